@@ -1,0 +1,31 @@
+#pragma once
+// Shared helpers of the test programs.
+#include <filesystem>
+#include <string>
+
+namespace testsupport {
+
+// A fresh, private temporary folder, removed with everything in it when the object dies.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir &) = delete;
+  TempDir &operator=(const TempDir &) = delete;
+  const std::filesystem::path &path() const { return path_; }
+  std::string str() const { return path_.string(); }
+  std::filesystem::path operator/(const std::string &name) const { return path_ / name; }
+
+private:
+  std::filesystem::path path_;
+};
+
+// Whole file as bytes; empty when it cannot be read.
+std::string readFile(const std::filesystem::path &file);
+// Writes bytes to a file, creating its folder.
+void writeFile(const std::filesystem::path &file, const std::string &bytes);
+
+// The repository's source folder (examples/, Languages/ ...).
+std::filesystem::path sourceDir();
+
+} // namespace testsupport
