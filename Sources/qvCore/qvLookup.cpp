@@ -1,12 +1,14 @@
 #include "qvCore/qvLookup.h"
 
+#include "qvCore/qvLanResReader.h"
+
 #include <atomic>
 #include <iostream>
 
 namespace {
 
 std::atomic<const TqvResReader *> &RegisteredReader() {
-  static std::atomic<const TqvResReader *> reader{nullptr};
+  static std::atomic<const TqvResReader *> reader{&TqvIniLanResReader::Instance()};
   return reader;
 }
 

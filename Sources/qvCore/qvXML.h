@@ -23,7 +23,7 @@
 
 class TqvXMLItem {
 public:
-  TqvXMLItem() = default;
+  TqvXMLItem();
   ~TqvXMLItem();
   TqvXMLItem(const TqvXMLItem &) = delete;
   TqvXMLItem &operator=(const TqvXMLItem &) = delete;
@@ -55,13 +55,17 @@ public:
 
   // The attribute's unescaped value; empty when absent. A malformed numeric reference fails
   // with "'<digits>' is not a valid integer value".
+  // Repeated lookups on the same element use an index of its attribute text, rebuilt whenever
+  // the text differs from the one indexed (so not safe for concurrent calls on one element).
   std::string GetAttribute(std::string_view name) const;
   // Replaces the attribute in place or appends it after a blank; value is escaped.
   void SetAttribute(std::string_view name, std::string_view value);
 
 private:
+  struct AttributeIndex;
   TqvXMLItem *parent_ = nullptr;
   std::vector<std::unique_ptr<TqvXMLItem>> children_;
+  mutable std::unique_ptr<AttributeIndex> index_;
 };
 
 std::string XMLEscape(std::string_view text);

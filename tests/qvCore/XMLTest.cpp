@@ -1,4 +1,5 @@
 #include "qvCore/qvXML.h"
+#include "qvCore/qvXMLAttributes.h"
 
 #include "support/TestSupport.h"
 
@@ -313,4 +314,40 @@ TEST(XML, ChildOwnership) {
   EXPECT_THROW(b.Child(0).Child(0).AppendChild(b.Child(0)), EqvAssertionError); // a cycle
   b.DeleteChild(0);
   EXPECT_EQ(b.ChildCount(), 0);
+}
+
+TEST(XML, AttributeLookupFollowsChangesOfTheText) {
+  TqvXMLItem item;
+  item.Attributes = "A=\"1\" B=\"2\"";
+  EXPECT_EQ(item.GetAttribute("b"), "2");
+  item.Attributes = "A=\"1\" C=\"2\""; // same size, other content
+  EXPECT_EQ(item.GetAttribute("B"), "");
+  EXPECT_EQ(item.GetAttribute("c"), "2");
+  item.Attributes[6] = 'D';
+  EXPECT_EQ(item.GetAttribute("D"), "2");
+  item.SetAttribute("d", "3");
+  EXPECT_EQ(item.GetAttribute("D"), "3");
+}
+
+// The indexed lookup must agree with the plain search of the text on any input, including
+// malformed attribute texts.
+TEST(XML, IndexedLookupAgreesWithTheTextSearch) {
+  const char alphabet[] = {'A', 'b', 'B', ' ', '=', '"', 'x', '&'};
+  const std::string names[] = {"A", "a", "b", "AB", "bA", "", "x", "A b", "b=", "AbB"};
+  unsigned seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    for (unsigned length = next() % 24; length > 0; --length)
+      text += alphabet[next() % sizeof alphabet];
+    TqvXMLItem item;
+    item.Attributes = text;
+    for (const auto &name : names) {
+      qvxml::AttributeSpan span;
+      std::string expected;
+      if (qvxml::FindAttribute(text, name, span))
+        expected = XMLUnescape(text.substr(span.valueStart, span.valueEnd - span.valueStart));
+      ASSERT_EQ(item.GetAttribute(name), expected) << "text: [" << text << "] name: [" << name << "]";
+    }
+  }
 }
