@@ -128,8 +128,8 @@ DirectoryStatus readDirectory(int fd, std::uint64_t fileSize, Directory &out) {
   std::uint32_t filesOffset = getU32(head + 16);
   out.versionMinor = head[24];
   out.versionMajor = head[25];
-  std::uint16_t folderCount = getU16(head + 26);
-  std::uint16_t fileCount = getU16(head + 28);
+  std::uint16_t folderCount = out.folderCount = getU16(head + 26);
+  std::uint16_t fileCount = out.fileCount = getU16(head + 28);
   out.flags = getU16(head + 30);
   out.setId = getU16(head + 32);
   out.cabinetIndex = getU16(head + 34);

@@ -86,6 +86,8 @@ struct Directory {
   std::uint16_t flags = 0;
   std::uint16_t setId = 0;
   std::uint16_t cabinetIndex = 0;
+  std::uint16_t folderCount = 0; // as declared by the header
+  std::uint16_t fileCount = 0;
   std::uint8_t versionMajor = 0;
   std::uint8_t versionMinor = 0;
   std::uint16_t headerReserve = 0;

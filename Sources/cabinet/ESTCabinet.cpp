@@ -47,7 +47,7 @@ std::string ESTCabinet::ErrorText(TSTCabOperation operation, int errorCode) {
 std::string ESTCabinet::FormatMessage(TSTCabOperation operation, int errorCode, int osError,
                                       const std::string &detail) {
   std::string message;
-  if (errorCode == 0 && osError == 0)
+  if (errorCode == 0)
     message = operation == TSTCabOperation::Compression ? "FCI error" : "FDI error";
   else
     message = ErrorText(operation, errorCode) + " [0x" + hexCode(errorCode) + "]";
