@@ -410,6 +410,29 @@ TEST(CabinetTest, DamagedAndForeignFilesFailCleanly) {
   EXPECT_EQ(errorCodeOf([&] { reader.IsCabinet((dir / "missing.cab").string()); }), 0);
 }
 
+TEST(CabinetTest, AnyFlippedByteEndsInSuccessOrACabinetError) {
+  TempDir dir;
+  TSTCabWriter writer;
+  fs::path cabinet = writeCabinet(dir, {{"a.txt", textBytes(3000, 1)}, {"dir/b.bin", randomBytes(200, 2)}}, writer);
+  const std::string good = readFile(cabinet);
+  TSTCabReader reader;
+  // Every byte of the directory and of the first block's header, then a sample of the data.
+  const std::size_t directoryEnd = cabformat::getU32(reinterpret_cast<const unsigned char *>(good.data()) + 36) + 12;
+  for (std::size_t at = 0; at < good.size(); at += at < directoryEnd ? 1 : 37) {
+    std::string damaged = good;
+    damaged[at] = char(damaged[at] ^ (at % 2 ? 0xFF : 0x10));
+    writeFile(dir / "in.cab", damaged);
+    fs::path out = dir / ("out" + std::to_string(at));
+    try {
+      reader.Extract((dir / "in.cab").string(), out.string());
+    } catch (const ESTCabinet &) {
+      // refused: fine, as long as nothing half-written stays behind
+    }
+    for (const fs::path &file : filesBelow(out))
+      EXPECT_NE(file.filename().string().front(), '.') << "temporary left behind at byte " << at;
+  }
+}
+
 TEST(CabinetTest, AnEmptyCabinetIsACabinetWithNoFiles) {
   TempDir dir;
   TSTCabWriter writer;
