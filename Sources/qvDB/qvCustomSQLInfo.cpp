@@ -1,5 +1,6 @@
 #include "qvDB/qvCustomSQLInfo.h"
 
+#include "qvCore/qvDBInfo.h"
 #include "qvDB/qvSQLText.h"
 
 #include <array>
@@ -18,7 +19,46 @@ constexpr std::array<TqvTypePos, 6> lengthTypes = {tpChar,     tpNChar,  tpVarCh
 constexpr std::array<TqvTypePos, 6> unalterableTypes = {tpText,      tpImage,  tpNText,
                                                         tpTimestamp, tpBinary, tpVarBinary};
 
+// OLE DB type codes and the type position each one reads as. 128 (bytes) and the
+// character codes 129, 130, 200 and 202 are decided by the column's lengths.
+struct TypeCode {
+  int code;
+  TqvTypePos pos;
+};
+constexpr TypeCode typeCodes[] = {
+    {2, tpSmallInt},  {18, tpSmallInt}, {3, tpInt},        {19, tpInt},       {4, tpReal},       {5, tpFloat},
+    {6, tpMoney},     {7, tpDate},      {133, tpDate},     {8, tpNText},      {203, tpNText},    {11, tpBit},
+    {14, tpDecimal},  {16, tpTinyInt},  {17, tpTinyInt},   {20, tpBigInt},    {21, tpBigInt},    {64, tpDateTime},
+    {134, tpDateTime}, {135, tpDateTime}, {137, tpDateTime}, {131, tpNumeric}, {139, tpNumeric}, {201, tpText},
+    {204, tpVarBinary}, {205, tpImage}};
+
+// Character kinds 1 to 6 of a column (fixed/variable, single/multi-byte, long).
+constexpr TqvTypePos characterKinds[] = {tpChar, tpNChar, tpVarChar, tpNVarChar, tpText, tpNText};
+
 } // namespace
+
+TqvTypePos TqvCustomSQLInfo::CommonColumnPosition(const TqvResRecordInfo &column) {
+  switch (column.DataType) {
+  case 128:
+    return (column.IsLong() || column.Length > 8000) ? tpImage : tpBinary;
+  case 129:
+  case 130:
+  case 200:
+  case 202: {
+    const int kind = column.CharacterKind();
+    return (kind >= 1 && kind <= 6) ? characterKinds[kind - 1] : tpUnknown;
+  }
+  default:
+    for (const TypeCode &entry : typeCodes)
+      if (entry.code == column.DataType)
+        return entry.pos;
+    return tpUnknown;
+  }
+}
+
+std::string TqvCustomSQLInfo::MapColumnType(const TqvResRecordInfo &column) const {
+  return DataTypeClass().TypeOf(CommonColumnPosition(column));
+}
 
 const TqvCustomSQLInfo &TqvCustomSQLInfo::Instance() {
   static const TqvCustomSQLInfo instance;

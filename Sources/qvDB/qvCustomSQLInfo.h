@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+class TqvResRecordInfo;
+
 class TqvCustomSQLInfo {
 public:
   static const TqvCustomSQLInfo &Instance();
@@ -65,7 +67,9 @@ public:
   virtual std::string CaseName(std::string_view name) const;
   virtual std::string QuotePattern() const;
 
-  // Type services of the dialect.
+  // Type services of the dialect. MapColumnType names the type of a column read from
+  // a live database from its OLE DB type code, flags, lengths and precision.
+  virtual std::string MapColumnType(const TqvResRecordInfo &column) const;
   virtual std::string TypeText(std::string_view name, std::uint8_t precision, std::uint8_t scale) const;
   virtual bool IsAlterableType(std::string_view name) const;
   virtual bool IsLengthlessType(std::string_view name) const;
@@ -110,4 +114,6 @@ protected:
   // The kind word of a key or index: "CLUSTERED"/"NONCLUSTERED", with "UNIQUE "
   // in front when unique.
   virtual std::string ConstraintKind(bool unique, bool clustered) const;
+  // The type position of a live column by the mapping every dialect shares.
+  static TqvTypePos CommonColumnPosition(const TqvResRecordInfo &column);
 };

@@ -1,5 +1,6 @@
 #include "qvDB/qvOracleDialect.h"
 
+#include "qvCore/qvDBInfo.h"
 #include "qvDB/qvSQLText.h"
 
 #include <array>
@@ -17,6 +18,18 @@ constexpr std::array<const char *, qvCommonTypeCount> oracleNames = {
 
 // Oracle's binary types are BLOBs, which take no length.
 constexpr std::array<TqvTypePos, 4> oracleLengthTypes = {tpChar, tpNChar, tpVarChar, tpNVarChar};
+
+// Oracle reports every exact number as NUMBER; its precision and scale tell the
+// common type, tried in this order.
+struct NumberShape {
+  bool (TqvResRecordInfo::*matches)() const;
+  TqvTypePos pos;
+};
+const NumberShape numberShapes[] = {
+    {&TqvResRecordInfo::IsPrecision1, tpBit},           {&TqvResRecordInfo::IsPrecision3, tpTinyInt},
+    {&TqvResRecordInfo::IsPrecision5, tpSmallInt},      {&TqvResRecordInfo::IsPrecision10, tpInt},
+    {&TqvResRecordInfo::IsPrecision20, tpBigInt},       {&TqvResRecordInfo::IsPrecision10Scale4, tpSmallMoney},
+    {&TqvResRecordInfo::IsPrecision19Scale4, tpMoney}};
 
 } // namespace
 
@@ -87,6 +100,26 @@ std::string TqvOracleInfo::ConstraintsSQL(std::string_view table, std::string_vi
                                "TABLE_NAME", EscapeLiteral(UpperCase(table))});
   if (!constraintName.empty())
     result += Format(" AND %s=%s", {"CONSTRAINT_NAME", QuoteLiteral(constraintName)});
+  return result;
+}
+
+std::string TqvOracleInfo::MapColumnType(const TqvResRecordInfo &column) const {
+  const TqvSQLDataType &types = DataTypeClass();
+  std::string result;
+  if (column.DataType == 131 || column.DataType == 139) {
+    result = types.NumericType();
+    for (const NumberShape &shape : numberShapes)
+      if ((column.*shape.matches)()) {
+        result = types.TypeOf(shape.pos);
+        break;
+      }
+  } else {
+    result = TqvCustomSQLInfo::MapColumnType(column);
+  }
+  // "NUMBER(10, 0)" and its kind read back as the common name in capitals (INT);
+  // written to Oracle again they translate to the NUMBER form.
+  if (types.IsIntegerType(result))
+    result = UpperCase(types.ToCommonType(result));
   return result;
 }
 

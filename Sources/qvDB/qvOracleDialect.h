@@ -31,6 +31,7 @@ public:
   std::string AlterColumnSQL(std::string_view table, std::string_view columnClause) const override;
   std::string ConstraintsSQL(std::string_view table, std::string_view constraintName,
                              std::string_view owner) const override;
+  std::string MapColumnType(const TqvResRecordInfo &column) const override;
   std::string QuoteName(std::string_view name) const override;
   std::string CaseName(std::string_view name) const override;
   bool IsUserTable(std::string_view name) const override;

@@ -1,5 +1,6 @@
 #include "qvDB/qvSQLServerDialect.h"
 
+#include "qvCore/qvDBInfo.h"
 #include "qvDB/qvSQLText.h"
 
 #include <array>
@@ -98,6 +99,15 @@ std::string TqvSQLServerInfo::EnableConstraintSQL(std::string_view table, std::s
 }
 
 std::string TqvSQLServerInfo::QuotePattern() const { return "[%s]"; }
+
+// Variants (12) and GUIDs (72) have names of their own on SQL Server.
+std::string TqvSQLServerInfo::MapColumnType(const TqvResRecordInfo &column) const {
+  if (column.DataType == 12)
+    return TqvSQLServerDataType::Instance().SqlVariantType();
+  if (column.DataType == 72)
+    return TqvSQLServerDataType::Instance().UniqueIdentifierType();
+  return TqvCustomSQLInfo::MapColumnType(column);
+}
 
 bool TqvSQLServerInfo::HasPrimaryKeyName() const { return true; }
 

@@ -1,4 +1,5 @@
 #include "DialectTestSupport.h"
+#include "qvCore/qvDBInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -170,4 +171,71 @@ TEST(SQLDataType, PrecisionAndLengthAdjustment) {
     EXPECT_EQ(info(e).AdjustLength(765), e == MySQL ? 255 : 765) << name(e);
   }
   EXPECT_EQ(info(MySQL).AdjustLength(100), 33);
+}
+
+namespace {
+
+struct LiveColumnCase {
+  Engine engine;
+  int dataType;
+  int flags;
+  int length;
+  int octetLength;
+  int precision;
+  int scale;
+  const char *expected;
+};
+
+const LiveColumnCase liveColumnCases[] = {
+    {Oracle, 131, 0, 0, 0, 10, 0, "INT"},
+    {Oracle, 131, 0, 0, 0, 10, 4, "SMALLMONEY"},
+    {Oracle, 139, 0, 0, 0, 19, 4, "MONEY"},
+    {Oracle, 131, 0, 0, 0, 1, 0, "BIT"},
+    {Oracle, 131, 0, 0, 0, 12, 2, "NUMBER"},
+    {Oracle, 3, 0, 0, 0, 10, 0, "INT"},
+    {Oracle, 205, 0, 0, 0, 0, 0, "BLOB"},
+    {Oracle, 130, 0, 40, 80, 0, 0, "NVARCHAR2"},
+    {Oracle, 135, 0, 0, 0, 0, 0, "DATE"},
+    {SQLServer, 130, 0x10, 10, 20, 0, 0, "nchar"},
+    {SQLServer, 130, 0, 5000, 10000, 0, 0, "ntext"},
+    {SQLServer, 129, 0, 8000, 8000, 0, 0, "varchar"},
+    {SQLServer, 129, 0, 8001, 8001, 0, 0, "text"},
+    {SQLServer, 129, 0x80, 10, 10, 0, 0, "text"},
+    {SQLServer, 12, 0, 0, 0, 0, 0, "sql_variant"},
+    {SQLServer, 72, 0, 0, 0, 0, 0, "uniqueidentifier"},
+    {SQLServer, 128, 0x10, 16, 16, 0, 0, "binary"},
+    {SQLServer, 128, 0, 9000, 9000, 0, 0, "image"},
+    {SQLServer, 204, 0, 50, 50, 0, 0, "varbinary"},
+    {SQLServer, 131, 0, 0, 0, 18, 2, "numeric"},
+    {SQLServer, 5, 0, 0, 0, 0, 0, "float"},
+    {SQLServer, 4, 0, 0, 0, 0, 0, "float"},
+    {SQLServer, 999, 0, 0, 0, 0, 0, "unknown"},
+    {Common, 12, 0, 0, 0, 0, 0, "unknown"},
+    {Access, 130, 0, 40, 80, 0, 0, "varchar"},
+    {Access, 130, 0x10, 40, 80, 0, 0, "char"},
+    {Access, 130, 0x80, 0, 0, 0, 0, "text"},
+    {Access, 11, 0, 0, 0, 0, 0, "bit"},
+    {SQLAnyWhere, 200, 0, 40, 40, 0, 0, "varchar"},
+    {MySQL, 11, 0, 0, 0, 0, 0, "TINYINT(1)"},
+    {MySQL, 129, 0x10, 5, 5, 0, 0, "CHAR"},
+    {MySQL, 135, 0, 0, 0, 0, 0, "DATETIME"},
+    {MySQL, 133, 0, 0, 0, 0, 0, "DATE"},
+    {MySQL, 6, 0, 0, 0, 0, 0, "DOUBLE"},
+};
+
+} // namespace
+
+TEST(SQLDataType, MapColumnTypeOfLiveColumns) {
+  for (const auto &c : liveColumnCases) {
+    TqvResTableInfo table;
+    TqvResRecordInfo &column = table.AddColumn();
+    column.DataType = c.dataType;
+    column.ColumnFlags = c.flags;
+    column.Length = c.length;
+    column.OctetLength = c.octetLength;
+    column.Precision = c.precision;
+    column.Scale = c.scale;
+    EXPECT_EQ(info(c.engine).MapColumnType(column), c.expected)
+        << name(c.engine) << " type code " << c.dataType << " length " << c.length;
+  }
 }
