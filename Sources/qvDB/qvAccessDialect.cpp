@@ -51,3 +51,7 @@ std::string TqvAccessInfo::DropIndexSQL(std::string_view table, std::string_view
 std::string TqvAccessInfo::QuotePattern() const { return "[%s]"; }
 
 bool TqvAccessInfo::DefaultBeforeNull() const { return false; }
+
+const TqvCustomSQLInfo &TqvAccessParser::InfoClass() const { return TqvAccessInfo::Instance(); }
+
+bool TqvAccessParser::ComparesClustered() const { return false; }

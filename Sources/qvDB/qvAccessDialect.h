@@ -1,6 +1,7 @@
 #pragma once
-// Microsoft Access (Jet): its type vocabulary and statement catalogue.
+// Microsoft Access (Jet): its type vocabulary, statement catalogue and statement generator.
 #include "qvDB/qvCustomSQLInfo.h"
+#include "qvDB/qvCustomSQLParser.h"
 
 // The common list; Jet has no separate wide types, so the accessors of nchar,
 // nvarchar and ntext answer char, varchar and text. Lookups by name still see the
@@ -28,4 +29,11 @@ public:
 
 private:
   TqvAccessInfo() = default;
+};
+
+class TqvAccessParser : public TqvCustomSQLParser {
+public:
+  using TqvCustomSQLParser::TqvCustomSQLParser;
+  const TqvCustomSQLInfo &InfoClass() const override;
+  bool ComparesClustered() const override;
 };

@@ -1,6 +1,7 @@
 #include "qvDB/qvCustomSQLInfo.h"
 
 #include "qvCore/qvDBInfo.h"
+#include "qvCore/qvSysUtils.h"
 #include "qvDB/qvSQLText.h"
 
 #include <array>
@@ -190,7 +191,7 @@ std::string TqvCustomSQLInfo::TypeText(std::string_view name, std::uint8_t preci
     result = types.FromCommonType(TransClass().ToCommonType(name));
   if (result.empty())
     result = name;
-  if (qvsql::SameText(result, types.NumericType()) && (precision != 0 || scale != 0))
+  if (SameText(result, types.NumericType()) && (precision != 0 || scale != 0))
     result += Format("(%d, %d)", {qvsql::Int(precision), qvsql::Int(scale)});
   return result;
 }
@@ -201,7 +202,7 @@ bool TqvCustomSQLInfo::IsLengthlessType(std::string_view name) const {
   const std::string text = TypeText(name, 0, 0);
   const TqvSQLDataType &types = DataTypeClass();
   for (TqvTypePos pos : LengthTypes())
-    if (qvsql::SameText(text, types.TypeOf(pos)))
+    if (SameText(text, types.TypeOf(pos)))
       return false;
   return true;
 }
@@ -209,13 +210,16 @@ bool TqvCustomSQLInfo::IsLengthlessType(std::string_view name) const {
 bool TqvCustomSQLInfo::IsAlterableType(std::string_view name) const {
   const TqvSQLDataType &types = DataTypeClass();
   for (TqvTypePos pos : unalterableTypes)
-    if (qvsql::SameText(name, types.TypeOf(pos)))
+    if (SameText(name, types.TypeOf(pos)))
       return false;
   return true;
 }
 
+// Precision and scale matter for the type TypeText writes them with: NUMBER,
+// numeric, and MySQL's DECIMAL (without it, a changed precision would never be
+// altered on MySQL).
 bool TqvCustomSQLInfo::IgnoresPrecision(std::string_view name) const {
-  return !qvsql::SameText(name, "NUMBER") && !qvsql::SameText(name, "numeric");
+  return !SameText(name, "NUMBER") && !SameText(name, "numeric") && !SameText(name, DataTypeClass().NumericType());
 }
 
 bool TqvCustomSQLInfo::HasPrimaryKeyName() const { return false; }

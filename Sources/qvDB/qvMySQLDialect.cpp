@@ -90,3 +90,7 @@ std::string TqvMySQLInfo::EscapeLiteral(std::string_view text) const {
 std::string TqvMySQLInfo::DelimitName(std::string_view name) const {
   return "`" + qvsql::DoubleChar(name, '`') + "`";
 }
+
+const TqvCustomSQLInfo &TqvMySQLParser::InfoClass() const { return TqvMySQLInfo::Instance(); }
+
+bool TqvMySQLParser::ComparesClustered() const { return false; }

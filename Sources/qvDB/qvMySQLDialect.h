@@ -1,6 +1,7 @@
 #pragma once
-// MySQL (and MariaDB): its type vocabulary and statement catalogue.
+// MySQL (and MariaDB): its type vocabulary, statement catalogue and statement generator.
 #include "qvDB/qvCustomSQLInfo.h"
+#include "qvDB/qvCustomSQLParser.h"
 
 class TqvMySQLDataType : public TqvSQLDataType {
 public:
@@ -36,4 +37,11 @@ protected:
 
 private:
   TqvMySQLInfo() = default;
+};
+
+class TqvMySQLParser : public TqvCustomSQLParser {
+public:
+  using TqvCustomSQLParser::TqvCustomSQLParser;
+  const TqvCustomSQLInfo &InfoClass() const override;
+  bool ComparesClustered() const override;
 };

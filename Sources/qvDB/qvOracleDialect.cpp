@@ -1,12 +1,12 @@
 #include "qvDB/qvOracleDialect.h"
 
 #include "qvCore/qvDBInfo.h"
+#include "qvCore/qvSysUtils.h"
 #include "qvDB/qvSQLText.h"
 
 #include <array>
 
 using qvsql::Format;
-using qvsql::UpperCase;
 
 namespace {
 
@@ -129,7 +129,7 @@ std::string TqvOracleInfo::QuoteName(std::string_view name) const {
 
 std::string TqvOracleInfo::CaseName(std::string_view name) const { return UpperCase(name); }
 
-bool TqvOracleInfo::IsUserTable(std::string_view name) const { return !qvsql::StartsWithText(name, "BIN$"); }
+bool TqvOracleInfo::IsUserTable(std::string_view name) const { return !StartsText("BIN$", name); }
 
 std::string TqvOracleInfo::DescKeyword() const { return {}; }
 
@@ -176,3 +176,9 @@ std::string TqvOracleInfo::GrantSQL(std::string_view privilege, std::string_view
   // The privilege list is the program's own text; the user name comes from settings.
   return Format("GRANT %s TO %s", {privilege, QuoteBareName(user)});
 }
+
+const TqvCustomSQLInfo &TqvOracleParser::InfoClass() const { return TqvOracleInfo::Instance(); }
+
+bool TqvOracleParser::ComparesClustered() const { return false; }
+
+bool TqvOracleParser::ComparesRules() const { return false; }

@@ -1,7 +1,8 @@
 #pragma once
-// Oracle: its type vocabulary and statement catalogue. Names are quoted in upper
+// Oracle: its type vocabulary, statement catalogue and statement generator. Names are quoted in upper
 // case, so tables and columns live under their upper-case names.
 #include "qvDB/qvCustomSQLInfo.h"
+#include "qvDB/qvCustomSQLParser.h"
 
 class TqvOracleDataType : public TqvSQLDataType {
 public:
@@ -54,4 +55,12 @@ protected:
 
 private:
   TqvOracleInfo() = default;
+};
+
+class TqvOracleParser : public TqvCustomSQLParser {
+public:
+  using TqvCustomSQLParser::TqvCustomSQLParser;
+  const TqvCustomSQLInfo &InfoClass() const override;
+  bool ComparesClustered() const override;
+  bool ComparesRules() const override;
 };

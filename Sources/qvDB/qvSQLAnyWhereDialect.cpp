@@ -32,3 +32,5 @@ std::string TqvSQLAnyWhereInfo::ConstraintsSQL(std::string_view table, std::stri
 }
 
 std::string TqvSQLAnyWhereInfo::PrimaryKeyType() const { return "P"; }
+
+const TqvCustomSQLInfo &TqvSQLAnyWhereParser::InfoClass() const { return TqvSQLAnyWhereInfo::Instance(); }

@@ -1,6 +1,7 @@
 #pragma once
-// SQL Anywhere: the common type vocabulary and its statement catalogue.
+// SQL Anywhere: the common type vocabulary, its statement catalogue and generator.
 #include "qvDB/qvCustomSQLInfo.h"
+#include "qvDB/qvCustomSQLParser.h"
 
 class TqvSQLAnyWhereDataType : public TqvSQLDataType {
 public:
@@ -23,4 +24,10 @@ public:
 
 private:
   TqvSQLAnyWhereInfo() = default;
+};
+
+class TqvSQLAnyWhereParser : public TqvCustomSQLParser {
+public:
+  using TqvCustomSQLParser::TqvCustomSQLParser;
+  const TqvCustomSQLInfo &InfoClass() const override;
 };

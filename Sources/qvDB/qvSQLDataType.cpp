@@ -5,6 +5,7 @@
 #include "qvDB/qvOracleDialect.h"
 #include "qvDB/qvSQLAnyWhereDialect.h"
 #include "qvDB/qvSQLServerDialect.h"
+#include "qvCore/qvSysUtils.h"
 #include "qvDB/qvSQLText.h"
 
 #include <array>
@@ -41,14 +42,14 @@ std::string TqvSQLDataType::TypeName(int index) const {
 
 int TqvSQLDataType::IndexOfType(std::string_view name) const {
   for (int i = 0; i < TypeCount(); ++i)
-    if (qvsql::SameText(names_[static_cast<std::size_t>(i)], name))
+    if (SameText(names_[static_cast<std::size_t>(i)], name))
       return i;
   return -1;
 }
 
 bool TqvSQLDataType::IsIntegerType(std::string_view name) const {
   for (TqvTypePos pos : integerPositions)
-    if (qvsql::SameText(TypeName(pos), name))
+    if (SameText(TypeName(pos), name))
       return true;
   return false;
 }

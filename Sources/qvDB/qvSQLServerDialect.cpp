@@ -112,3 +112,14 @@ std::string TqvSQLServerInfo::MapColumnType(const TqvResRecordInfo &column) cons
 bool TqvSQLServerInfo::HasPrimaryKeyName() const { return true; }
 
 bool TqvSQLServerInfo::ReadsColumnDescriptions() const { return true; }
+
+const TqvCustomSQLInfo &TqvSQLServerParser::InfoClass() const { return TqvSQLServerInfo::Instance(); }
+
+// Changing a column's type needs its default constraint gone first; the
+// constraint's generated name is looked up in the live database.
+std::string TqvSQLServerParser::DropDefaultSQL(const std::string &table, const std::string &column) const {
+  if (Builder() == nullptr)
+    return {};
+  const auto name = Builder()->QueryFirstValue(Info().DefaultConstraintSQL(table, column));
+  return name ? Info().DropConstraintSQL(table, *name) : std::string();
+}

@@ -1,6 +1,7 @@
 #pragma once
-// Microsoft SQL Server: its type vocabulary and statement catalogue.
+// Microsoft SQL Server: its type vocabulary, statement catalogue and statement generator.
 #include "qvDB/qvCustomSQLInfo.h"
+#include "qvDB/qvCustomSQLParser.h"
 
 // The common list plus sql_variant and uniqueidentifier. It serves the
 // translation of names only; the SQL Server dialect writes the common list.
@@ -43,4 +44,11 @@ private:
   TqvSQLServerInfo() = default;
   // name inside "N'[...]'": "]" doubled for the brackets, then quotes for the literal.
   std::string BracketLiteral(std::string_view name) const;
+};
+
+class TqvSQLServerParser : public TqvCustomSQLParser {
+public:
+  using TqvCustomSQLParser::TqvCustomSQLParser;
+  const TqvCustomSQLInfo &InfoClass() const override;
+  std::string DropDefaultSQL(const std::string &table, const std::string &column) const override;
 };

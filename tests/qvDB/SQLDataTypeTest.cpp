@@ -167,7 +167,8 @@ TEST(SQLDataType, PrecisionAndLengthAdjustment) {
   for (Engine e : {Common, SQLServer, Oracle, Access, SQLAnyWhere, MySQL}) {
     EXPECT_FALSE(info(e).IgnoresPrecision("NUMBER")) << name(e);
     EXPECT_FALSE(info(e).IgnoresPrecision("Numeric")) << name(e);
-    EXPECT_TRUE(info(e).IgnoresPrecision("decimal")) << name(e);
+    EXPECT_TRUE(info(e).IgnoresPrecision("int")) << name(e);
+    EXPECT_EQ(info(e).IgnoresPrecision("decimal"), e != MySQL) << name(e);
     EXPECT_EQ(info(e).AdjustLength(765), e == MySQL ? 255 : 765) << name(e);
   }
   EXPECT_EQ(info(MySQL).AdjustLength(100), 33);
