@@ -1,23 +1,18 @@
 // The table definition and its three collections.
 #include "qvCore/qvDBInfo.h"
 
+#include "qvCore/qvSysUtils.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace {
-
-bool sameText(const std::string &a, const std::string &b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
 
 // First item of collection for which field(item) equals text ignoring case, or none.
 template <typename Item, typename Collection, typename Field>
 Item *findItem(Collection &collection, const std::string &text, Field field) {
   for (int i = 0; i < collection.Count(); ++i) {
     Item &item = collection.Item(i);
-    if (sameText(field(item), text))
+    if (SameText(field(item), text))
       return &item;
   }
   return nullptr;
@@ -26,7 +21,7 @@ Item *findItem(Collection &collection, const std::string &text, Field field) {
 // Position of text in names ignoring case, or -1.
 int indexOfText(const std::vector<std::string> &names, const std::string &text) {
   for (std::size_t i = 0; i < names.size(); ++i)
-    if (sameText(names[i], text))
+    if (SameText(names[i], text))
       return static_cast<int>(i);
   return -1;
 }

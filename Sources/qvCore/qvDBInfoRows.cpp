@@ -1,16 +1,12 @@
 // Columns, index rows and constraint rows of the definition model.
 #include "qvCore/qvDBInfo.h"
 
+#include "qvCore/qvLookup.h"
+#include "qvCore/qvSysUtils.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace {
-
-bool sameText(const std::string &a, const std::string &b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
 
 const char *const kCascade = "CASCADE";
 const char *const kNoAction = "NO ACTION";
@@ -103,7 +99,7 @@ int TqvResRecordInfo::DefaultValueKind() const {
       {"numeric", 3},  {"datetime", 4},
   };
   for (const Kind &k : kinds)
-    if (sameText(TypeName, k.typeName))
+    if (SameText(TypeName, k.typeName))
       return k.kind;
   return 5;
 }
@@ -116,7 +112,7 @@ void TqvResTableItemInfo::AddMember(const std::string &text) {
 }
 
 bool TqvResTableItemInfo::HasMember(const std::string &text) const {
-  return std::any_of(members_.begin(), members_.end(), [&](const std::string &m) { return sameText(m, text); });
+  return std::any_of(members_.begin(), members_.end(), [&](const std::string &m) { return SameText(m, text); });
 }
 
 // ---- TqvResIndexItemInfo ----
@@ -150,6 +146,14 @@ std::string TqvResIndexItemInfo::QualifiedName() const {
   return TableName.empty() ? IndexName : TableName + "." + IndexName;
 }
 
+std::string TqvResIndexItemInfo::SortOrderText() const {
+  return Collation == 2 ? Lookup("RSSorting_Desc", "降序") : Lookup("RSSorting_Asc", "升序");
+}
+
+void TqvResIndexItemInfo::SetSortOrderText(const std::string &text) {
+  Collation = SameText(text, Lookup("RSSorting_Desc", "降序")) ? 2 : 1;
+}
+
 // ---- TqvResConstraintItemInfo ----
 
 void TqvResConstraintItemInfo::Assign(const TqvResItemInfo &source, bool withPosition, bool structureOnly) {
@@ -173,7 +177,7 @@ void TqvResConstraintItemInfo::Assign(const TqvResItemInfo &source, bool withPos
   Visible = row->Visible;
 }
 
-bool TqvResConstraintItemInfo::IsDeleteCascade() const { return sameText(DeleteRule, kCascade); }
-bool TqvResConstraintItemInfo::IsUpdateCascade() const { return sameText(UpdateRule, kCascade); }
+bool TqvResConstraintItemInfo::IsDeleteCascade() const { return SameText(DeleteRule, kCascade); }
+bool TqvResConstraintItemInfo::IsUpdateCascade() const { return SameText(UpdateRule, kCascade); }
 void TqvResConstraintItemInfo::SetDeleteCascade(bool on) { DeleteRule = on ? kCascade : kNoAction; }
 void TqvResConstraintItemInfo::SetUpdateCascade(bool on) { UpdateRule = on ? kCascade : kNoAction; }

@@ -406,3 +406,20 @@ TEST(DBInfo, TablesCanJoinACollection) {
   EXPECT_EQ(t.Collection(), &tables);
   EXPECT_EQ(static_cast<TqvResTableInfo &>(tables.Item(0)).Header().Name, "Orders");
 }
+
+TEST(DBInfo, SortOrderTextUsesTheBuiltInTextsWithoutALanguageFile) {
+  TqvResTableInfo table;
+  TqvResIndexItemInfo &row = table.AddIndexRow();
+  struct Case {
+    int collation;
+    const char *text;
+  };
+  for (const Case c : {Case{2, "降序"}, Case{1, "升序"}, Case{-1, "升序"}}) {
+    row.Collation = c.collation;
+    EXPECT_EQ(row.SortOrderText(), c.text);
+  }
+  row.SetSortOrderText("降序");
+  EXPECT_EQ(row.Collation, 2);
+  row.SetSortOrderText("anything else");
+  EXPECT_EQ(row.Collation, 1);
+}
