@@ -3,6 +3,7 @@
 #include "DialectTestSupport.h"
 
 #include "qvCore/qvErrors.h"
+#include "qvDB/qvTableScriptText.h"
 
 #include <gtest/gtest.h>
 
@@ -418,4 +419,23 @@ TEST(TableScript, NamesThatNeedDelimitersAreQuotedEverywhere) {
   EXPECT_EQ(parser(SQLServer)->AlterColumnsScript(empty, t, "").substr(0, 40), "ALTER TABLE [Or]]d\"er's] DROP COLUMN [i]");
   EXPECT_EQ(parser(MySQL)->AlterIndexesScript(empty, t, ""),
             script({"DROP INDEX `IX'` ON `Or]d\"er's`", "ALTER TABLE `Or]d\"er's` DROP PRIMARY KEY"}));
+}
+
+TEST(TableScriptText, CommentLinesStayPiecesOfTheirOwn) {
+  TqvResTableInfo t;
+  t.Reset("T");
+  addColumn(t, "a", "int");
+  addForeignKey(t, "FK", "a", "P", "id");
+  auto p = parser(MySQL);
+  std::string text;
+  AppendTableScriptText(text, TableScriptText(*p, "T", t, false, true, 7));
+  AppendTableScriptText(text, TableScriptText(*p, "P", t, false, true, 1));
+  AppendTableScriptText(text, TableScriptText(*p, "T", t, false, false, 4));
+  AppendTableScriptText(text, TableScriptText(*p, "T", t, false, true, 8));
+  EXPECT_EQ(text, "--[T];\r\nCREATE TABLE T (a INT  NULL);\r\n"
+                  "--[P];\r\nCREATE TABLE P (a INT  NULL);\r\n"
+                  "--[No Update];\r\n"
+                  "--[T];\r\nALTER TABLE T ADD CONSTRAINT FK FOREIGN KEY (a) REFERENCES P (id)");
+  // A name cannot end the comment line early.
+  EXPECT_EQ(TableScriptText(*p, "x;\r\nDROP TABLE y", t, false, true, 4), "--[x   DROP TABLE y];\r\n--[No Update];");
 }
