@@ -26,7 +26,8 @@ const OptionSpec options[] = {
      "engine to write for: Access, SQLServer, Oracle, MySQL or SQLAnyWhere (any letter case)"},
     {"folder", "DIR", false, true, "folder of definition files (*.qv), one per table"},
     {"table", "NAME", true, false, "script only this table (default: every table of the folder)"},
-    {"output", "FILE", false, false, "write the script to FILE, replacing it safely (default: standard output)"},
+    {"output", "FILE", false, false,
+     "write the script to FILE, replacing it safely (default: standard output)"},
 };
 
 struct Table {
@@ -98,7 +99,8 @@ int runScript(const Args &args, std::ostream &out, std::ostream &err) {
   // Parts 7 (table bodies: the table, its keys and indexes), then 8 (foreign keys).
   for (const int parts : {7, int(qvPartForeignKeys)})
     for (const Table &table : tables)
-      AppendTableScriptText(script, TableScriptText(*parser, table.name, *table.definition, false, true, parts));
+      AppendTableScriptText(script,
+                            TableScriptText(*parser, table.name, *table.definition, false, true, parts));
   if (!script.empty())
     script += "\r\n";
 

@@ -32,14 +32,19 @@ const TqvAccessInfo &TqvAccessInfo::Instance() {
   return instance;
 }
 
-const TqvSQLDataType &TqvAccessInfo::DataTypeClass() const { return TqvAccessDataType::Instance(); }
+const TqvSQLDataType &TqvAccessInfo::DataTypeClass() const {
+  return TqvAccessDataType::Instance();
+}
 
-std::string TqvAccessInfo::EngineName() const { return "Access"; }
+std::string TqvAccessInfo::EngineName() const {
+  return "Access";
+}
 
 std::string TqvAccessInfo::CreateIndexSQL(std::string_view table, std::string_view name,
                                           std::string_view columns, bool unique, bool,
                                           std::string_view) const {
-  return Format("CREATE %s INDEX %s ON %s (%s) ", {unique ? "UNIQUE" : "", QuoteName(name), QuoteName(table), columns});
+  return Format("CREATE %s INDEX %s ON %s (%s) ",
+                {unique ? "UNIQUE" : "", QuoteName(name), QuoteName(table), columns});
 }
 
 // Jet names the table after the index ("DROP INDEX index ON table"); the
@@ -48,10 +53,18 @@ std::string TqvAccessInfo::DropIndexSQL(std::string_view table, std::string_view
   return Format("DROP INDEX %s ON %s", {QuoteName(name), QuoteName(table)});
 }
 
-std::string TqvAccessInfo::QuotePattern() const { return "[%s]"; }
+std::string TqvAccessInfo::QuotePattern() const {
+  return "[%s]";
+}
 
-bool TqvAccessInfo::DefaultBeforeNull() const { return false; }
+bool TqvAccessInfo::DefaultBeforeNull() const {
+  return false;
+}
 
-const TqvCustomSQLInfo &TqvAccessParser::InfoClass() const { return TqvAccessInfo::Instance(); }
+const TqvCustomSQLInfo &TqvAccessParser::InfoClass() const {
+  return TqvAccessInfo::Instance();
+}
 
-bool TqvAccessParser::ComparesClustered() const { return false; }
+bool TqvAccessParser::ComparesClustered() const {
+  return false;
+}

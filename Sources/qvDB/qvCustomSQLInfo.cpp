@@ -26,12 +26,13 @@ struct TypeCode {
   int code;
   TqvTypePos pos;
 };
-constexpr TypeCode typeCodes[] = {
-    {2, tpSmallInt},  {18, tpSmallInt}, {3, tpInt},        {19, tpInt},       {4, tpReal},       {5, tpFloat},
-    {6, tpMoney},     {7, tpDate},      {133, tpDate},     {8, tpNText},      {203, tpNText},    {11, tpBit},
-    {14, tpDecimal},  {16, tpTinyInt},  {17, tpTinyInt},   {20, tpBigInt},    {21, tpBigInt},    {64, tpDateTime},
-    {134, tpDateTime}, {135, tpDateTime}, {137, tpDateTime}, {131, tpNumeric}, {139, tpNumeric}, {201, tpText},
-    {204, tpVarBinary}, {205, tpImage}};
+constexpr TypeCode typeCodes[] = {{2, tpSmallInt},    {18, tpSmallInt}, {3, tpInt},        {19, tpInt},
+                                  {4, tpReal},        {5, tpFloat},     {6, tpMoney},      {7, tpDate},
+                                  {133, tpDate},      {8, tpNText},     {203, tpNText},    {11, tpBit},
+                                  {14, tpDecimal},    {16, tpTinyInt},  {17, tpTinyInt},   {20, tpBigInt},
+                                  {21, tpBigInt},     {64, tpDateTime}, {134, tpDateTime}, {135, tpDateTime},
+                                  {137, tpDateTime},  {131, tpNumeric}, {139, tpNumeric},  {201, tpText},
+                                  {204, tpVarBinary}, {205, tpImage}};
 
 // Character kinds 1 to 6 of a column (fixed/variable, single/multi-byte, long).
 constexpr TqvTypePos characterKinds[] = {tpChar, tpNChar, tpVarChar, tpNVarChar, tpText, tpNText};
@@ -66,17 +67,25 @@ const TqvCustomSQLInfo &TqvCustomSQLInfo::Instance() {
   return instance;
 }
 
-const TqvSQLDataType &TqvCustomSQLInfo::DataTypeClass() const { return TqvSQLDataType::Instance(); }
+const TqvSQLDataType &TqvCustomSQLInfo::DataTypeClass() const {
+  return TqvSQLDataType::Instance();
+}
 
-std::string TqvCustomSQLInfo::EngineName() const { return "Common"; }
+std::string TqvCustomSQLInfo::EngineName() const {
+  return "Common";
+}
 
 std::string TqvCustomSQLInfo::CreateDatabaseSQL(std::string_view name, std::string_view, int) const {
   return Format("CREATE DATABASE %s", {QuoteName(name)});
 }
 
-std::string TqvCustomSQLInfo::TableExistsSQL(std::string_view, std::string_view) const { return {}; }
+std::string TqvCustomSQLInfo::TableExistsSQL(std::string_view, std::string_view) const {
+  return {};
+}
 
-std::string TqvCustomSQLInfo::DatabaseExistsSQL(std::string_view) const { return {}; }
+std::string TqvCustomSQLInfo::DatabaseExistsSQL(std::string_view) const {
+  return {};
+}
 
 std::string TqvCustomSQLInfo::DropTableSQL(std::string_view table) const {
   return Format("DROP TABLE %s", {QuoteName(table)});
@@ -154,17 +163,29 @@ std::string TqvCustomSQLInfo::CountRowsSQL(std::string_view table) const {
   return Format("SELECT COUNT(1) FROM %s", {QuoteName(table)});
 }
 
-std::string TqvCustomSQLInfo::DefaultConstraintSQL(std::string_view, std::string_view) const { return {}; }
-std::string TqvCustomSQLInfo::HelpColumnsSQL(std::string_view) const { return {}; }
-std::string TqvCustomSQLInfo::TableKeysSQL(std::string_view) const { return {}; }
-std::string TqvCustomSQLInfo::IfExistsSQL(std::string_view) const { return {}; }
+std::string TqvCustomSQLInfo::DefaultConstraintSQL(std::string_view, std::string_view) const {
+  return {};
+}
+std::string TqvCustomSQLInfo::HelpColumnsSQL(std::string_view) const {
+  return {};
+}
+std::string TqvCustomSQLInfo::TableKeysSQL(std::string_view) const {
+  return {};
+}
+std::string TqvCustomSQLInfo::IfExistsSQL(std::string_view) const {
+  return {};
+}
 
 std::string TqvCustomSQLInfo::ConstraintsSQL(std::string_view, std::string_view, std::string_view) const {
   return {};
 }
 
-std::string TqvCustomSQLInfo::DisableConstraintSQL(std::string_view, std::string_view) const { return {}; }
-std::string TqvCustomSQLInfo::EnableConstraintSQL(std::string_view, std::string_view) const { return {}; }
+std::string TqvCustomSQLInfo::DisableConstraintSQL(std::string_view, std::string_view) const {
+  return {};
+}
+std::string TqvCustomSQLInfo::EnableConstraintSQL(std::string_view, std::string_view) const {
+  return {};
+}
 
 std::string TqvCustomSQLInfo::QuoteName(std::string_view name) const {
   const std::string pattern = QuotePattern();
@@ -180,11 +201,16 @@ std::string TqvCustomSQLInfo::DelimitName(std::string_view name) const {
   return "\"" + qvsql::DoubleChar(name, '"') + "\"";
 }
 
-std::string TqvCustomSQLInfo::CaseName(std::string_view name) const { return std::string(name); }
+std::string TqvCustomSQLInfo::CaseName(std::string_view name) const {
+  return std::string(name);
+}
 
-std::string TqvCustomSQLInfo::QuotePattern() const { return {}; }
+std::string TqvCustomSQLInfo::QuotePattern() const {
+  return {};
+}
 
-std::string TqvCustomSQLInfo::TypeText(std::string_view name, std::uint8_t precision, std::uint8_t scale) const {
+std::string TqvCustomSQLInfo::TypeText(std::string_view name, std::uint8_t precision,
+                                       std::uint8_t scale) const {
   const TqvSQLDataType &types = DataTypeClass();
   std::string result = types.FromCommonType(name);
   if (result.empty())
@@ -196,7 +222,9 @@ std::string TqvCustomSQLInfo::TypeText(std::string_view name, std::uint8_t preci
   return result;
 }
 
-std::span<const TqvTypePos> TqvCustomSQLInfo::LengthTypes() const { return lengthTypes; }
+std::span<const TqvTypePos> TqvCustomSQLInfo::LengthTypes() const {
+  return lengthTypes;
+}
 
 bool TqvCustomSQLInfo::IsLengthlessType(std::string_view name) const {
   const std::string text = TypeText(name, 0, 0);
@@ -219,32 +247,65 @@ bool TqvCustomSQLInfo::IsAlterableType(std::string_view name) const {
 // numeric, and MySQL's DECIMAL (without it, a changed precision would never be
 // altered on MySQL).
 bool TqvCustomSQLInfo::IgnoresPrecision(std::string_view name) const {
-  return !SameText(name, "NUMBER") && !SameText(name, "numeric") && !SameText(name, DataTypeClass().NumericType());
+  return !SameText(name, "NUMBER") && !SameText(name, "numeric") &&
+         !SameText(name, DataTypeClass().NumericType());
 }
 
-bool TqvCustomSQLInfo::HasPrimaryKeyName() const { return false; }
-bool TqvCustomSQLInfo::IsUserTable(std::string_view) const { return true; }
-std::string TqvCustomSQLInfo::DescKeyword() const { return "DESC"; }
-std::string TqvCustomSQLInfo::PrimaryKeyType() const { return "PRIMARY KEY"; }
-int TqvCustomSQLInfo::AdjustLength(int length) const { return length; }
-bool TqvCustomSQLInfo::DefaultBeforeNull() const { return true; }
-bool TqvCustomSQLInfo::ReadsColumnDescriptions() const { return false; }
-bool TqvCustomSQLInfo::NullOnlyWhenChanged() const { return false; }
+bool TqvCustomSQLInfo::HasPrimaryKeyName() const {
+  return false;
+}
+bool TqvCustomSQLInfo::IsUserTable(std::string_view) const {
+  return true;
+}
+std::string TqvCustomSQLInfo::DescKeyword() const {
+  return "DESC";
+}
+std::string TqvCustomSQLInfo::PrimaryKeyType() const {
+  return "PRIMARY KEY";
+}
+int TqvCustomSQLInfo::AdjustLength(int length) const {
+  return length;
+}
+bool TqvCustomSQLInfo::DefaultBeforeNull() const {
+  return true;
+}
+bool TqvCustomSQLInfo::ReadsColumnDescriptions() const {
+  return false;
+}
+bool TqvCustomSQLInfo::NullOnlyWhenChanged() const {
+  return false;
+}
 
-std::string TqvCustomSQLInfo::UserExistsSQL(std::string_view) const { return {}; }
-std::string TqvCustomSQLInfo::TablespaceExistsSQL(std::string_view) const { return {}; }
-std::string TqvCustomSQLInfo::CreateTablespaceSQL(std::string_view, std::string_view, int) const { return {}; }
-std::string TqvCustomSQLInfo::DropTablespaceSQL(std::string_view) const { return {}; }
-std::string TqvCustomSQLInfo::DropUserSQL(std::string_view) const { return {}; }
+std::string TqvCustomSQLInfo::UserExistsSQL(std::string_view) const {
+  return {};
+}
+std::string TqvCustomSQLInfo::TablespaceExistsSQL(std::string_view) const {
+  return {};
+}
+std::string TqvCustomSQLInfo::CreateTablespaceSQL(std::string_view, std::string_view, int) const {
+  return {};
+}
+std::string TqvCustomSQLInfo::DropTablespaceSQL(std::string_view) const {
+  return {};
+}
+std::string TqvCustomSQLInfo::DropUserSQL(std::string_view) const {
+  return {};
+}
 std::string TqvCustomSQLInfo::CreateUserSQL(std::string_view, std::string_view, std::string_view,
                                             std::string_view) const {
   return {};
 }
-std::string TqvCustomSQLInfo::GrantSQL(std::string_view, std::string_view) const { return {}; }
+std::string TqvCustomSQLInfo::GrantSQL(std::string_view, std::string_view) const {
+  return {};
+}
 
-std::string TqvCustomSQLInfo::EscapeLiteral(std::string_view text) const { return qvsql::DoubleChar(text, '\''); }
+std::string TqvCustomSQLInfo::EscapeLiteral(std::string_view text) const {
+  return qvsql::DoubleChar(text, '\'');
+}
 
-std::string TqvCustomSQLInfo::QuoteLiteral(std::string_view text) const { return "'" + EscapeLiteral(text) + "'"; }
+std::string TqvCustomSQLInfo::QuoteLiteral(std::string_view text) const {
+  return "'" + EscapeLiteral(text) + "'";
+}
 
 std::string TqvCustomSQLInfo::QuoteBareName(std::string_view name) const {
   return (name.empty() || qvsql::IsPlainIdentifier(name)) ? std::string(name) : QuoteName(name);

@@ -35,10 +35,10 @@ public:
   virtual std::string TableExistsSQL(std::string_view table, std::string_view owner) const;
   virtual std::string DatabaseExistsSQL(std::string_view name) const;
   virtual std::string DropTableSQL(std::string_view table) const;
-  virtual std::string AddPrimaryKeySQL(std::string_view table, std::string_view name, std::string_view columns,
-                                       bool clustered) const;
-  virtual std::string AddConstraintSQL(std::string_view table, std::string_view name, std::string_view columns,
-                                       bool unique, bool clustered) const;
+  virtual std::string AddPrimaryKeySQL(std::string_view table, std::string_view name,
+                                       std::string_view columns, bool clustered) const;
+  virtual std::string AddConstraintSQL(std::string_view table, std::string_view name,
+                                       std::string_view columns, bool unique, bool clustered) const;
   virtual std::string CreateIndexSQL(std::string_view table, std::string_view name, std::string_view columns,
                                      bool unique, bool clustered, std::string_view owner) const;
   virtual std::string DropConstraintSQL(std::string_view table, std::string_view name) const;
@@ -46,7 +46,8 @@ public:
   virtual std::string DropIndexSQL(std::string_view table, std::string_view name) const;
   virtual std::string AddForeignKeySQL(std::string_view fkTable, std::string_view fkName,
                                        std::string_view fkColumns, std::string_view pkTable,
-                                       std::string_view pkColumns, bool updateCascade, bool deleteCascade) const;
+                                       std::string_view pkColumns, bool updateCascade,
+                                       bool deleteCascade) const;
   virtual std::string CreateTableSQL(std::string_view table, std::string_view columnClauses) const;
   virtual std::string AddColumnSQL(std::string_view table, std::string_view columnClause) const;
   virtual std::string AlterColumnSQL(std::string_view table, std::string_view columnClause) const;

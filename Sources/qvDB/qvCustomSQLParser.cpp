@@ -17,10 +17,13 @@ namespace {
 const char *const statementSeparator = ";\r\n";
 const char *const lineBreak = "\r\n";
 
-std::string flag(bool value) { return value ? "1" : "0"; }
+std::string flag(bool value) {
+  return value ? "1" : "0";
+}
 
 // Adds one "Field|old;new" line to a difference report.
-void addDiff(std::string &report, const char *field, const std::string &oldValue, const std::string &newValue) {
+void addDiff(std::string &report, const char *field, const std::string &oldValue,
+             const std::string &newValue) {
   if (!report.empty())
     report += lineBreak;
   report += Format("%s|%s;%s", {field, oldValue, newValue});
@@ -66,7 +69,9 @@ std::string generalNumber(double value) {
 
 TqvCustomSQLParser::TqvCustomSQLParser(TqvParserHost *builder) : builder_(builder) {}
 
-const TqvCustomSQLInfo &TqvCustomSQLParser::InfoClass() const { return TqvCustomSQLInfo::Instance(); }
+const TqvCustomSQLInfo &TqvCustomSQLParser::InfoClass() const {
+  return TqvCustomSQLInfo::Instance();
+}
 
 void TqvCustomSQLParser::AppendStatement(std::string &script, const std::string &statement, bool prepend) {
   if (Trim(statement).empty())
@@ -124,8 +129,8 @@ std::string TqvCustomSQLParser::ColumnClause(const TqvResRecordInfo &column, boo
   return result + " " + nullText + " " + defaultText;
 }
 
-std::string TqvCustomSQLParser::PrimaryKeySQL(const std::string &table, const std::string &columns, int number,
-                                              const std::string &name) const {
+std::string TqvCustomSQLParser::PrimaryKeySQL(const std::string &table, const std::string &columns,
+                                              int number, const std::string &name) const {
   std::string joined;
   for (const std::string &piece : SplitText(columns, ";")) {
     if (piece.empty())
@@ -163,7 +168,9 @@ std::string TqvCustomSQLParser::PrimaryKeysSQL(const std::string &table, const s
   return script;
 }
 
-std::string TqvCustomSQLParser::DropDefaultSQL(const std::string &, const std::string &) const { return {}; }
+std::string TqvCustomSQLParser::DropDefaultSQL(const std::string &, const std::string &) const {
+  return {};
+}
 
 std::string TqvCustomSQLParser::IndexSQL(const std::string &table, const TqvResIndexItemInfo &row) const {
   const std::string &columns = row.ColumnName;
@@ -177,9 +184,10 @@ std::string TqvCustomSQLParser::IndexSQL(const std::string &table, const TqvResI
                                builder_ != nullptr ? builder_->UserName() : std::string());
 }
 
-std::string TqvCustomSQLParser::ForeignKeySQL(const std::string &, const TqvResConstraintItemInfo &row) const {
-  return Info().AddForeignKeySQL(row.FkTableName, row.FkName, row.FkColumnName, row.PkTableName, row.PkColumnName,
-                                 row.IsUpdateCascade(), row.IsDeleteCascade());
+std::string TqvCustomSQLParser::ForeignKeySQL(const std::string &,
+                                              const TqvResConstraintItemInfo &row) const {
+  return Info().AddForeignKeySQL(row.FkTableName, row.FkName, row.FkColumnName, row.PkTableName,
+                                 row.PkColumnName, row.IsUpdateCascade(), row.IsDeleteCascade());
 }
 
 // ---- Difference reports
@@ -207,7 +215,8 @@ std::string TqvCustomSQLParser::ColumnDiff(const TqvResRecordInfo &oldColumn,
   return report;
 }
 
-std::string TqvCustomSQLParser::IndexDiff(const TqvResIndexItemInfo &oldRow, const TqvResIndexItemInfo &newRow) const {
+std::string TqvCustomSQLParser::IndexDiff(const TqvResIndexItemInfo &oldRow,
+                                          const TqvResIndexItemInfo &newRow) const {
   std::string report;
   if (!SameText(oldRow.IndexName, newRow.IndexName) && !SameText(oldRow.IndexName, newRow.QualifiedName()) &&
       !SameText(newRow.IndexName, oldRow.QualifiedName()))
@@ -225,9 +234,15 @@ std::string TqvCustomSQLParser::IndexDiff(const TqvResIndexItemInfo &oldRow, con
   return report;
 }
 
-bool TqvCustomSQLParser::ComparesClustered() const { return true; }
-bool TqvCustomSQLParser::ComparesRules() const { return true; }
-bool TqvCustomSQLParser::ComparesDefault() const { return false; }
+bool TqvCustomSQLParser::ComparesClustered() const {
+  return true;
+}
+bool TqvCustomSQLParser::ComparesRules() const {
+  return true;
+}
+bool TqvCustomSQLParser::ComparesDefault() const {
+  return false;
+}
 
 std::string TqvCustomSQLParser::ForeignKeyDiff(const TqvResConstraintItemInfo &oldRow,
                                                const TqvResConstraintItemInfo &newRow) const {
@@ -256,10 +271,12 @@ std::string TqvCustomSQLParser::PrimaryKeyDiff(const TqvResTableInfo &definition
 
 // ---- Scripts
 
-void TqvCustomSQLParser::MergedIndexes(const TqvResTableInfo &definition, TqvResTableIndexInfo &target) const {
+void TqvCustomSQLParser::MergedIndexes(const TqvResTableInfo &definition,
+                                       TqvResTableIndexInfo &target) const {
   TqvResTableInfo quoted;
   for (int i = 0; i < definition.IndexCount(); ++i)
-    quoted.AddIndexCopy(definition.IndexRow(i)).ColumnName = Info().QuoteBareName(definition.IndexRow(i).ColumnName);
+    quoted.AddIndexCopy(definition.IndexRow(i)).ColumnName =
+        Info().QuoteBareName(definition.IndexRow(i).ColumnName);
   quoted.MergeIndexes(target, Info().DescKeyword());
 }
 
@@ -292,7 +309,8 @@ std::string TqvCustomSQLParser::ColumnClauses(const TqvResTableInfo &definition)
   return clauses;
 }
 
-std::string TqvCustomSQLParser::IndexesScript(const std::string &table, const TqvResTableInfo &definition) const {
+std::string TqvCustomSQLParser::IndexesScript(const std::string &table,
+                                              const TqvResTableInfo &definition) const {
   TqvResTableIndexInfo merged;
   MergedIndexes(definition, merged);
   std::string script;
@@ -359,7 +377,8 @@ std::string TqvCustomSQLParser::AlterTableScript(const std::string &table, const
   return script;
 }
 
-std::string TqvCustomSQLParser::AlterColumnsScript(const TqvResTableInfo &definition, const TqvResTableInfo &live,
+std::string TqvCustomSQLParser::AlterColumnsScript(const TqvResTableInfo &definition,
+                                                   const TqvResTableInfo &live,
                                                    const std::string &table) const {
   const TqvCustomSQLInfo &info = Info();
   const std::string name = table.empty() ? definition.Header().Name : table;
@@ -391,7 +410,8 @@ std::string TqvCustomSQLParser::AlterColumnsScript(const TqvResTableInfo &defini
   return script;
 }
 
-std::string TqvCustomSQLParser::DropIndexRowSQL(const std::string &table, const TqvResIndexItemInfo &row) const {
+std::string TqvCustomSQLParser::DropIndexRowSQL(const std::string &table,
+                                                const TqvResIndexItemInfo &row) const {
   if (row.PrimaryKey)
     return Info().DropPrimaryKeySQL(table, row.IndexName);
   if (row.Constraint)
@@ -399,7 +419,8 @@ std::string TqvCustomSQLParser::DropIndexRowSQL(const std::string &table, const 
   return Info().DropIndexSQL(table, row.IndexName);
 }
 
-std::string TqvCustomSQLParser::AlterIndexesScript(const TqvResTableInfo &definition, const TqvResTableInfo &live,
+std::string TqvCustomSQLParser::AlterIndexesScript(const TqvResTableInfo &definition,
+                                                   const TqvResTableInfo &live,
                                                    const std::string &table) const {
   const std::string name = table.empty() ? definition.Header().Name : table;
   TqvResTableIndexInfo wanted;
@@ -430,7 +451,8 @@ std::string TqvCustomSQLParser::AlterIndexesScript(const TqvResTableInfo &defini
 }
 
 std::string TqvCustomSQLParser::AlterForeignKeysScript(const TqvResTableInfo &definition,
-                                                       const TqvResTableInfo &live, const std::string &table) const {
+                                                       const TqvResTableInfo &live,
+                                                       const std::string &table) const {
   const std::string name = table.empty() ? definition.Header().Name : table;
   TqvResTableConstraintInfo wanted;
   TqvResTableConstraintInfo existing;

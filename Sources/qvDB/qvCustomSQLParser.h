@@ -55,7 +55,8 @@ public:
   virtual std::string PrimaryKeySQL(const std::string &table, const std::string &columns, int number,
                                     const std::string &name) const;
   // The clause that defines one column: name, type, length, default and NULL words.
-  virtual std::string ColumnClause(const TqvResRecordInfo &column, bool includeNull, bool includeDefault) const;
+  virtual std::string ColumnClause(const TqvResRecordInfo &column, bool includeNull,
+                                   bool includeDefault) const;
   // The statement dropping a column's default constraint (SQL Server only).
   virtual std::string DropDefaultSQL(const std::string &table, const std::string &column) const;
   // The statement creating one merged index row: primary key, constraint or index.

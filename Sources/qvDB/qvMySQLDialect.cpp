@@ -9,9 +9,9 @@ using qvsql::Format;
 namespace {
 
 constexpr std::array<const char *, qvCommonTypeCount> mySQLNames = {
-    "TINYINT", "SMALLINT", "INT",  "BIGINT",  "FLOAT", "DOUBLE",   "DOUBLE",     "DOUBLE",
-    "DECIMAL", "DECIMAL",  "TINYINT(1)", "DATETIME", "DATETIME", "DATE", "CHAR", "CHAR",
-    "VARCHAR", "VARCHAR",  "TEXT", "TEXT",    "MEDIUMBLOB", "BINARY", "VARBINARY", "unknown"};
+    "TINYINT", "SMALLINT", "INT",        "BIGINT",   "FLOAT",      "DOUBLE", "DOUBLE",    "DOUBLE",
+    "DECIMAL", "DECIMAL",  "TINYINT(1)", "DATETIME", "DATETIME",   "DATE",   "CHAR",      "CHAR",
+    "VARCHAR", "VARCHAR",  "TEXT",       "TEXT",     "MEDIUMBLOB", "BINARY", "VARBINARY", "unknown"};
 
 } // namespace
 
@@ -27,13 +27,18 @@ const TqvMySQLInfo &TqvMySQLInfo::Instance() {
   return instance;
 }
 
-const TqvSQLDataType &TqvMySQLInfo::DataTypeClass() const { return TqvMySQLDataType::Instance(); }
+const TqvSQLDataType &TqvMySQLInfo::DataTypeClass() const {
+  return TqvMySQLDataType::Instance();
+}
 
-std::string TqvMySQLInfo::EngineName() const { return "MySQL"; }
+std::string TqvMySQLInfo::EngineName() const {
+  return "MySQL";
+}
 
 std::string TqvMySQLInfo::TableExistsSQL(std::string_view table, std::string_view owner) const {
-  return Format("SELECT table_name FROM INFORMATION_SCHEMA.TABLES WHERE table_name = '%s' and table_schema = '%s'",
-                {EscapeLiteral(table), EscapeLiteral(owner)});
+  return Format(
+      "SELECT table_name FROM INFORMATION_SCHEMA.TABLES WHERE table_name = '%s' and table_schema = '%s'",
+      {EscapeLiteral(table), EscapeLiteral(owner)});
 }
 
 std::string TqvMySQLInfo::DatabaseExistsSQL(std::string_view name) const {
@@ -49,11 +54,15 @@ std::string TqvMySQLInfo::AddPrimaryKeySQL(std::string_view table, std::string_v
   return TqvCustomSQLInfo::AddPrimaryKeySQL(table, name, columns, false);
 }
 
-std::string TqvMySQLInfo::ConstraintKind(bool unique, bool) const { return unique ? "UNIQUE " : ""; }
+std::string TqvMySQLInfo::ConstraintKind(bool unique, bool) const {
+  return unique ? "UNIQUE " : "";
+}
 
 std::string TqvMySQLInfo::CreateIndexSQL(std::string_view table, std::string_view name,
-                                         std::string_view columns, bool unique, bool, std::string_view) const {
-  return Format("CREATE %s INDEX %s ON %s (%s) ", {unique ? "UNIQUE" : "", QuoteName(name), QuoteName(table), columns});
+                                         std::string_view columns, bool unique, bool,
+                                         std::string_view) const {
+  return Format("CREATE %s INDEX %s ON %s (%s) ",
+                {unique ? "UNIQUE" : "", QuoteName(name), QuoteName(table), columns});
 }
 
 std::string TqvMySQLInfo::DropPrimaryKeySQL(std::string_view table, std::string_view) const {
@@ -79,7 +88,9 @@ std::string TqvMySQLInfo::ConstraintsSQL(std::string_view table, std::string_vie
   return result;
 }
 
-int TqvMySQLInfo::AdjustLength(int length) const { return length / 3; }
+int TqvMySQLInfo::AdjustLength(int length) const {
+  return length / 3;
+}
 
 // A backslash escapes the next character in MySQL's string literals: doubled
 // first, so that a name ending in one cannot swallow the closing quote.
@@ -91,6 +102,10 @@ std::string TqvMySQLInfo::DelimitName(std::string_view name) const {
   return "`" + qvsql::DoubleChar(name, '`') + "`";
 }
 
-const TqvCustomSQLInfo &TqvMySQLParser::InfoClass() const { return TqvMySQLInfo::Instance(); }
+const TqvCustomSQLInfo &TqvMySQLParser::InfoClass() const {
+  return TqvMySQLInfo::Instance();
+}
 
-bool TqvMySQLParser::ComparesClustered() const { return false; }
+bool TqvMySQLParser::ComparesClustered() const {
+  return false;
+}

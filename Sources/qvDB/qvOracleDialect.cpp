@@ -11,10 +11,10 @@ using qvsql::Format;
 namespace {
 
 constexpr std::array<const char *, qvCommonTypeCount> oracleNames = {
-    "NUMBER(3, 0)", "NUMBER(5, 0)", "NUMBER(10, 0)", "NUMBER(20, 0)", "FLOAT", "FLOAT",
-    "NUMBER(19, 4)", "NUMBER(10, 4)", "NUMBER", "NUMBER", "NUMBER(1, 0)", "DATE",
-    "DATE", "DATE", "CHAR", "NCHAR", "VARCHAR2", "NVARCHAR2",
-    "CLOB", "NCLOB", "BLOB", "BLOB", "BLOB", "unknown"};
+    "NUMBER(3, 0)",  "NUMBER(5, 0)",  "NUMBER(10, 0)", "NUMBER(20, 0)", "FLOAT",        "FLOAT",
+    "NUMBER(19, 4)", "NUMBER(10, 4)", "NUMBER",        "NUMBER",        "NUMBER(1, 0)", "DATE",
+    "DATE",          "DATE",          "CHAR",          "NCHAR",         "VARCHAR2",     "NVARCHAR2",
+    "CLOB",          "NCLOB",         "BLOB",          "BLOB",          "BLOB",         "unknown"};
 
 // Oracle's binary types are BLOBs, which take no length.
 constexpr std::array<TqvTypePos, 4> oracleLengthTypes = {tpChar, tpNChar, tpVarChar, tpNVarChar};
@@ -26,9 +26,9 @@ struct NumberShape {
   TqvTypePos pos;
 };
 const NumberShape numberShapes[] = {
-    {&TqvResRecordInfo::IsPrecision1, tpBit},           {&TqvResRecordInfo::IsPrecision3, tpTinyInt},
-    {&TqvResRecordInfo::IsPrecision5, tpSmallInt},      {&TqvResRecordInfo::IsPrecision10, tpInt},
-    {&TqvResRecordInfo::IsPrecision20, tpBigInt},       {&TqvResRecordInfo::IsPrecision10Scale4, tpSmallMoney},
+    {&TqvResRecordInfo::IsPrecision1, tpBit},         {&TqvResRecordInfo::IsPrecision3, tpTinyInt},
+    {&TqvResRecordInfo::IsPrecision5, tpSmallInt},    {&TqvResRecordInfo::IsPrecision10, tpInt},
+    {&TqvResRecordInfo::IsPrecision20, tpBigInt},     {&TqvResRecordInfo::IsPrecision10Scale4, tpSmallMoney},
     {&TqvResRecordInfo::IsPrecision19Scale4, tpMoney}};
 
 } // namespace
@@ -45,12 +45,17 @@ const TqvOracleInfo &TqvOracleInfo::Instance() {
   return instance;
 }
 
-const TqvSQLDataType &TqvOracleInfo::DataTypeClass() const { return TqvOracleDataType::Instance(); }
+const TqvSQLDataType &TqvOracleInfo::DataTypeClass() const {
+  return TqvOracleDataType::Instance();
+}
 
-std::string TqvOracleInfo::EngineName() const { return "Oracle"; }
+std::string TqvOracleInfo::EngineName() const {
+  return "Oracle";
+}
 
 std::string TqvOracleInfo::TableExistsSQL(std::string_view table, std::string_view) const {
-  return Format("SELECT TABLE_NAME FROM USER_TABLES WHERE TABLE_NAME='%s'", {EscapeLiteral(UpperCase(table))});
+  return Format("SELECT TABLE_NAME FROM USER_TABLES WHERE TABLE_NAME='%s'",
+                {EscapeLiteral(UpperCase(table))});
 }
 
 std::string TqvOracleInfo::DropTableSQL(std::string_view table) const {
@@ -63,7 +68,9 @@ std::string TqvOracleInfo::AddPrimaryKeySQL(std::string_view table, std::string_
                 {QuoteName(table), QuoteName(name), "", columns});
 }
 
-std::string TqvOracleInfo::ConstraintKind(bool unique, bool) const { return unique ? "UNIQUE " : ""; }
+std::string TqvOracleInfo::ConstraintKind(bool unique, bool) const {
+  return unique ? "UNIQUE " : "";
+}
 
 std::string TqvOracleInfo::CreateIndexSQL(std::string_view table, std::string_view name,
                                           std::string_view columns, bool unique, bool,
@@ -71,7 +78,8 @@ std::string TqvOracleInfo::CreateIndexSQL(std::string_view table, std::string_vi
   auto owned = [&](std::string_view x) {
     return owner.empty() ? QuoteName(x) : Format("%s.%s", {QuoteName(owner), QuoteName(x)});
   };
-  return Format("CREATE %s INDEX %s ON %s (%s) ", {unique ? "UNIQUE" : "", owned(name), owned(table), columns});
+  return Format("CREATE %s INDEX %s ON %s (%s) ",
+                {unique ? "UNIQUE" : "", owned(name), owned(table), columns});
 }
 
 std::string TqvOracleInfo::DropIndexSQL(std::string_view, std::string_view name) const {
@@ -127,17 +135,29 @@ std::string TqvOracleInfo::QuoteName(std::string_view name) const {
   return UpperCase("\"" + qvsql::DoubleChar(name, '"') + "\"");
 }
 
-std::string TqvOracleInfo::CaseName(std::string_view name) const { return UpperCase(name); }
+std::string TqvOracleInfo::CaseName(std::string_view name) const {
+  return UpperCase(name);
+}
 
-bool TqvOracleInfo::IsUserTable(std::string_view name) const { return !StartsText("BIN$", name); }
+bool TqvOracleInfo::IsUserTable(std::string_view name) const {
+  return !StartsText("BIN$", name);
+}
 
-std::string TqvOracleInfo::DescKeyword() const { return {}; }
+std::string TqvOracleInfo::DescKeyword() const {
+  return {};
+}
 
-std::string TqvOracleInfo::PrimaryKeyType() const { return "P"; }
+std::string TqvOracleInfo::PrimaryKeyType() const {
+  return "P";
+}
 
-bool TqvOracleInfo::NullOnlyWhenChanged() const { return true; }
+bool TqvOracleInfo::NullOnlyWhenChanged() const {
+  return true;
+}
 
-std::span<const TqvTypePos> TqvOracleInfo::LengthTypes() const { return oracleLengthTypes; }
+std::span<const TqvTypePos> TqvOracleInfo::LengthTypes() const {
+  return oracleLengthTypes;
+}
 
 std::string TqvOracleInfo::UserExistsSQL(std::string_view user) const {
   return Format("SELECT USERNAME FROM ALL_USERS WHERE USERNAME='%s'", {EscapeLiteral(UpperCase(user))});
@@ -149,8 +169,9 @@ std::string TqvOracleInfo::TablespaceExistsSQL(std::string_view name) const {
 
 std::string TqvOracleInfo::CreateTablespaceSQL(std::string_view name, std::string_view dataFile,
                                                int size) const {
-  return Format("CREATE TABLESPACE %s DATAFILE %s SIZE %dM EXTENT MANAGEMENT LOCAL SEGMENT SPACE MANAGEMENT AUTO",
-                {QuoteName(name), QuoteLiteral(dataFile), qvsql::Int(size)});
+  return Format(
+      "CREATE TABLESPACE %s DATAFILE %s SIZE %dM EXTENT MANAGEMENT LOCAL SEGMENT SPACE MANAGEMENT AUTO",
+      {QuoteName(name), QuoteLiteral(dataFile), qvsql::Int(size)});
 }
 
 std::string TqvOracleInfo::DropTablespaceSQL(std::string_view name) const {
@@ -164,12 +185,12 @@ std::string TqvOracleInfo::DropUserSQL(std::string_view user) const {
 std::string TqvOracleInfo::CreateUserSQL(std::string_view user, std::string_view password,
                                          std::string_view defaultTablespace,
                                          std::string_view temporaryTablespace) const {
-  return Format("CREATE USER %s PROFILE \"DEFAULT\"\r\n"
-                "IDENTIFIED BY %s DEFAULT TABLESPACE %s\r\n"
-                "TEMPORARY TABLESPACE %s\r\n"
-                "ACCOUNT UNLOCK",
-                {QuoteName(user), QuoteName(password), QuoteName(defaultTablespace),
-                 QuoteName(temporaryTablespace)});
+  return Format(
+      "CREATE USER %s PROFILE \"DEFAULT\"\r\n"
+      "IDENTIFIED BY %s DEFAULT TABLESPACE %s\r\n"
+      "TEMPORARY TABLESPACE %s\r\n"
+      "ACCOUNT UNLOCK",
+      {QuoteName(user), QuoteName(password), QuoteName(defaultTablespace), QuoteName(temporaryTablespace)});
 }
 
 std::string TqvOracleInfo::GrantSQL(std::string_view privilege, std::string_view user) const {
@@ -177,8 +198,14 @@ std::string TqvOracleInfo::GrantSQL(std::string_view privilege, std::string_view
   return Format("GRANT %s TO %s", {privilege, QuoteBareName(user)});
 }
 
-const TqvCustomSQLInfo &TqvOracleParser::InfoClass() const { return TqvOracleInfo::Instance(); }
+const TqvCustomSQLInfo &TqvOracleParser::InfoClass() const {
+  return TqvOracleInfo::Instance();
+}
 
-bool TqvOracleParser::ComparesClustered() const { return false; }
+bool TqvOracleParser::ComparesClustered() const {
+  return false;
+}
 
-bool TqvOracleParser::ComparesRules() const { return false; }
+bool TqvOracleParser::ComparesRules() const {
+  return false;
+}

@@ -45,7 +45,8 @@ public:
   std::string CreateTablespaceSQL(std::string_view name, std::string_view dataFile, int size) const override;
   std::string DropTablespaceSQL(std::string_view name) const override;
   std::string DropUserSQL(std::string_view user) const override;
-  std::string CreateUserSQL(std::string_view user, std::string_view password, std::string_view defaultTablespace,
+  std::string CreateUserSQL(std::string_view user, std::string_view password,
+                            std::string_view defaultTablespace,
                             std::string_view temporaryTablespace) const override;
   std::string GrantSQL(std::string_view privilege, std::string_view user) const override;
 

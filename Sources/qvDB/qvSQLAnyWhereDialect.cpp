@@ -14,9 +14,13 @@ const TqvSQLAnyWhereInfo &TqvSQLAnyWhereInfo::Instance() {
   return instance;
 }
 
-const TqvSQLDataType &TqvSQLAnyWhereInfo::DataTypeClass() const { return TqvSQLAnyWhereDataType::Instance(); }
+const TqvSQLDataType &TqvSQLAnyWhereInfo::DataTypeClass() const {
+  return TqvSQLAnyWhereDataType::Instance();
+}
 
-std::string TqvSQLAnyWhereInfo::EngineName() const { return "SQLAnyWhere"; }
+std::string TqvSQLAnyWhereInfo::EngineName() const {
+  return "SQLAnyWhere";
+}
 
 std::string TqvSQLAnyWhereInfo::AlterColumnSQL(std::string_view table, std::string_view columnClause) const {
   return Format("ALTER TABLE %s MODIFY %s", {QuoteName(table), columnClause});
@@ -31,6 +35,10 @@ std::string TqvSQLAnyWhereInfo::ConstraintsSQL(std::string_view table, std::stri
   return result;
 }
 
-std::string TqvSQLAnyWhereInfo::PrimaryKeyType() const { return "P"; }
+std::string TqvSQLAnyWhereInfo::PrimaryKeyType() const {
+  return "P";
+}
 
-const TqvCustomSQLInfo &TqvSQLAnyWhereParser::InfoClass() const { return TqvSQLAnyWhereInfo::Instance(); }
+const TqvCustomSQLInfo &TqvSQLAnyWhereParser::InfoClass() const {
+  return TqvSQLAnyWhereInfo::Instance();
+}

@@ -1,11 +1,11 @@
 #include "qvDB/qvSQLDataType.h"
 
+#include "qvCore/qvSysUtils.h"
 #include "qvDB/qvAccessDialect.h"
 #include "qvDB/qvMySQLDialect.h"
 #include "qvDB/qvOracleDialect.h"
 #include "qvDB/qvSQLAnyWhereDialect.h"
 #include "qvDB/qvSQLServerDialect.h"
-#include "qvCore/qvSysUtils.h"
 #include "qvDB/qvSQLText.h"
 
 #include <array>
@@ -15,12 +15,12 @@ namespace {
 // The common names, by position. Positions 4/5 and 11/13 share a name on purpose:
 // a lookup by name finds the lower position.
 constexpr std::array<const char *, qvCommonTypeCount> commonNames = {
-    "tinyint", "smallint", "int",      "bigint",   "float", "float",     "money",  "smallmoney",
-    "decimal", "numeric",  "bit",      "datetime", "timestamp", "datetime", "char", "nchar",
-    "varchar", "nvarchar", "text",     "ntext",    "image", "binary",    "varbinary", "unknown"};
+    "tinyint", "smallint", "int",  "bigint",   "float",     "float",    "money",     "smallmoney",
+    "decimal", "numeric",  "bit",  "datetime", "timestamp", "datetime", "char",      "nchar",
+    "varchar", "nvarchar", "text", "ntext",    "image",     "binary",   "varbinary", "unknown"};
 
 // Integer-like positions (IsIntegerType).
-constexpr std::array<TqvTypePos, 7> integerPositions = {tpTinyInt, tpSmallInt, tpInt,       tpBigInt,
+constexpr std::array<TqvTypePos, 7> integerPositions = {tpTinyInt, tpSmallInt,   tpInt, tpBigInt,
                                                         tpMoney,   tpSmallMoney, tpBit};
 
 } // namespace
@@ -54,7 +54,9 @@ bool TqvSQLDataType::IsIntegerType(std::string_view name) const {
   return false;
 }
 
-int TqvSQLDataType::TypeCount() const { return static_cast<int>(names_.size()); }
+int TqvSQLDataType::TypeCount() const {
+  return static_cast<int>(names_.size());
+}
 
 std::string TqvSQLDataType::ToCommonType(std::string_view name) const {
   const int i = IndexOfType(name);
@@ -67,7 +69,9 @@ std::string TqvSQLDataType::FromCommonType(std::string_view name) const {
   return TypeName(Instance().IndexOfType(name));
 }
 
-std::string TqvSQLDataType::TypeOf(TqvTypePos pos) const { return TypeName(pos); }
+std::string TqvSQLDataType::TypeOf(TqvTypePos pos) const {
+  return TypeName(pos);
+}
 
 const TqvSQLTrans &TqvSQLTrans::Instance() {
   static const TqvSQLTrans instance;

@@ -1,11 +1,11 @@
 #include "qvDB/qvSQLParserFactory.h"
 
+#include "qvCore/qvSysUtils.h"
 #include "qvDB/qvAccessDialect.h"
 #include "qvDB/qvMySQLDialect.h"
 #include "qvDB/qvOracleDialect.h"
 #include "qvDB/qvSQLAnyWhereDialect.h"
 #include "qvDB/qvSQLServerDialect.h"
-#include "qvCore/qvSysUtils.h"
 #include "qvDB/qvSQLText.h"
 
 namespace {

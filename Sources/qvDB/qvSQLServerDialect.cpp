@@ -10,9 +10,9 @@ using qvsql::Format;
 namespace {
 
 constexpr std::array<const char *, 26> sqlServerNames = {
-    "tinyint", "smallint", "int",      "bigint",   "float", "float",     "money",  "smallmoney",
-    "decimal", "numeric",  "bit",      "datetime", "timestamp", "datetime", "char", "nchar",
-    "varchar", "nvarchar", "text",     "ntext",    "image", "binary",    "varbinary", "unknown",
+    "tinyint",     "smallint",        "int",  "bigint",   "float",     "float",    "money",     "smallmoney",
+    "decimal",     "numeric",         "bit",  "datetime", "timestamp", "datetime", "char",      "nchar",
+    "varchar",     "nvarchar",        "text", "ntext",    "image",     "binary",   "varbinary", "unknown",
     "sql_variant", "uniqueidentifier"};
 
 } // namespace
@@ -29,9 +29,13 @@ const TqvSQLServerInfo &TqvSQLServerInfo::Instance() {
   return instance;
 }
 
-const TqvSQLDataType &TqvSQLServerInfo::DataTypeClass() const { return TqvSQLDataType::Instance(); }
+const TqvSQLDataType &TqvSQLServerInfo::DataTypeClass() const {
+  return TqvSQLDataType::Instance();
+}
 
-std::string TqvSQLServerInfo::EngineName() const { return "SQLServer"; }
+std::string TqvSQLServerInfo::EngineName() const {
+  return "SQLServer";
+}
 
 std::string TqvSQLServerInfo::BracketLiteral(std::string_view name) const {
   return EscapeLiteral(qvsql::DoubleChar(name, ']'));
@@ -98,7 +102,9 @@ std::string TqvSQLServerInfo::EnableConstraintSQL(std::string_view table, std::s
   return Format("ALTER TABLE %s CHECK CONSTRAINT %s", {QuoteName(table), QuoteName(name)});
 }
 
-std::string TqvSQLServerInfo::QuotePattern() const { return "[%s]"; }
+std::string TqvSQLServerInfo::QuotePattern() const {
+  return "[%s]";
+}
 
 // Variants (12) and GUIDs (72) have names of their own on SQL Server.
 std::string TqvSQLServerInfo::MapColumnType(const TqvResRecordInfo &column) const {
@@ -109,11 +115,17 @@ std::string TqvSQLServerInfo::MapColumnType(const TqvResRecordInfo &column) cons
   return TqvCustomSQLInfo::MapColumnType(column);
 }
 
-bool TqvSQLServerInfo::HasPrimaryKeyName() const { return true; }
+bool TqvSQLServerInfo::HasPrimaryKeyName() const {
+  return true;
+}
 
-bool TqvSQLServerInfo::ReadsColumnDescriptions() const { return true; }
+bool TqvSQLServerInfo::ReadsColumnDescriptions() const {
+  return true;
+}
 
-const TqvCustomSQLInfo &TqvSQLServerParser::InfoClass() const { return TqvSQLServerInfo::Instance(); }
+const TqvCustomSQLInfo &TqvSQLServerParser::InfoClass() const {
+  return TqvSQLServerInfo::Instance();
+}
 
 // Changing a column's type needs its default constraint gone first; the
 // constraint's generated name is looked up in the live database.

@@ -6,7 +6,9 @@ namespace qvsql {
 
 namespace {
 
-bool isLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80; }
+bool isLetter(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80;
+}
 
 } // namespace
 
@@ -35,12 +37,9 @@ std::string Format(std::string_view pattern, std::initializer_list<std::string_v
   return result;
 }
 
-std::string Int(long long value) { return std::to_string(value); }
-
-
-
-
-
+std::string Int(long long value) {
+  return std::to_string(value);
+}
 
 std::string DoubleChar(std::string_view text, char c) {
   std::string result;

@@ -34,7 +34,9 @@ CliRun runCli(const std::vector<std::string> &args) {
           testsupport::readFile(dir / "err")};
 }
 
-std::string shop() { return (testsupport::sourceDir() / "examples" / "shop").string(); }
+std::string shop() {
+  return (testsupport::sourceDir() / "examples" / "shop").string();
+}
 
 const char *const shopTables[] = {"Addresses", "Categories",       "Customers", "OrderLines", "Orders",
                                   "Payments",  "ProductSuppliers", "Products",  "Suppliers"};
@@ -49,11 +51,12 @@ std::size_t count(const std::string &text, const std::string &part) {
 } // namespace
 
 TEST(CliScript, WritesTheShopForEveryEngine) {
-  const std::pair<const char *, const char *> engines[] = {{"SQLServer", "CREATE TABLE [Orders] ("},
-                                                           {"oracle", "CREATE TABLE \"ORDERS\" ("},
-                                                           {"ACCESS", "CREATE TABLE [Orders] ("},
-                                                           {"SQLAnyWhere", "CREATE TABLE Orders ("},
-                                                           {"mysql", "CREATE TABLE Orders (OrderId BIGINT  NOT NULL,"}};
+  const std::pair<const char *, const char *> engines[] = {
+      {"SQLServer", "CREATE TABLE [Orders] ("},
+      {"oracle", "CREATE TABLE \"ORDERS\" ("},
+      {"ACCESS", "CREATE TABLE [Orders] ("},
+      {"SQLAnyWhere", "CREATE TABLE Orders ("},
+      {"mysql", "CREATE TABLE Orders (OrderId BIGINT  NOT NULL,"}};
   for (const auto &[engine, create] : engines) {
     const CliRun run = runCli({"script", "--engine", engine, "--folder", shop()});
     ASSERT_EQ(run.status, 0) << engine << ": " << run.err;
@@ -82,8 +85,8 @@ TEST(CliScript, OutputFileAndTableSelection) {
   // Written through a temporary file that is gone afterwards.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 
-  const CliRun some = runCli({"script", "--engine", "SQLServer", "--folder", shop(), "--table", "orders", "--table",
-                           "Customers"});
+  const CliRun some = runCli(
+      {"script", "--engine", "SQLServer", "--folder", shop(), "--table", "orders", "--table", "Customers"});
   ASSERT_EQ(some.status, 0) << some.err;
   EXPECT_EQ(count(some.out, "--[Customers];"), 2u);
   EXPECT_EQ(count(some.out, "--[Orders];"), 2u);
@@ -96,21 +99,23 @@ TEST(CliScript, FailuresSayWhatIsWrong) {
   const CliRun unknownEngine = runCli({"script", "--engine", "Postgres", "--folder", shop()});
   EXPECT_EQ(unknownEngine.status, 2);
   EXPECT_EQ(unknownEngine.out, "");
-  EXPECT_EQ(unknownEngine.err, "morwen-cli script: unknown engine 'Postgres' (known: Access, SQLServer, Oracle, "
-                               "MySQL, SQLAnyWhere)\n");
+  EXPECT_EQ(unknownEngine.err,
+            "morwen-cli script: unknown engine 'Postgres' (known: Access, SQLServer, Oracle, "
+            "MySQL, SQLAnyWhere)\n");
 
   const CliRun noFolder = runCli({"script", "--engine", "MySQL", "--folder", (dir / "nope").string()});
   EXPECT_EQ(noFolder.status, 1);
   EXPECT_EQ(noFolder.err, "morwen-cli script: folder '" + (dir / "nope").string() + "' does not exist\n");
 
-  testsupport::writeFile(dir / "defs" / "Good.qv", testsupport::readFile(std::filesystem::path(shop()) / "Orders.qv"));
+  testsupport::writeFile(dir / "defs" / "Good.qv",
+                         testsupport::readFile(std::filesystem::path(shop()) / "Orders.qv"));
   testsupport::writeFile(dir / "defs" / "Bad.qv", "<?xml version=\"1.0\"?><QV><TABLE NAME=\"Bad\"");
   const auto output = dir / "out.sql";
-  const CliRun badFile = runCli({"script", "--engine", "MySQL", "--folder", (dir / "defs").string(), "--output",
-                              output.string()});
+  const CliRun badFile = runCli(
+      {"script", "--engine", "MySQL", "--folder", (dir / "defs").string(), "--output", output.string()});
   EXPECT_EQ(badFile.status, 1);
-  EXPECT_EQ(badFile.err, "morwen-cli script: cannot read definition file '" + (dir / "defs" / "Bad.qv").string() +
-                             "': Invalid file format\n");
+  EXPECT_EQ(badFile.err, "morwen-cli script: cannot read definition file '" +
+                             (dir / "defs" / "Bad.qv").string() + "': Invalid file format\n");
   EXPECT_FALSE(std::filesystem::exists(output));
 
   const CliRun unknownTable =
@@ -133,7 +138,8 @@ TEST(CliScript, FailuresSayWhatIsWrong) {
 TEST(CliScript, HelpDescribesTheCommand) {
   const CliRun help = runCli({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char *text : {"script", "--engine NAME", "--folder DIR", "--table NAME", "--output FILE", "SQLAnyWhere"})
+  for (const char *text :
+       {"script", "--engine NAME", "--folder DIR", "--table NAME", "--output FILE", "SQLAnyWhere"})
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
   const CliRun commandHelp = runCli({"script", "--help"});
   EXPECT_EQ(commandHelp.status, 0);

@@ -106,7 +106,8 @@ public:
 
 // Adds a column to a definition.
 inline TqvResRecordInfo &addColumn(TqvResTableInfo &table, const std::string &name, const std::string &type,
-                                   int length = -1, bool allowNull = true, const std::string &defaultValue = "") {
+                                   int length = -1, bool allowNull = true,
+                                   const std::string &defaultValue = "") {
   TqvResRecordInfo &c = table.AddColumn();
   c.SetName(name);
   c.TypeName = type;

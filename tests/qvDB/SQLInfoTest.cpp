@@ -31,7 +31,8 @@ std::vector<StatementCase> statementCases() {
   std::vector<StatementCase> all;
   auto add = [&](std::vector<StatementCase> rows) { all.insert(all.end(), rows.begin(), rows.end()); };
 
-  add(perEngine("CreateDatabaseSQL", [](auto &i) { return i.CreateDatabaseSQL("Shop", "D:\\db\\Shop_Data.mdf", 5); },
+  add(perEngine("CreateDatabaseSQL",
+                [](auto &i) { return i.CreateDatabaseSQL("Shop", "D:\\db\\Shop_Data.mdf", 5); },
                 {{Common, "CREATE DATABASE Shop"},
                  {SQLServer, "CREATE DATABASE [Shop]  ON PRIMARY (NAME = 'Shop_Data', FILENAME = "
                              "'D:\\db\\Shop_Data.mdf' , SIZE = 5)"},
@@ -64,23 +65,25 @@ std::vector<StatementCase> statementCases() {
                  {Access, "DROP TABLE [t1]"},
                  {SQLAnyWhere, "DROP TABLE t1"},
                  {MySQL, "DROP TABLE t1"}}));
-  add(perEngine("AddPrimaryKeySQL", [](auto &i) { return i.AddPrimaryKeySQL("T", "PK_T", "ID", false); },
-                {{Common, "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY  (ID)"},
-                 {SQLServer, "ALTER TABLE [T] WITH NOCHECK ADD CONSTRAINT [PK_T] PRIMARY KEY  NONCLUSTERED (ID)  ON "
-                             "[PRIMARY]"},
-                 {Oracle, "ALTER TABLE \"T\" ADD CONSTRAINT \"PK_T\" PRIMARY KEY  (ID)"},
-                 {Access, "ALTER TABLE [T] ADD CONSTRAINT [PK_T] PRIMARY KEY  (ID)"},
-                 {SQLAnyWhere, "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY  (ID)"},
-                 {MySQL, "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY  (ID)"}}));
-  add(perEngine("AddPrimaryKeySQL clustered", [](auto &i) { return i.AddPrimaryKeySQL("T", "PK_T", "ID", true); },
-                {{Common, "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY CLUSTERED (ID)"},
-                 {SQLServer, "ALTER TABLE [T] WITH NOCHECK ADD CONSTRAINT [PK_T] PRIMARY KEY  CLUSTERED (ID)  ON "
-                             "[PRIMARY]"},
-                 {Oracle, "ALTER TABLE \"T\" ADD CONSTRAINT \"PK_T\" PRIMARY KEY  (ID)"},
-                 {Access, "ALTER TABLE [T] ADD CONSTRAINT [PK_T] PRIMARY KEY CLUSTERED (ID)"},
-                 {SQLAnyWhere, "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY CLUSTERED (ID)"},
-                 // MySQL has no CLUSTERED: MariaDB would read it as an index name.
-                 {MySQL, "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY  (ID)"}}));
+  add(perEngine(
+      "AddPrimaryKeySQL", [](auto &i) { return i.AddPrimaryKeySQL("T", "PK_T", "ID", false); },
+      {{Common, "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY  (ID)"},
+       {SQLServer, "ALTER TABLE [T] WITH NOCHECK ADD CONSTRAINT [PK_T] PRIMARY KEY  NONCLUSTERED (ID)  ON "
+                   "[PRIMARY]"},
+       {Oracle, "ALTER TABLE \"T\" ADD CONSTRAINT \"PK_T\" PRIMARY KEY  (ID)"},
+       {Access, "ALTER TABLE [T] ADD CONSTRAINT [PK_T] PRIMARY KEY  (ID)"},
+       {SQLAnyWhere, "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY  (ID)"},
+       {MySQL, "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY  (ID)"}}));
+  add(perEngine(
+      "AddPrimaryKeySQL clustered", [](auto &i) { return i.AddPrimaryKeySQL("T", "PK_T", "ID", true); },
+      {{Common, "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY CLUSTERED (ID)"},
+       {SQLServer, "ALTER TABLE [T] WITH NOCHECK ADD CONSTRAINT [PK_T] PRIMARY KEY  CLUSTERED (ID)  ON "
+                   "[PRIMARY]"},
+       {Oracle, "ALTER TABLE \"T\" ADD CONSTRAINT \"PK_T\" PRIMARY KEY  (ID)"},
+       {Access, "ALTER TABLE [T] ADD CONSTRAINT [PK_T] PRIMARY KEY CLUSTERED (ID)"},
+       {SQLAnyWhere, "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY CLUSTERED (ID)"},
+       // MySQL has no CLUSTERED: MariaDB would read it as an index name.
+       {MySQL, "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY  (ID)"}}));
   add(perEngine("AddConstraintSQL unique",
                 [](auto &i) { return i.AddConstraintSQL("T", "UQ", "A,B", true, false); },
                 {{Common, "ALTER TABLE T ADD CONSTRAINT UQ UNIQUE NONCLUSTERED (A,B) "},
@@ -108,7 +111,8 @@ std::vector<StatementCase> statementCases() {
                  {Access, "CREATE UNIQUE INDEX [IX] ON [T] (A,B) "},
                  {SQLAnyWhere, "CREATE UNIQUE NONCLUSTERED INDEX IX ON T (A,B) "},
                  {MySQL, "CREATE UNIQUE INDEX IX ON T (A,B) "}}));
-  add(perEngine("CreateIndexSQL plain", [](auto &i) { return i.CreateIndexSQL("T", "IX", "A", false, true, ""); },
+  add(perEngine("CreateIndexSQL plain",
+                [](auto &i) { return i.CreateIndexSQL("T", "IX", "A", false, true, ""); },
                 {{Common, "CREATE CLUSTERED INDEX IX ON T (A) "},
                  {SQLServer, "CREATE CLUSTERED INDEX [IX] ON [T] (A)  ON [PRIMARY]"},
                  {Oracle, "CREATE  INDEX \"IX\" ON \"T\" (A) "},
@@ -135,22 +139,24 @@ std::vector<StatementCase> statementCases() {
                  {Access, "DROP INDEX [IX] ON [T]"},
                  {SQLAnyWhere, "DROP INDEX T.IX"},
                  {MySQL, "DROP INDEX IX ON T"}}));
-  add(perEngine("AddForeignKeySQL cascades",
-                [](auto &i) { return i.AddForeignKeySQL("C", "FK_C", "PID", "P", "ID", true, true); },
-                {{Common, "ALTER TABLE C ADD CONSTRAINT FK_C FOREIGN KEY (PID) REFERENCES P (ID)  ON UPDATE CASCADE ON "
-                          "DELETE CASCADE"},
-                 {SQLServer, "ALTER TABLE [C] ADD CONSTRAINT [FK_C] FOREIGN KEY (PID) REFERENCES [P] (ID)  ON UPDATE "
-                             "CASCADE ON DELETE CASCADE"},
-                 {Oracle, "ALTER TABLE \"C\" ADD CONSTRAINT \"FK_C\" FOREIGN KEY (PID) REFERENCES \"P\" (ID) "},
-                 {Access, "ALTER TABLE [C] ADD CONSTRAINT [FK_C] FOREIGN KEY (PID) REFERENCES [P] (ID)  ON UPDATE "
-                          "CASCADE ON DELETE CASCADE"},
-                 {MySQL, "ALTER TABLE C ADD CONSTRAINT FK_C FOREIGN KEY (PID) REFERENCES P (ID)  ON UPDATE CASCADE ON "
-                         "DELETE CASCADE"}}));
-  add(perEngine("AddForeignKeySQL delete only",
-                [](auto &i) { return i.AddForeignKeySQL("C", "FK_C", "A,B", "P", "X,Y", false, true); },
-                {{Common, "ALTER TABLE C ADD CONSTRAINT FK_C FOREIGN KEY (A,B) REFERENCES P (X,Y)  ON DELETE CASCADE"},
-                 {SQLAnyWhere, "ALTER TABLE C ADD CONSTRAINT FK_C FOREIGN KEY (A,B) REFERENCES P (X,Y)  ON DELETE "
-                               "CASCADE"}}));
+  add(perEngine(
+      "AddForeignKeySQL cascades",
+      [](auto &i) { return i.AddForeignKeySQL("C", "FK_C", "PID", "P", "ID", true, true); },
+      {{Common, "ALTER TABLE C ADD CONSTRAINT FK_C FOREIGN KEY (PID) REFERENCES P (ID)  ON UPDATE CASCADE ON "
+                "DELETE CASCADE"},
+       {SQLServer, "ALTER TABLE [C] ADD CONSTRAINT [FK_C] FOREIGN KEY (PID) REFERENCES [P] (ID)  ON UPDATE "
+                   "CASCADE ON DELETE CASCADE"},
+       {Oracle, "ALTER TABLE \"C\" ADD CONSTRAINT \"FK_C\" FOREIGN KEY (PID) REFERENCES \"P\" (ID) "},
+       {Access, "ALTER TABLE [C] ADD CONSTRAINT [FK_C] FOREIGN KEY (PID) REFERENCES [P] (ID)  ON UPDATE "
+                "CASCADE ON DELETE CASCADE"},
+       {MySQL, "ALTER TABLE C ADD CONSTRAINT FK_C FOREIGN KEY (PID) REFERENCES P (ID)  ON UPDATE CASCADE ON "
+               "DELETE CASCADE"}}));
+  add(perEngine(
+      "AddForeignKeySQL delete only",
+      [](auto &i) { return i.AddForeignKeySQL("C", "FK_C", "A,B", "P", "X,Y", false, true); },
+      {{Common, "ALTER TABLE C ADD CONSTRAINT FK_C FOREIGN KEY (A,B) REFERENCES P (X,Y)  ON DELETE CASCADE"},
+       {SQLAnyWhere, "ALTER TABLE C ADD CONSTRAINT FK_C FOREIGN KEY (A,B) REFERENCES P (X,Y)  ON DELETE "
+                     "CASCADE"}}));
   add(perEngine("AddForeignKeySQL no rules",
                 [](auto &i) { return i.AddForeignKeySQL("C", "FK_C", "PID", "P", "ID", false, false); },
                 {{Common, "ALTER TABLE C ADD CONSTRAINT FK_C FOREIGN KEY (PID) REFERENCES P (ID) "}}));
@@ -193,15 +199,16 @@ std::vector<StatementCase> statementCases() {
                  {SQLServer, "SELECT COUNT(1) FROM [T]"},
                  {Oracle, "SELECT COUNT(1) FROM \"T\""},
                  {SQLAnyWhere, "SELECT COUNT(1) FROM T"}}));
-  add(perEngine("DefaultConstraintSQL", [](auto &i) { return i.DefaultConstraintSQL("T", "c"); },
-                {{Common, ""},
-                 {SQLServer, "SELECT SYSOBJECTS.NAME AS DEFAULT_NAME, SYSCOLUMNS.NAME AS COLUMN_NAME  FROM "
-                             "SYSOBJECTS, SYSCOLUMNS WHERE PARENT_OBJ=OBJECT_ID('T') AND SYSOBJECTS.XTYPE='D' AND "
-                             "OBJECT_ID(SYSOBJECTS.NAME)=CDEFAULT AND SYSCOLUMNS.NAME='c'"},
-                 {Oracle, ""},
-                 {Access, ""},
-                 {SQLAnyWhere, ""},
-                 {MySQL, ""}}));
+  add(perEngine(
+      "DefaultConstraintSQL", [](auto &i) { return i.DefaultConstraintSQL("T", "c"); },
+      {{Common, ""},
+       {SQLServer, "SELECT SYSOBJECTS.NAME AS DEFAULT_NAME, SYSCOLUMNS.NAME AS COLUMN_NAME  FROM "
+                   "SYSOBJECTS, SYSCOLUMNS WHERE PARENT_OBJ=OBJECT_ID('T') AND SYSOBJECTS.XTYPE='D' AND "
+                   "OBJECT_ID(SYSOBJECTS.NAME)=CDEFAULT AND SYSCOLUMNS.NAME='c'"},
+       {Oracle, ""},
+       {Access, ""},
+       {SQLAnyWhere, ""},
+       {MySQL, ""}}));
   add(perEngine("HelpColumnsSQL", [](auto &i) { return i.HelpColumnsSQL("T"); },
                 {{Common, ""}, {SQLServer, "exec sp_MShelpcolumns N'[T]'"}, {Oracle, ""}, {MySQL, ""}}));
   add(perEngine("TableKeysSQL", [](auto &i) { return i.TableKeysSQL("T"); },
@@ -212,21 +219,23 @@ std::vector<StatementCase> statementCases() {
                              "OBJECTPROPERTY(id, N'IsUserTable') = 1)"},
                  {Oracle, ""},
                  {MySQL, ""}}));
-  add(perEngine("ConstraintsSQL", [](auto &i) { return i.ConstraintsSQL("t", "PK_t", "u"); },
-                {{Common, ""},
-                 {SQLServer, ""},
-                 {Oracle, "SELECT * FROM USER_CONSTRAINTS WHERE OWNER='U' AND INDEX_OWNER='U' AND TABLE_NAME='T' AND "
-                          "CONSTRAINT_NAME='PK_t'"},
-                 {Access, ""},
-                 {SQLAnyWhere, "SELECT * FROM SYSCONSTRAINT WHERE TABLE_OBJECT_ID=OBJECT_ID('t') AND "
-                               "CONSTRAINT_NAME='PK_t'"},
-                 {MySQL, "SELECT * FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE TABLE_SCHEMA='u' AND "
-                         "TABLE_NAME='t' AND CONSTRAINT_NAME='PK_t'"}}));
-  add(perEngine("ConstraintsSQL without name", [](auto &i) { return i.ConstraintsSQL("t", "", "u"); },
-                {{Oracle, "SELECT * FROM USER_CONSTRAINTS WHERE OWNER='U' AND INDEX_OWNER='U' AND TABLE_NAME='T'"},
-                 {SQLAnyWhere, "SELECT * FROM SYSCONSTRAINT WHERE TABLE_OBJECT_ID=OBJECT_ID('t')"},
-                 {MySQL, "SELECT * FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE TABLE_SCHEMA='u' AND "
-                         "TABLE_NAME='t'"}}));
+  add(perEngine(
+      "ConstraintsSQL", [](auto &i) { return i.ConstraintsSQL("t", "PK_t", "u"); },
+      {{Common, ""},
+       {SQLServer, ""},
+       {Oracle, "SELECT * FROM USER_CONSTRAINTS WHERE OWNER='U' AND INDEX_OWNER='U' AND TABLE_NAME='T' AND "
+                "CONSTRAINT_NAME='PK_t'"},
+       {Access, ""},
+       {SQLAnyWhere, "SELECT * FROM SYSCONSTRAINT WHERE TABLE_OBJECT_ID=OBJECT_ID('t') AND "
+                     "CONSTRAINT_NAME='PK_t'"},
+       {MySQL, "SELECT * FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE TABLE_SCHEMA='u' AND "
+               "TABLE_NAME='t' AND CONSTRAINT_NAME='PK_t'"}}));
+  add(perEngine(
+      "ConstraintsSQL without name", [](auto &i) { return i.ConstraintsSQL("t", "", "u"); },
+      {{Oracle, "SELECT * FROM USER_CONSTRAINTS WHERE OWNER='U' AND INDEX_OWNER='U' AND TABLE_NAME='T'"},
+       {SQLAnyWhere, "SELECT * FROM SYSCONSTRAINT WHERE TABLE_OBJECT_ID=OBJECT_ID('t')"},
+       {MySQL, "SELECT * FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE TABLE_SCHEMA='u' AND "
+               "TABLE_NAME='t'"}}));
   add(perEngine("DisableConstraintSQL", [](auto &i) { return i.DisableConstraintSQL("T", "FK"); },
                 {{Common, ""},
                  {SQLServer, "ALTER TABLE [T] NOCHECK CONSTRAINT [FK]"},
@@ -234,8 +243,9 @@ std::vector<StatementCase> statementCases() {
                  {Access, ""},
                  {SQLAnyWhere, ""},
                  {MySQL, ""}}));
-  add(perEngine("EnableConstraintSQL", [](auto &i) { return i.EnableConstraintSQL("T", "FK"); },
-                {{Common, ""}, {SQLServer, "ALTER TABLE [T] CHECK CONSTRAINT [FK]"}, {Oracle, ""}, {MySQL, ""}}));
+  add(perEngine(
+      "EnableConstraintSQL", [](auto &i) { return i.EnableConstraintSQL("T", "FK"); },
+      {{Common, ""}, {SQLServer, "ALTER TABLE [T] CHECK CONSTRAINT [FK]"}, {Oracle, ""}, {MySQL, ""}}));
   add(perEngine("QuoteName", [](auto &i) { return i.QuoteName("Order"); },
                 {{Common, "Order"},
                  {SQLServer, "[Order]"},
@@ -243,10 +253,12 @@ std::vector<StatementCase> statementCases() {
                  {Access, "[Order]"},
                  {SQLAnyWhere, "Order"},
                  {MySQL, "Order"}}));
-  add(perEngine("CaseName", [](auto &i) { return i.CaseName("Order"); },
-                {{Common, "Order"}, {SQLServer, "Order"}, {Oracle, "ORDER"}, {Access, "Order"}, {MySQL, "Order"}}));
-  add(perEngine("QuotePattern", [](auto &i) { return i.QuotePattern(); },
-                {{Common, ""}, {SQLServer, "[%s]"}, {Oracle, ""}, {Access, "[%s]"}, {SQLAnyWhere, ""}, {MySQL, ""}}));
+  add(perEngine(
+      "CaseName", [](auto &i) { return i.CaseName("Order"); },
+      {{Common, "Order"}, {SQLServer, "Order"}, {Oracle, "ORDER"}, {Access, "Order"}, {MySQL, "Order"}}));
+  add(perEngine(
+      "QuotePattern", [](auto &i) { return i.QuotePattern(); },
+      {{Common, ""}, {SQLServer, "[%s]"}, {Oracle, ""}, {Access, "[%s]"}, {SQLAnyWhere, ""}, {MySQL, ""}}));
   add(perEngine("EngineName", [](auto &i) { return i.EngineName(); },
                 {{Common, "Common"},
                  {SQLServer, "SQLServer"},
@@ -255,32 +267,44 @@ std::vector<StatementCase> statementCases() {
                  {SQLAnyWhere, "SQLAnyWhere"},
                  {MySQL, "MySQL"}}));
   add(perEngine("DescKeyword", [](auto &i) { return i.DescKeyword(); },
-                {{Common, "DESC"}, {SQLServer, "DESC"}, {Oracle, ""}, {Access, "DESC"}, {SQLAnyWhere, "DESC"},
+                {{Common, "DESC"},
+                 {SQLServer, "DESC"},
+                 {Oracle, ""},
+                 {Access, "DESC"},
+                 {SQLAnyWhere, "DESC"},
                  {MySQL, "DESC"}}));
   add(perEngine("PrimaryKeyType", [](auto &i) { return i.PrimaryKeyType(); },
-                {{Common, "PRIMARY KEY"}, {SQLServer, "PRIMARY KEY"}, {Oracle, "P"}, {Access, "PRIMARY KEY"},
-                 {SQLAnyWhere, "P"}, {MySQL, "PRIMARY KEY"}}));
+                {{Common, "PRIMARY KEY"},
+                 {SQLServer, "PRIMARY KEY"},
+                 {Oracle, "P"},
+                 {Access, "PRIMARY KEY"},
+                 {SQLAnyWhere, "P"},
+                 {MySQL, "PRIMARY KEY"}}));
 
   // Users and tablespaces exist on Oracle only.
   add(perEngine("UserExistsSQL", [](auto &i) { return i.UserExistsSQL("scott"); },
-                {{Common, ""}, {SQLServer, ""}, {Oracle, "SELECT USERNAME FROM ALL_USERS WHERE USERNAME='SCOTT'"},
+                {{Common, ""},
+                 {SQLServer, ""},
+                 {Oracle, "SELECT USERNAME FROM ALL_USERS WHERE USERNAME='SCOTT'"},
                  {MySQL, ""}}));
   add(perEngine("TablespaceExistsSQL", [](auto &i) { return i.TablespaceExistsSQL("ts"); },
                 {{Common, ""}, {Oracle, "SELECT NAME FROM V$TABLESPACE WHERE NAME='TS'"}, {MySQL, ""}}));
-  add(perEngine("CreateTablespaceSQL", [](auto &i) { return i.CreateTablespaceSQL("ts", "/u01/o'k.dbf", 100); },
-                {{Common, ""},
-                 {Oracle, "CREATE TABLESPACE \"TS\" DATAFILE '/u01/o''k.dbf' SIZE 100M EXTENT MANAGEMENT LOCAL "
-                          "SEGMENT SPACE MANAGEMENT AUTO"},
-                 {SQLServer, ""}}));
+  add(perEngine(
+      "CreateTablespaceSQL", [](auto &i) { return i.CreateTablespaceSQL("ts", "/u01/o'k.dbf", 100); },
+      {{Common, ""},
+       {Oracle, "CREATE TABLESPACE \"TS\" DATAFILE '/u01/o''k.dbf' SIZE 100M EXTENT MANAGEMENT LOCAL "
+                "SEGMENT SPACE MANAGEMENT AUTO"},
+       {SQLServer, ""}}));
   add(perEngine("DropTablespaceSQL", [](auto &i) { return i.DropTablespaceSQL("ts"); },
                 {{Common, ""}, {Oracle, "DROP TABLESPACE \"TS\" INCLUDING CONTENTS"}, {Access, ""}}));
   add(perEngine("DropUserSQL", [](auto &i) { return i.DropUserSQL("scott"); },
                 {{Common, ""}, {Oracle, "DROP USER \"SCOTT\" CASCADE"}, {SQLAnyWhere, ""}}));
-  add(perEngine("CreateUserSQL", [](auto &i) { return i.CreateUserSQL("scott", "tiger", "users", "temp"); },
-                {{Common, ""},
-                 {Oracle, "CREATE USER \"SCOTT\" PROFILE \"DEFAULT\"\r\nIDENTIFIED BY \"TIGER\" DEFAULT TABLESPACE "
-                          "\"USERS\"\r\nTEMPORARY TABLESPACE \"TEMP\"\r\nACCOUNT UNLOCK"},
-                 {MySQL, ""}}));
+  add(perEngine(
+      "CreateUserSQL", [](auto &i) { return i.CreateUserSQL("scott", "tiger", "users", "temp"); },
+      {{Common, ""},
+       {Oracle, "CREATE USER \"SCOTT\" PROFILE \"DEFAULT\"\r\nIDENTIFIED BY \"TIGER\" DEFAULT TABLESPACE "
+                "\"USERS\"\r\nTEMPORARY TABLESPACE \"TEMP\"\r\nACCOUNT UNLOCK"},
+       {MySQL, ""}}));
   add(perEngine("GrantSQL", [](auto &i) { return i.GrantSQL("CONNECT, RESOURCE", "scott"); },
                 {{Common, ""}, {Oracle, "GRANT CONNECT, RESOURCE TO scott"}, {SQLServer, ""}}));
 
@@ -315,24 +339,30 @@ std::vector<StatementCase> statementCases() {
                  {SQLServer, "ALTER TABLE [T] DROP COLUMN [c]]; DROP TABLE x]"},
                  {Oracle, "ALTER TABLE \"T\" DROP COLUMN \"C]; DROP TABLE X\""},
                  {MySQL, "ALTER TABLE T DROP COLUMN `c]; DROP TABLE x`"}}));
-  add(perEngine("TableExistsSQL with delimiters", [](auto &i) { return i.TableExistsSQL("a]'b\\", "o'w"); },
-                {{SQLServer, "select id from sysobjects where id = object_id(N'[a]]''b\\]') and "
-                             "OBJECTPROPERTY(id, N'IsUserTable') = 1"},
-                 {Oracle, "SELECT TABLE_NAME FROM USER_TABLES WHERE TABLE_NAME='A]''B\\'"},
-                 {MySQL, "SELECT table_name FROM INFORMATION_SCHEMA.TABLES WHERE table_name = 'a]''b\\\\' and "
-                         "table_schema = 'o''w'"}}));
-  add(perEngine("DatabaseExistsSQL with quote", [](auto &i) { return i.DatabaseExistsSQL("x' OR '1'='1"); },
-                {{MySQL, "SELECT schema_name FROM INFORMATION_SCHEMA.SCHEMATA WHERE schema_name = 'x'' OR ''1''=''1'"}}));
-  add(perEngine("CreateDatabaseSQL with delimiters",
-                [](auto &i) { return i.CreateDatabaseSQL("a]'b", "C:\\o'k.mdf", 5); },
-                {{SQLServer, "CREATE DATABASE [a]]'b]  ON PRIMARY (NAME = 'a]''b_Data', FILENAME = 'C:\\o''k.mdf' , "
-                             "SIZE = 5)"},
-                 {Oracle, "CREATE DATABASE \"A]'B\""}}));
-  add(perEngine("DefaultConstraintSQL with quotes", [](auto &i) { return i.DefaultConstraintSQL("o'k", "c'd"); },
-                {{SQLServer, "SELECT SYSOBJECTS.NAME AS DEFAULT_NAME, SYSCOLUMNS.NAME AS COLUMN_NAME  FROM "
-                             "SYSOBJECTS, SYSCOLUMNS WHERE PARENT_OBJ=OBJECT_ID('o''k') AND SYSOBJECTS.XTYPE='D' AND "
-                             "OBJECT_ID(SYSOBJECTS.NAME)=CDEFAULT AND SYSCOLUMNS.NAME='c''d'"}}));
-  add(perEngine("SQL Server catalogue texts with delimiters", [](auto &i) { return i.HelpColumnsSQL("a]'b"); },
+  add(perEngine(
+      "TableExistsSQL with delimiters", [](auto &i) { return i.TableExistsSQL("a]'b\\", "o'w"); },
+      {{SQLServer, "select id from sysobjects where id = object_id(N'[a]]''b\\]') and "
+                   "OBJECTPROPERTY(id, N'IsUserTable') = 1"},
+       {Oracle, "SELECT TABLE_NAME FROM USER_TABLES WHERE TABLE_NAME='A]''B\\'"},
+       {MySQL, "SELECT table_name FROM INFORMATION_SCHEMA.TABLES WHERE table_name = 'a]''b\\\\' and "
+               "table_schema = 'o''w'"}}));
+  add(perEngine(
+      "DatabaseExistsSQL with quote", [](auto &i) { return i.DatabaseExistsSQL("x' OR '1'='1"); },
+      {{MySQL,
+        "SELECT schema_name FROM INFORMATION_SCHEMA.SCHEMATA WHERE schema_name = 'x'' OR ''1''=''1'"}}));
+  add(perEngine(
+      "CreateDatabaseSQL with delimiters",
+      [](auto &i) { return i.CreateDatabaseSQL("a]'b", "C:\\o'k.mdf", 5); },
+      {{SQLServer, "CREATE DATABASE [a]]'b]  ON PRIMARY (NAME = 'a]''b_Data', FILENAME = 'C:\\o''k.mdf' , "
+                   "SIZE = 5)"},
+       {Oracle, "CREATE DATABASE \"A]'B\""}}));
+  add(perEngine(
+      "DefaultConstraintSQL with quotes", [](auto &i) { return i.DefaultConstraintSQL("o'k", "c'd"); },
+      {{SQLServer, "SELECT SYSOBJECTS.NAME AS DEFAULT_NAME, SYSCOLUMNS.NAME AS COLUMN_NAME  FROM "
+                   "SYSOBJECTS, SYSCOLUMNS WHERE PARENT_OBJ=OBJECT_ID('o''k') AND SYSOBJECTS.XTYPE='D' AND "
+                   "OBJECT_ID(SYSOBJECTS.NAME)=CDEFAULT AND SYSCOLUMNS.NAME='c''d'"}}));
+  add(perEngine("SQL Server catalogue texts with delimiters",
+                [](auto &i) { return i.HelpColumnsSQL("a]'b"); },
                 {{SQLServer, "exec sp_MShelpcolumns N'[a]]''b]'"}}));
   add(perEngine("TableKeysSQL with delimiters", [](auto &i) { return i.TableKeysSQL("a]'b"); },
                 {{SQLServer, "exec sp_MStablekeys N'[a]]''b]'"}}));
@@ -352,12 +382,14 @@ std::vector<StatementCase> statementCases() {
                 {{Oracle, "SELECT NAME FROM V$TABLESPACE WHERE NAME='O''K'"}}));
   add(perEngine("GrantSQL to a name to delimit", [](auto &i) { return i.GrantSQL("CONNECT", "a\"b c"); },
                 {{Oracle, "GRANT CONNECT TO \"A\"\"B C\""}}));
-  add(perEngine("Statements with a delimited table",
-                [](auto &i) { return i.AddForeignKeySQL("c\"]", "f", "x", "p'", "y", false, false); },
-                {{SQLServer, "ALTER TABLE [c\"]]] ADD CONSTRAINT [f] FOREIGN KEY (x) REFERENCES [p'] (y) "},
-                 {Oracle, "ALTER TABLE \"C\"\"]\" ADD CONSTRAINT \"F\" FOREIGN KEY (x) REFERENCES \"P'\" (y) "},
-                 {MySQL, "ALTER TABLE `c\"]` ADD CONSTRAINT f FOREIGN KEY (x) REFERENCES `p'` (y) "}}));
-  add(perEngine("DropPrimaryKeySQL of a delimited table", [](auto &i) { return i.DropPrimaryKeySQL("a`b", "x"); },
+  add(perEngine(
+      "Statements with a delimited table",
+      [](auto &i) { return i.AddForeignKeySQL("c\"]", "f", "x", "p'", "y", false, false); },
+      {{SQLServer, "ALTER TABLE [c\"]]] ADD CONSTRAINT [f] FOREIGN KEY (x) REFERENCES [p'] (y) "},
+       {Oracle, "ALTER TABLE \"C\"\"]\" ADD CONSTRAINT \"F\" FOREIGN KEY (x) REFERENCES \"P'\" (y) "},
+       {MySQL, "ALTER TABLE `c\"]` ADD CONSTRAINT f FOREIGN KEY (x) REFERENCES `p'` (y) "}}));
+  add(perEngine("DropPrimaryKeySQL of a delimited table",
+                [](auto &i) { return i.DropPrimaryKeySQL("a`b", "x"); },
                 {{MySQL, "ALTER TABLE `a``b` DROP PRIMARY KEY"}}));
   return all;
 }
@@ -374,8 +406,8 @@ TEST(SQLInfo, Flags) {
     Engine engine;
     bool hasPkName, defaultBeforeNull, readsDescriptions, nullOnlyWhenChanged;
   };
-  const Flags rows[] = {{Common, false, true, false, false},     {SQLServer, true, true, true, false},
-                        {Oracle, false, true, false, true},      {Access, false, false, false, false},
+  const Flags rows[] = {{Common, false, true, false, false},      {SQLServer, true, true, true, false},
+                        {Oracle, false, true, false, true},       {Access, false, false, false, false},
                         {SQLAnyWhere, false, true, false, false}, {MySQL, false, true, false, false}};
   for (const auto &r : rows) {
     const auto &i = info(r.engine);

@@ -26,9 +26,12 @@ struct ClauseCase {
 };
 
 const ClauseCase clauseCases[] = {
-    {SQLServer, "int with default", "Id", "int", -1, -1, -1, false, "7", true, true, "[Id] int default 7 NOT NULL"},
-    {Access, "default after null", "Id", "int", -1, -1, -1, false, "7", true, true, "[Id] int NOT NULL default 7"},
-    {Oracle, "engine type", "Id", "int", -1, -1, -1, false, "7", true, true, "\"ID\" NUMBER(10, 0) default 7 NOT NULL"},
+    {SQLServer, "int with default", "Id", "int", -1, -1, -1, false, "7", true, true,
+     "[Id] int default 7 NOT NULL"},
+    {Access, "default after null", "Id", "int", -1, -1, -1, false, "7", true, true,
+     "[Id] int NOT NULL default 7"},
+    {Oracle, "engine type", "Id", "int", -1, -1, -1, false, "7", true, true,
+     "\"ID\" NUMBER(10, 0) default 7 NOT NULL"},
     {MySQL, "engine type", "Id", "int", -1, -1, -1, false, "7", true, true, "Id INT default 7 NOT NULL"},
     {SQLAnyWhere, "plain name", "Id", "int", -1, -1, -1, false, "7", true, true, "Id int default 7 NOT NULL"},
     {Common, "plain name", "Id", "int", -1, -1, -1, false, "7", true, true, "Id int default 7 NOT NULL"},
@@ -68,23 +71,29 @@ const ClauseCase clauseCases[] = {
     {Access, "neither null nor default", "Id", "int", -1, -1, -1, false, "7", false, false, "[Id] int  "},
     {SQLServer, "no default given", "Id", "int", -1, -1, -1, true, "", true, true, "[Id] int  NULL"},
     {SQLServer, "blank name", "   ", "int", -1, -1, -1, true, "", true, true, ""},
-    {SQLServer, "numeric precision", "P", "numeric", -1, 18, 2, true, "", true, true, "[P] numeric(18, 2)  NULL"},
+    {SQLServer, "numeric precision", "P", "numeric", -1, 18, 2, true, "", true, true,
+     "[P] numeric(18, 2)  NULL"},
     {MySQL, "numeric precision", "P", "numeric", -1, 18, 2, true, "", true, true, "P DECIMAL(18, 2)  NULL"},
-    {Oracle, "decimal precision", "P", "decimal", -1, 18, 2, true, "", true, true, "\"P\" NUMBER(18, 2)  NULL"},
+    {Oracle, "decimal precision", "P", "decimal", -1, 18, 2, true, "", true, true,
+     "\"P\" NUMBER(18, 2)  NULL"},
     {SQLServer, "precision low byte", "P", "numeric", -1, 256 + 10, 2, true, "", true, true,
      "[P] numeric(10, 2)  NULL"},
-    {Access, "wide type without length", "N", "nvarchar", 50, -1, -1, true, "", true, true, "[N] nvarchar NULL "},
+    {Access, "wide type without length", "N", "nvarchar", 50, -1, -1, true, "", true, true,
+     "[N] nvarchar NULL "},
     // Binary types carry their length wherever the engine gives them one.
     {SQLServer, "binary length", "B", "binary", 16, -1, -1, true, "", true, true, "[B] binary(16)  NULL"},
-    {SQLServer, "varbinary length", "B", "varbinary", 200, -1, -1, true, "", true, true, "[B] varbinary(200)  NULL"},
+    {SQLServer, "varbinary length", "B", "varbinary", 200, -1, -1, true, "", true, true,
+     "[B] varbinary(200)  NULL"},
     {MySQL, "binary length", "B", "binary", 16, -1, -1, true, "", true, true, "B BINARY(16)  NULL"},
-    {MySQL, "varbinary length", "B", "varbinary", 200, -1, -1, true, "", true, true, "B VARBINARY(200)  NULL"},
+    {MySQL, "varbinary length", "B", "varbinary", 200, -1, -1, true, "", true, true,
+     "B VARBINARY(200)  NULL"},
     {SQLAnyWhere, "binary length", "B", "binary", 16, -1, -1, true, "", true, true, "B binary(16)  NULL"},
     {Access, "binary length", "B", "binary", 16, -1, -1, true, "", true, true, "[B] binary(16) NULL "},
     {Oracle, "binary is a BLOB", "B", "binary", 16, -1, -1, true, "", true, true, "\"B\" BLOB  NULL"},
     // Names holding delimiters stay inside them.
     {SQLServer, "name with ]", "a]b", "int", -1, -1, -1, true, "", true, true, "[a]]b] int  NULL"},
-    {Oracle, "name with quote", "a\"b", "int", -1, -1, -1, true, "", true, true, "\"A\"\"B\" NUMBER(10, 0)  NULL"},
+    {Oracle, "name with quote", "a\"b", "int", -1, -1, -1, true, "", true, true,
+     "\"A\"\"B\" NUMBER(10, 0)  NULL"},
     {MySQL, "name with backtick", "a`b", "int", -1, -1, -1, true, "", true, true, "`a``b` INT  NULL"},
     {SQLAnyWhere, "name with quote", "it's", "int", -1, -1, -1, true, "", true, true, "\"it's\" int  NULL"},
 };
@@ -119,11 +128,13 @@ TEST(SQLParser, AppendStatement) {
 
 TEST(SQLParser, PrimaryKeyStatements) {
   auto sqlServer = parser(SQLServer);
-  EXPECT_EQ(sqlServer->PrimaryKeySQL("orders", "a;b", 2, ""),
-            "ALTER TABLE [orders] WITH NOCHECK ADD CONSTRAINT [PK_ORDERS2] PRIMARY KEY  CLUSTERED ([a],[b])  ON "
-            "[PRIMARY]");
+  EXPECT_EQ(
+      sqlServer->PrimaryKeySQL("orders", "a;b", 2, ""),
+      "ALTER TABLE [orders] WITH NOCHECK ADD CONSTRAINT [PK_ORDERS2] PRIMARY KEY  CLUSTERED ([a],[b])  ON "
+      "[PRIMARY]");
   EXPECT_EQ(sqlServer->PrimaryKeySQL("orders", "a", 0, ""),
-            "ALTER TABLE [orders] WITH NOCHECK ADD CONSTRAINT [PK_ORDERS] PRIMARY KEY  CLUSTERED ([a])  ON [PRIMARY]");
+            "ALTER TABLE [orders] WITH NOCHECK ADD CONSTRAINT [PK_ORDERS] PRIMARY KEY  CLUSTERED ([a])  ON "
+            "[PRIMARY]");
   EXPECT_EQ(sqlServer->PrimaryKeySQL("orders", ";;", 0, ""), "");
   EXPECT_EQ(parser(Common)->PrimaryKeySQL("T", "'a;b';;c", 0, "K"),
             "ALTER TABLE T ADD CONSTRAINT K PRIMARY KEY CLUSTERED (\"'a;b'\",c)");
@@ -151,12 +162,14 @@ TEST(SQLParser, IndexAndForeignKeyStatements) {
 
   TqvResConstraintItemInfo &fk = addForeignKey(table, "FK_T", "PID", "P", "ID", true, true);
   fk.FkTableName = "Child";
-  EXPECT_EQ(sqlServer->ForeignKeySQL("Other", fk),
-            "ALTER TABLE [Child] ADD CONSTRAINT [FK_T] FOREIGN KEY (PID) REFERENCES [P] (ID)  ON UPDATE CASCADE ON "
-            "DELETE CASCADE");
+  EXPECT_EQ(
+      sqlServer->ForeignKeySQL("Other", fk),
+      "ALTER TABLE [Child] ADD CONSTRAINT [FK_T] FOREIGN KEY (PID) REFERENCES [P] (ID)  ON UPDATE CASCADE ON "
+      "DELETE CASCADE");
   fk.SetUpdateCascade(false);
-  EXPECT_EQ(sqlServer->ForeignKeySQL("Other", fk),
-            "ALTER TABLE [Child] ADD CONSTRAINT [FK_T] FOREIGN KEY (PID) REFERENCES [P] (ID)  ON DELETE CASCADE");
+  EXPECT_EQ(
+      sqlServer->ForeignKeySQL("Other", fk),
+      "ALTER TABLE [Child] ADD CONSTRAINT [FK_T] FOREIGN KEY (PID) REFERENCES [P] (ID)  ON DELETE CASCADE");
   EXPECT_EQ(oracle->ForeignKeySQL("T", fk),
             "ALTER TABLE \"CHILD\" ADD CONSTRAINT \"FK_T\" FOREIGN KEY (PID) REFERENCES \"P\" (ID) ");
 }
@@ -165,7 +178,8 @@ TEST(SQLParser, DropDefaultAsksTheLiveDatabaseOnSQLServerOnly) {
   FakeBuilder builder;
   const std::string query = TqvSQLServerInfo::Instance().DefaultConstraintSQL("T", "c");
   builder.firstValues[query] = "DF__T__c__1234";
-  EXPECT_EQ(parser(SQLServer, &builder)->DropDefaultSQL("T", "c"), "ALTER TABLE [T] DROP CONSTRAINT [DF__T__c__1234]");
+  EXPECT_EQ(parser(SQLServer, &builder)->DropDefaultSQL("T", "c"),
+            "ALTER TABLE [T] DROP CONSTRAINT [DF__T__c__1234]");
   EXPECT_EQ(parser(SQLServer, &builder)->DropDefaultSQL("T", "d"), "");
   EXPECT_EQ(builder.queries.size(), 2u);
   for (Engine e : {Common, Oracle, Access, SQLAnyWhere, MySQL})
@@ -191,7 +205,8 @@ struct ColumnDiffCase {
 const ColumnDiffCase columnDiffCases[] = {
     {SQLServer, "equal", "int", -1, 10, 0, true, "int", -1, 10, 0, true, ""},
     {SQLServer, "longer", "varchar", 40, 0, 0, true, "varchar", 50, 0, 0, true, "Length|40;50"},
-    {SQLServer, "other type", "int", -1, 0, 0, true, "bigint", -1, 0, 0, true, "TypeName|int;bigint\r\nLength|-1;-1"},
+    {SQLServer, "other type", "int", -1, 0, 0, true, "bigint", -1, 0, 0, true,
+     "TypeName|int;bigint\r\nLength|-1;-1"},
     {SQLServer, "nullability", "int", -1, 0, 0, true, "int", -1, 0, 0, false, "AllowNull|1;0"},
     {SQLServer, "unknown names in other case", "Geo", 5, 0, 0, true, "geo", 5, 0, 0, true, "Length|5;5"},
     {SQLServer, "numeric scale", "numeric", -1, 18, 2, true, "numeric", -1, 18, 4, true, "Scale|2;4"},
@@ -244,8 +259,9 @@ TEST(SQLParser, IndexDiff) {
   n.PrimaryKey = true;
   n.ColumnName = "A,B";
   n.Collation = 2;
-  EXPECT_EQ(parser(MySQL)->IndexDiff(o, n), "INDEX_NAME|T.IX;IX2\r\nPRIMARY_KEY|0;1\r\nUNIQUE|0;1\r\nCOLUMN_NAME|a,b "
-                                            "DESC;A,B\r\nCOLLATION|1;2");
+  EXPECT_EQ(parser(MySQL)->IndexDiff(o, n),
+            "INDEX_NAME|T.IX;IX2\r\nPRIMARY_KEY|0;1\r\nUNIQUE|0;1\r\nCOLUMN_NAME|a,b "
+            "DESC;A,B\r\nCOLLATION|1;2");
   o.IndexName = "IX";
   o.TableName = "T";
   n.IndexName = "T.IX";
@@ -267,7 +283,8 @@ TEST(SQLParser, ForeignKeyDiff) {
   n.FkTableName = "D";
   n.SetUpdateCascade(true);
   EXPECT_EQ(parser(MySQL)->ForeignKeyDiff(o, n),
-            "FK_NAME|FK;FK2\r\nPK_TABLE_NAME|P;Q\r\nPK_COLUMN_NAME|id;id2\r\nFK_TABLE_NAME|C;D\r\nFK_COLUMN_NAME|pid;"
+            "FK_NAME|FK;FK2\r\nPK_TABLE_NAME|P;Q\r\nPK_COLUMN_NAME|id;id2\r\nFK_TABLE_NAME|C;D\r\nFK_COLUMN_"
+            "NAME|pid;"
             "pid,x\r\nUPDATE_RULE|NO ACTION;CASCADE\r\nDELETE_RULE|NO ACTION;CASCADE");
 }
 
@@ -291,5 +308,6 @@ TEST(SQLParser, FactoryKnowsTheFiveEnginesIgnoringCase) {
   EXPECT_EQ(&CreateSQLParser("access", nullptr)->Info(), &TqvAccessInfo::Instance());
   EXPECT_EQ(CreateSQLParser("Common", nullptr), nullptr);
   EXPECT_EQ(CreateSQLParser("Postgres", nullptr), nullptr);
-  EXPECT_EQ(SQLEngineNames(), (std::vector<std::string>{"Access", "SQLServer", "Oracle", "MySQL", "SQLAnyWhere"}));
+  EXPECT_EQ(SQLEngineNames(),
+            (std::vector<std::string>{"Access", "SQLServer", "Oracle", "MySQL", "SQLAnyWhere"}));
 }

@@ -36,47 +36,60 @@ struct CreateCase {
 
 const CreateCase createCases[] = {
     {SQLServer,
-     script({"CREATE TABLE [Orders] ([OrderId] int  NOT NULL,[CustomerId] int  NOT NULL,[Note] nvarchar(200) default "
-             "'none' NULL,[Total] money default 0 NOT NULL,[Stamp] binary(8)  NULL)",
-             "ALTER TABLE [Orders] WITH NOCHECK ADD CONSTRAINT [PK_Orders] PRIMARY KEY  CLUSTERED (OrderId)  ON "
-             "[PRIMARY]",
-             "CREATE NONCLUSTERED INDEX [IX_Orders_Customer] ON [Orders] (CustomerId,Total DESC)  ON [PRIMARY]",
-             "ALTER TABLE [Orders] ADD CONSTRAINT [UQ_Orders_Note] UNIQUE NONCLUSTERED (Note)  ON [PRIMARY]"}),
-     "ALTER TABLE [Orders] ADD CONSTRAINT [FK_Orders_Customers] FOREIGN KEY (CustomerId) REFERENCES [Customers] "
-     "(CustomerId)  ON DELETE CASCADE", false},
+     script(
+         {"CREATE TABLE [Orders] ([OrderId] int  NOT NULL,[CustomerId] int  NOT NULL,[Note] nvarchar(200) "
+          "default "
+          "'none' NULL,[Total] money default 0 NOT NULL,[Stamp] binary(8)  NULL)",
+          "ALTER TABLE [Orders] WITH NOCHECK ADD CONSTRAINT [PK_Orders] PRIMARY KEY  CLUSTERED (OrderId)  ON "
+          "[PRIMARY]",
+          "CREATE NONCLUSTERED INDEX [IX_Orders_Customer] ON [Orders] (CustomerId,Total DESC)  ON [PRIMARY]",
+          "ALTER TABLE [Orders] ADD CONSTRAINT [UQ_Orders_Note] UNIQUE NONCLUSTERED (Note)  ON [PRIMARY]"}),
+     "ALTER TABLE [Orders] ADD CONSTRAINT [FK_Orders_Customers] FOREIGN KEY (CustomerId) REFERENCES "
+     "[Customers] "
+     "(CustomerId)  ON DELETE CASCADE",
+     false},
     {Oracle,
      script({"CREATE TABLE \"ORDERS\" (\"ORDERID\" NUMBER(10, 0)  NOT NULL,\"CUSTOMERID\" NUMBER(10, 0)  NOT "
-             "NULL,\"NOTE\" NVARCHAR2(200) default 'none' NULL,\"TOTAL\" NUMBER(19, 4) default 0 NOT NULL,\"STAMP\" "
+             "NULL,\"NOTE\" NVARCHAR2(200) default 'none' NULL,\"TOTAL\" NUMBER(19, 4) default 0 NOT "
+             "NULL,\"STAMP\" "
              "BLOB  NULL)",
              "ALTER TABLE \"ORDERS\" ADD CONSTRAINT \"PK_ORDERS\" PRIMARY KEY  (OrderId)",
              "CREATE  INDEX \"IX_ORDERS_CUSTOMER\" ON \"ORDERS\" (CustomerId,Total) ",
              "ALTER TABLE \"ORDERS\" ADD CONSTRAINT \"UQ_ORDERS_NOTE\" UNIQUE  (Note)"}),
      "ALTER TABLE \"ORDERS\" ADD CONSTRAINT \"FK_ORDERS_CUSTOMERS\" FOREIGN KEY (CustomerId) REFERENCES "
-     "\"CUSTOMERS\" (CustomerId)", true},
+     "\"CUSTOMERS\" (CustomerId)",
+     true},
     {Access,
-     script({"CREATE TABLE [Orders] ([OrderId] int NOT NULL ,[CustomerId] int NOT NULL ,[Note] nvarchar NULL default "
+     script({"CREATE TABLE [Orders] ([OrderId] int NOT NULL ,[CustomerId] int NOT NULL ,[Note] nvarchar NULL "
+             "default "
              "'none',[Total] money NOT NULL default 0,[Stamp] binary(8) NULL )",
              "ALTER TABLE [Orders] ADD CONSTRAINT [PK_Orders] PRIMARY KEY CLUSTERED (OrderId)",
              "CREATE  INDEX [IX_Orders_Customer] ON [Orders] (CustomerId,Total DESC) ",
              "ALTER TABLE [Orders] ADD CONSTRAINT [UQ_Orders_Note] UNIQUE NONCLUSTERED (Note)"}),
-     "ALTER TABLE [Orders] ADD CONSTRAINT [FK_Orders_Customers] FOREIGN KEY (CustomerId) REFERENCES [Customers] "
-     "(CustomerId)  ON DELETE CASCADE", true},
+     "ALTER TABLE [Orders] ADD CONSTRAINT [FK_Orders_Customers] FOREIGN KEY (CustomerId) REFERENCES "
+     "[Customers] "
+     "(CustomerId)  ON DELETE CASCADE",
+     true},
     {SQLAnyWhere,
-     script({"CREATE TABLE Orders (OrderId int  NOT NULL,CustomerId int  NOT NULL,Note nvarchar(200) default 'none' "
+     script({"CREATE TABLE Orders (OrderId int  NOT NULL,CustomerId int  NOT NULL,Note nvarchar(200) default "
+             "'none' "
              "NULL,Total money default 0 NOT NULL,Stamp binary(8)  NULL)",
              "ALTER TABLE Orders ADD CONSTRAINT PK_Orders PRIMARY KEY CLUSTERED (OrderId)",
              "CREATE NONCLUSTERED INDEX IX_Orders_Customer ON Orders (CustomerId,Total DESC) ",
              "ALTER TABLE Orders ADD CONSTRAINT UQ_Orders_Note UNIQUE NONCLUSTERED (Note)"}),
      "ALTER TABLE Orders ADD CONSTRAINT FK_Orders_Customers FOREIGN KEY (CustomerId) REFERENCES Customers "
-     "(CustomerId)  ON DELETE CASCADE", true},
+     "(CustomerId)  ON DELETE CASCADE",
+     true},
     {MySQL,
-     script({"CREATE TABLE Orders (OrderId INT  NOT NULL,CustomerId INT  NOT NULL,Note VARCHAR(200) default 'none' "
+     script({"CREATE TABLE Orders (OrderId INT  NOT NULL,CustomerId INT  NOT NULL,Note VARCHAR(200) default "
+             "'none' "
              "NULL,Total DOUBLE default 0 NOT NULL,Stamp BINARY(8)  NULL)",
              "ALTER TABLE Orders ADD CONSTRAINT PK_Orders PRIMARY KEY  (OrderId)",
              "CREATE  INDEX IX_Orders_Customer ON Orders (CustomerId,Total DESC) ",
              "ALTER TABLE Orders ADD CONSTRAINT UQ_Orders_Note UNIQUE  (Note)"}),
      "ALTER TABLE Orders ADD CONSTRAINT FK_Orders_Customers FOREIGN KEY (CustomerId) REFERENCES Customers "
-     "(CustomerId)  ON DELETE CASCADE", true},
+     "(CustomerId)  ON DELETE CASCADE",
+     true},
 };
 
 } // namespace
@@ -126,20 +139,25 @@ TEST(TableScript, RecreateDropsIncomingKeysThenTheTable) {
   builder.tables = {"Orders"};
   builder.incoming = {{"Lines", "FK_Lines_Orders"}, {"Notes", "FK_Notes_Orders"}};
   const std::string s = parser(SQLServer, &builder)->TableScript("Orders", t, true, 7);
-  const std::string start = script({"ALTER TABLE [Lines] DROP CONSTRAINT [FK_Lines_Orders]",
-                                    "ALTER TABLE [Notes] DROP CONSTRAINT [FK_Notes_Orders]",
-                                    "if exists (select id from sysobjects where id = object_id(N'[Orders]') and "
-                                    "OBJECTPROPERTY(id, N'IsUserTable') = 1)\r\nDROP TABLE [Orders]",
-                                    "CREATE TABLE [Orders] ("});
+  const std::string start =
+      script({"ALTER TABLE [Lines] DROP CONSTRAINT [FK_Lines_Orders]",
+              "ALTER TABLE [Notes] DROP CONSTRAINT [FK_Notes_Orders]",
+              "if exists (select id from sysobjects where id = object_id(N'[Orders]') and "
+              "OBJECTPROPERTY(id, N'IsUserTable') = 1)\r\nDROP TABLE [Orders]",
+              "CREATE TABLE [Orders] ("});
   EXPECT_EQ(s.substr(0, start.size()), start);
 
   // Without an "if exists" text the drop stands alone; with no incoming key the
   // script begins with it.
   builder.incoming.clear();
-  EXPECT_EQ(parser(MySQL, &builder)->TableScript("Orders", t, true, 1).rfind("DROP TABLE Orders;\r\nCREATE TABLE", 0),
+  EXPECT_EQ(parser(MySQL, &builder)
+                ->TableScript("Orders", t, true, 1)
+                .rfind("DROP TABLE Orders;\r\nCREATE TABLE", 0),
             0u);
   // Parts without the table neither drop nor recreate it.
-  EXPECT_EQ(parser(MySQL, &builder)->TableScript("Orders", t, true, 8).rfind("ALTER TABLE Orders ADD CONSTRAINT", 0),
+  EXPECT_EQ(parser(MySQL, &builder)
+                ->TableScript("Orders", t, true, 8)
+                .rfind("ALTER TABLE Orders ADD CONSTRAINT", 0),
             0u);
   // Recreating needs the live database.
   EXPECT_THROW(parser(MySQL)->TableScript("Orders", t, true, 7), EqvError);
@@ -184,19 +202,24 @@ struct AlterColumnsCase {
 };
 
 const AlterColumnsCase alterColumnsCases[] = {
-    {SQLServer, script({"ALTER TABLE [T] ADD [c] int default 5 NULL", "ALTER TABLE [T] ALTER COLUMN [b] varchar(20)  NULL",
-                        "ALTER TABLE [T] ADD [d] varchar(5) default 'x' NOT NULL",
-                        "ALTER TABLE [T] DROP COLUMN gone"})},
+    {SQLServer,
+     script({"ALTER TABLE [T] ADD [c] int default 5 NULL",
+             "ALTER TABLE [T] ALTER COLUMN [b] varchar(20)  NULL",
+             "ALTER TABLE [T] ADD [d] varchar(5) default 'x' NOT NULL", "ALTER TABLE [T] DROP COLUMN gone"})},
     {Oracle, script({"ALTER TABLE \"T\" ADD (\"C\" NUMBER(10, 0) default 5 NULL)",
                      "ALTER TABLE \"T\" MODIFY(\"B\" VARCHAR2(20)  )",
                      "ALTER TABLE \"T\" ADD (\"D\" VARCHAR2(5) default 'x' NOT NULL)",
                      "ALTER TABLE \"T\" DROP COLUMN gone"})},
-    {Access, script({"ALTER TABLE [T] ADD [c] int NULL default 5", "ALTER TABLE [T] ALTER COLUMN [b] varchar(20) NULL ",
-                     "ALTER TABLE [T] ADD [d] varchar(5) NOT NULL default 'x'", "ALTER TABLE [T] DROP COLUMN gone"})},
-    {SQLAnyWhere, script({"ALTER TABLE T ADD c int default 5 NULL", "ALTER TABLE T MODIFY b varchar(20)  NULL",
-                          "ALTER TABLE T ADD d varchar(5) default 'x' NOT NULL", "ALTER TABLE T DROP COLUMN gone"})},
-    {MySQL, script({"ALTER TABLE T ADD c INT default 5 NULL", "ALTER TABLE T MODIFY b VARCHAR(20)  NULL",
-                    "ALTER TABLE T ADD d VARCHAR(5) default 'x' NOT NULL", "ALTER TABLE T DROP COLUMN gone"})},
+    {Access,
+     script({"ALTER TABLE [T] ADD [c] int NULL default 5",
+             "ALTER TABLE [T] ALTER COLUMN [b] varchar(20) NULL ",
+             "ALTER TABLE [T] ADD [d] varchar(5) NOT NULL default 'x'", "ALTER TABLE [T] DROP COLUMN gone"})},
+    {SQLAnyWhere,
+     script({"ALTER TABLE T ADD c int default 5 NULL", "ALTER TABLE T MODIFY b varchar(20)  NULL",
+             "ALTER TABLE T ADD d varchar(5) default 'x' NOT NULL", "ALTER TABLE T DROP COLUMN gone"})},
+    {MySQL,
+     script({"ALTER TABLE T ADD c INT default 5 NULL", "ALTER TABLE T MODIFY b VARCHAR(20)  NULL",
+             "ALTER TABLE T ADD d VARCHAR(5) default 'x' NOT NULL", "ALTER TABLE T DROP COLUMN gone"})},
 };
 
 } // namespace
@@ -217,7 +240,8 @@ TEST(AlterColumnsScript, NullabilityAndDefaults) {
   definition.Reset("T");
   addColumn(definition, "n", "varchar", 10, false);
   // Oracle names NULL or NOT NULL only when nullability changed; the others always.
-  EXPECT_EQ(parser(Oracle)->AlterColumnsScript(definition, live, "T"), "ALTER TABLE \"T\" MODIFY(\"N\" VARCHAR2(10)  NOT NULL)");
+  EXPECT_EQ(parser(Oracle)->AlterColumnsScript(definition, live, "T"),
+            "ALTER TABLE \"T\" MODIFY(\"N\" VARCHAR2(10)  NOT NULL)");
   EXPECT_EQ(parser(SQLServer)->AlterColumnsScript(definition, live, "T"),
             "ALTER TABLE [T] ALTER COLUMN [n] varchar(10)  NOT NULL");
 
@@ -225,8 +249,9 @@ TEST(AlterColumnsScript, NullabilityAndDefaults) {
   FakeBuilder builder;
   builder.firstValues[TqvSQLServerInfo::Instance().DefaultConstraintSQL("T", "n")] = "DF_T_n";
   definition.Column(0).TypeName = "int";
-  EXPECT_EQ(parser(SQLServer, &builder)->AlterColumnsScript(definition, live, "T"),
-            script({"ALTER TABLE [T] DROP CONSTRAINT [DF_T_n]", "ALTER TABLE [T] ALTER COLUMN [n] int  NOT NULL"}));
+  EXPECT_EQ(
+      parser(SQLServer, &builder)->AlterColumnsScript(definition, live, "T"),
+      script({"ALTER TABLE [T] DROP CONSTRAINT [DF_T_n]", "ALTER TABLE [T] ALTER COLUMN [n] int  NOT NULL"}));
   definition.Column(0).TypeName = "varchar";
   definition.Column(0).Length = 30;
   EXPECT_EQ(parser(SQLServer, &builder)->AlterColumnsScript(definition, live, "T"),
@@ -279,11 +304,13 @@ struct AlterIndexesCase {
 };
 
 const AlterIndexesCase alterIndexesCases[] = {
-    {SQLServer, script({"ALTER TABLE [T] DROP CONSTRAINT [UQ_Gone]", "DROP INDEX [T].[IX_Old]",
-                        "ALTER TABLE [T] DROP CONSTRAINT [PK_T]",
-                        "ALTER TABLE [T] WITH NOCHECK ADD CONSTRAINT [PK_T] PRIMARY KEY  CLUSTERED (id,id2)  ON [PRIMARY]",
-                        "CREATE NONCLUSTERED INDEX [IX_New] ON [T] (f)  ON [PRIMARY]", "DROP INDEX [T].[IX_Changed]",
-                        "CREATE NONCLUSTERED INDEX [IX_Changed] ON [T] (d DESC)  ON [PRIMARY]"})},
+    {SQLServer,
+     script(
+         {"ALTER TABLE [T] DROP CONSTRAINT [UQ_Gone]", "DROP INDEX [T].[IX_Old]",
+          "ALTER TABLE [T] DROP CONSTRAINT [PK_T]",
+          "ALTER TABLE [T] WITH NOCHECK ADD CONSTRAINT [PK_T] PRIMARY KEY  CLUSTERED (id,id2)  ON [PRIMARY]",
+          "CREATE NONCLUSTERED INDEX [IX_New] ON [T] (f)  ON [PRIMARY]", "DROP INDEX [T].[IX_Changed]",
+          "CREATE NONCLUSTERED INDEX [IX_Changed] ON [T] (d DESC)  ON [PRIMARY]"})},
     {Oracle, script({"ALTER TABLE \"T\" DROP CONSTRAINT \"UQ_GONE\"", "DROP INDEX \"IX_OLD\"",
                      "ALTER TABLE \"T\" DROP CONSTRAINT \"PK_T\"",
                      "ALTER TABLE \"T\" ADD CONSTRAINT \"PK_T\" PRIMARY KEY  (id,id2)",
@@ -299,9 +326,11 @@ const AlterIndexesCase alterIndexesCases[] = {
                           "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY CLUSTERED (id,id2)",
                           "CREATE NONCLUSTERED INDEX IX_New ON T (f) ", "DROP INDEX T.IX_Changed",
                           "CREATE NONCLUSTERED INDEX IX_Changed ON T (d DESC) "})},
-    {MySQL, script({"ALTER TABLE T DROP CONSTRAINT UQ_Gone", "DROP INDEX IX_Old ON T", "ALTER TABLE T DROP PRIMARY KEY",
-                    "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY  (id,id2)", "CREATE  INDEX IX_New ON T (f) ",
-                    "DROP INDEX IX_Changed ON T", "CREATE  INDEX IX_Changed ON T (d DESC) "})},
+    {MySQL,
+     script({"ALTER TABLE T DROP CONSTRAINT UQ_Gone", "DROP INDEX IX_Old ON T",
+             "ALTER TABLE T DROP PRIMARY KEY", "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY  (id,id2)",
+             "CREATE  INDEX IX_New ON T (f) ", "DROP INDEX IX_Changed ON T",
+             "CREATE  INDEX IX_Changed ON T (d DESC) "})},
 };
 
 } // namespace
@@ -346,22 +375,28 @@ void buildKeyChange(TqvResTableInfo &definition, TqvResTableInfo &live) {
 TEST(AlterForeignKeysScript, RemovedFirstChangedInPlace) {
   TqvResTableInfo definition, live;
   buildKeyChange(definition, live);
-  EXPECT_EQ(parser(SQLServer)->AlterForeignKeysScript(definition, live, ""),
-            script({"ALTER TABLE [C] DROP CONSTRAINT [FK_Gone]", "ALTER TABLE [C] DROP CONSTRAINT [FK_Rule]",
-                    "ALTER TABLE [C] ADD CONSTRAINT [FK_Rule] FOREIGN KEY (p) REFERENCES [P] (id)  ON DELETE CASCADE",
-                    "ALTER TABLE [C] DROP CONSTRAINT [FK_Cols]",
-                    "ALTER TABLE [C] ADD CONSTRAINT [FK_Cols] FOREIGN KEY (a) REFERENCES [Q] (x) ",
-                    "ALTER TABLE [C] ADD CONSTRAINT [FK_New] FOREIGN KEY (n) REFERENCES [N] (id) "}));
+  EXPECT_EQ(
+      parser(SQLServer)->AlterForeignKeysScript(definition, live, ""),
+      script(
+          {"ALTER TABLE [C] DROP CONSTRAINT [FK_Gone]", "ALTER TABLE [C] DROP CONSTRAINT [FK_Rule]",
+           "ALTER TABLE [C] ADD CONSTRAINT [FK_Rule] FOREIGN KEY (p) REFERENCES [P] (id)  ON DELETE CASCADE",
+           "ALTER TABLE [C] DROP CONSTRAINT [FK_Cols]",
+           "ALTER TABLE [C] ADD CONSTRAINT [FK_Cols] FOREIGN KEY (a) REFERENCES [Q] (x) ",
+           "ALTER TABLE [C] ADD CONSTRAINT [FK_New] FOREIGN KEY (n) REFERENCES [N] (id) "}));
   // Oracle does not compare rules.
   EXPECT_EQ(parser(Oracle)->AlterForeignKeysScript(definition, live, "C"),
-            script({"ALTER TABLE \"C\" DROP CONSTRAINT \"FK_GONE\"", "ALTER TABLE \"C\" DROP CONSTRAINT \"FK_COLS\"",
+            script({"ALTER TABLE \"C\" DROP CONSTRAINT \"FK_GONE\"",
+                    "ALTER TABLE \"C\" DROP CONSTRAINT \"FK_COLS\"",
                     "ALTER TABLE \"C\" ADD CONSTRAINT \"FK_COLS\" FOREIGN KEY (a) REFERENCES \"Q\" (x) ",
                     "ALTER TABLE \"C\" ADD CONSTRAINT \"FK_NEW\" FOREIGN KEY (n) REFERENCES \"N\" (id) "}));
   EXPECT_EQ(parser(MySQL)->AlterForeignKeysScript(live, live, "C"), "");
   definition.ConstraintRow(0).Valid = false;
-  EXPECT_EQ(parser(MySQL)->AlterForeignKeysScript(definition, live, "C").rfind(
-                script({"ALTER TABLE C DROP CONSTRAINT FK_Rule", "ALTER TABLE C DROP CONSTRAINT FK_Gone"}), 0),
-            0u);
+  EXPECT_EQ(
+      parser(MySQL)
+          ->AlterForeignKeysScript(definition, live, "C")
+          .rfind(script({"ALTER TABLE C DROP CONSTRAINT FK_Rule", "ALTER TABLE C DROP CONSTRAINT FK_Gone"}),
+                 0),
+      0u);
 }
 
 TEST(TableScript, NamesThatNeedDelimitersAreQuotedEverywhere) {
@@ -375,35 +410,41 @@ TEST(TableScript, NamesThatNeedDelimitersAreQuotedEverywhere) {
   addForeignKey(t, "FK\"'", "cust'id", "Cu]st", "i`d");
 
   const std::pair<Engine, std::string> cases[] = {
-      {SQLServer,
-       script({"CREATE TABLE [Or]]d\"er's] ([i]]d] int  NOT NULL,[no\"te] varchar(10) default 'it''s' NULL,[cust'id] int "
-               " NULL)",
-               "ALTER TABLE [Or]]d\"er's] WITH NOCHECK ADD CONSTRAINT [PK]]\"'] PRIMARY KEY  CLUSTERED ([i]]d])  ON "
-               "[PRIMARY]",
-               "CREATE NONCLUSTERED INDEX [IX'] ON [Or]]d\"er's] ([no\"te] DESC)  ON [PRIMARY]",
-               "ALTER TABLE [Or]]d\"er's] ADD CONSTRAINT [FK\"'] FOREIGN KEY ([cust'id]) REFERENCES [Cu]]st] ([i`d])"})},
-      {Oracle,
-       script({"CREATE TABLE \"OR]D\"\"ER'S\" (\"I]D\" NUMBER(10, 0)  NOT NULL,\"NO\"\"TE\" VARCHAR2(10) default "
-               "'it''s' NULL,\"CUST'ID\" NUMBER(10, 0)  NULL)",
-               "ALTER TABLE \"OR]D\"\"ER'S\" ADD CONSTRAINT \"PK]\"\"'\" PRIMARY KEY  (\"I]D\")",
-               "CREATE  INDEX \"IX'\" ON \"OR]D\"\"ER'S\" (\"NO\"\"TE\") ",
-               "ALTER TABLE \"OR]D\"\"ER'S\" ADD CONSTRAINT \"FK\"\"'\" FOREIGN KEY (\"CUST'ID\") REFERENCES \"CU]ST\" "
-               "(\"I`D\")"})},
-      {Access,
-       script({"CREATE TABLE [Or]]d\"er's] ([i]]d] int NOT NULL ,[no\"te] varchar(10) NULL default 'it''s',[cust'id] "
-               "int NULL )",
-               "ALTER TABLE [Or]]d\"er's] ADD CONSTRAINT [PK]]\"'] PRIMARY KEY CLUSTERED ([i]]d])",
-               "CREATE  INDEX [IX'] ON [Or]]d\"er's] ([no\"te] DESC) ",
-               "ALTER TABLE [Or]]d\"er's] ADD CONSTRAINT [FK\"'] FOREIGN KEY ([cust'id]) REFERENCES [Cu]]st] ([i`d])"})},
+      {SQLServer, script({"CREATE TABLE [Or]]d\"er's] ([i]]d] int  NOT NULL,[no\"te] varchar(10) default "
+                          "'it''s' NULL,[cust'id] int "
+                          " NULL)",
+                          "ALTER TABLE [Or]]d\"er's] WITH NOCHECK ADD CONSTRAINT [PK]]\"'] PRIMARY KEY  "
+                          "CLUSTERED ([i]]d])  ON "
+                          "[PRIMARY]",
+                          "CREATE NONCLUSTERED INDEX [IX'] ON [Or]]d\"er's] ([no\"te] DESC)  ON [PRIMARY]",
+                          "ALTER TABLE [Or]]d\"er's] ADD CONSTRAINT [FK\"'] FOREIGN KEY ([cust'id]) "
+                          "REFERENCES [Cu]]st] ([i`d])"})},
+      {Oracle, script({"CREATE TABLE \"OR]D\"\"ER'S\" (\"I]D\" NUMBER(10, 0)  NOT NULL,\"NO\"\"TE\" "
+                       "VARCHAR2(10) default "
+                       "'it''s' NULL,\"CUST'ID\" NUMBER(10, 0)  NULL)",
+                       "ALTER TABLE \"OR]D\"\"ER'S\" ADD CONSTRAINT \"PK]\"\"'\" PRIMARY KEY  (\"I]D\")",
+                       "CREATE  INDEX \"IX'\" ON \"OR]D\"\"ER'S\" (\"NO\"\"TE\") ",
+                       "ALTER TABLE \"OR]D\"\"ER'S\" ADD CONSTRAINT \"FK\"\"'\" FOREIGN KEY (\"CUST'ID\") "
+                       "REFERENCES \"CU]ST\" "
+                       "(\"I`D\")"})},
+      {Access, script({"CREATE TABLE [Or]]d\"er's] ([i]]d] int NOT NULL ,[no\"te] varchar(10) NULL default "
+                       "'it''s',[cust'id] "
+                       "int NULL )",
+                       "ALTER TABLE [Or]]d\"er's] ADD CONSTRAINT [PK]]\"'] PRIMARY KEY CLUSTERED ([i]]d])",
+                       "CREATE  INDEX [IX'] ON [Or]]d\"er's] ([no\"te] DESC) ",
+                       "ALTER TABLE [Or]]d\"er's] ADD CONSTRAINT [FK\"'] FOREIGN KEY ([cust'id]) REFERENCES "
+                       "[Cu]]st] ([i`d])"})},
       {SQLAnyWhere,
-       script({"CREATE TABLE \"Or]d\"\"er's\" (\"i]d\" int  NOT NULL,\"no\"\"te\" varchar(10) default 'it''s' "
-               "NULL,\"cust'id\" int  NULL)",
-               "ALTER TABLE \"Or]d\"\"er's\" ADD CONSTRAINT \"PK]\"\"'\" PRIMARY KEY CLUSTERED (\"i]d\")",
-               "CREATE NONCLUSTERED INDEX \"IX'\" ON \"Or]d\"\"er's\" (\"no\"\"te\" DESC) ",
-               "ALTER TABLE \"Or]d\"\"er's\" ADD CONSTRAINT \"FK\"\"'\" FOREIGN KEY (\"cust'id\") REFERENCES "
-               "\"Cu]st\" (\"i`d\")"})},
+       script(
+           {"CREATE TABLE \"Or]d\"\"er's\" (\"i]d\" int  NOT NULL,\"no\"\"te\" varchar(10) default 'it''s' "
+            "NULL,\"cust'id\" int  NULL)",
+            "ALTER TABLE \"Or]d\"\"er's\" ADD CONSTRAINT \"PK]\"\"'\" PRIMARY KEY CLUSTERED (\"i]d\")",
+            "CREATE NONCLUSTERED INDEX \"IX'\" ON \"Or]d\"\"er's\" (\"no\"\"te\" DESC) ",
+            "ALTER TABLE \"Or]d\"\"er's\" ADD CONSTRAINT \"FK\"\"'\" FOREIGN KEY (\"cust'id\") REFERENCES "
+            "\"Cu]st\" (\"i`d\")"})},
       {MySQL,
-       script({"CREATE TABLE `Or]d\"er's` (`i]d` INT  NOT NULL,`no\"te` VARCHAR(10) default 'it''s' NULL,`cust'id` "
+       script({"CREATE TABLE `Or]d\"er's` (`i]d` INT  NOT NULL,`no\"te` VARCHAR(10) default 'it''s' "
+               "NULL,`cust'id` "
                "INT  NULL)",
                "ALTER TABLE `Or]d\"er's` ADD CONSTRAINT `PK]\"'` PRIMARY KEY  (`i]d`)",
                "CREATE  INDEX `IX'` ON `Or]d\"er's` (`no\"te` DESC) ",
@@ -416,7 +457,8 @@ TEST(TableScript, NamesThatNeedDelimitersAreQuotedEverywhere) {
   // Dropping such a column and such an index.
   TqvResTableInfo empty;
   empty.Reset(t.Header().Name);
-  EXPECT_EQ(parser(SQLServer)->AlterColumnsScript(empty, t, "").substr(0, 40), "ALTER TABLE [Or]]d\"er's] DROP COLUMN [i]");
+  EXPECT_EQ(parser(SQLServer)->AlterColumnsScript(empty, t, "").substr(0, 40),
+            "ALTER TABLE [Or]]d\"er's] DROP COLUMN [i]");
   EXPECT_EQ(parser(MySQL)->AlterIndexesScript(empty, t, ""),
             script({"DROP INDEX `IX'` ON `Or]d\"er's`", "ALTER TABLE `Or]d\"er's` DROP PRIMARY KEY"}));
 }
@@ -437,5 +479,6 @@ TEST(TableScriptText, CommentLinesStayPiecesOfTheirOwn) {
                   "--[No Update];\r\n"
                   "--[T];\r\nALTER TABLE T ADD CONSTRAINT FK FOREIGN KEY (a) REFERENCES P (id)");
   // A name cannot end the comment line early.
-  EXPECT_EQ(TableScriptText(*p, "x;\r\nDROP TABLE y", t, false, true, 4), "--[x   DROP TABLE y];\r\n--[No Update];");
+  EXPECT_EQ(TableScriptText(*p, "x;\r\nDROP TABLE y", t, false, true, 4),
+            "--[x   DROP TABLE y];\r\n--[No Update];");
 }
