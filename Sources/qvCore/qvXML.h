@@ -119,6 +119,8 @@ public:
   TqvStream *Source = nullptr; // where deferred elements are fetched from
 
   void WriteDeclaration();
+  // Buffers text (plus CR LF when formatted); the buffer reaches the stream when it grows
+  // large, on Flush and at the end of WriteDocument, never in the destructor.
   void WriteLine(std::string_view text);
   // Writes root and everything below it, then flushes.
   void WriteDocument(TqvXMLItem &root);
@@ -146,7 +148,9 @@ public:
   // source until Close; without keep the document is read in full and stream is released.
   void LoadStream(std::unique_ptr<TqvStream> stream, bool keep);
   void SaveStream(TqvStream &stream);
-  // Opens the file and loads it keeping it as the source (deferred mode).
+  // Opens the file and loads it keeping it as the source (deferred mode). Other programs are
+  // not locked out (POSIX has no share modes), but files are replaced by rename, never
+  // rewritten in place, so the open source keeps the contents it was loaded from.
   void LoadPath(const std::string &fileName);
   // Writes "<fileName>.tmp", syncs it, renames it over fileName (so a failure leaves the old
   // file whole) and loads the new file. Elements obtained before are gone afterwards.

@@ -195,7 +195,9 @@ TqvXMLItem &TqvXMLItem::Child(int index) const {
   return *children_[static_cast<std::size_t>(index)];
 }
 
-TqvXMLItem &TqvXMLItem::AddChild() { return AppendChild(std::make_unique<TqvXMLItem>()); }
+TqvXMLItem &TqvXMLItem::AddChild() {
+  return AppendChild(std::make_unique<TqvXMLItem>());
+}
 
 TqvXMLItem &TqvXMLItem::AppendChild(std::unique_ptr<TqvXMLItem> item) {
   qvAssert(item && !item->parent_, "Sources/qvCore/qvXML");
@@ -248,7 +250,8 @@ std::string TqvXMLItem::GetAttribute(std::string_view name) const {
     const AttributeIndex::Entry *entry = index_->Find(name);
     if (!entry)
       return {};
-    return XMLUnescape(std::string_view(Attributes).substr(entry->valueStart, entry->valueEnd - entry->valueStart));
+    return XMLUnescape(
+        std::string_view(Attributes).substr(entry->valueStart, entry->valueEnd - entry->valueStart));
   }
   qvxml::AttributeSpan span;
   if (!qvxml::FindAttribute(Attributes, name, span))

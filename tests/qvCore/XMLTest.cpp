@@ -56,12 +56,12 @@ TEST(XML, Unescape) {
   const Case cases[] = {
       {"&quot;x&amp;y&quot;", "\"x&amp;y\""}, // named references other than quot stay
       {"&#65;&#66;", "AB"},
-      {"&#65", "&#65"},                        // no terminating ";"
-      {"&#3", "&#3"},                          // fewer than three characters follow
+      {"&#65", "&#65"}, // no terminating ";"
+      {"&#3", "&#3"},   // fewer than three characters follow
       {"a&", "a&"},
       {"&lt;&gt;&apos;", "&lt;&gt;&apos;"},
       {"&#10;&#13;", "\n\r"},
-      {"&#321;", "A"},                         // taken as one byte
+      {"&#321;", "A"}, // taken as one byte
       {"&#65;&#66", "A&#66"},
       {"&quot", "&quot"},
   };
@@ -132,7 +132,7 @@ TEST(XML, EndTags) {
 
 TEST(XML, MalformedInput) {
   const std::string cases[] = {
-      "<Root/>",                          // no declaration
+      "<Root/>", // no declaration
       "<?xm?><Root/>",
       Declaration + "<Root><A <B/></Root>", // "<" inside a tag
       Declaration + "<Root><A x=\"1\"",     // end of input inside a tag
@@ -160,7 +160,8 @@ TEST(XML, HostileNestingFailsCleanly) {
 }
 
 TEST(XML, HugeTagFailsCleanly) {
-  std::string text = Declaration + "<Root><A v=\"" + std::string(TqvXMLReader::MaxTagSize, 'x') + "\"/></Root>";
+  std::string text =
+      Declaration + "<Root><A v=\"" + std::string(TqvXMLReader::MaxTagSize, 'x') + "\"/></Root>";
   ExpectFormatError(text);
   // A tag spanning many read blocks but under the limit is read whole.
   std::string value(300000, 'y');
@@ -183,8 +184,9 @@ TEST(XML, WritingFormattedAndPlain) {
 
   EXPECT_EQ(SaveText(doc), Declaration + "<QV NAME=\"QV\"><TABLE><ROWS/><INDEXS/></TABLE></QV>");
   doc.Formatted = true;
-  EXPECT_EQ(SaveText(doc), Declaration + "\r\n<QV NAME=\"QV\">\r\n  <TABLE>\r\n    <ROWS/>\r\n    <INDEXS/>\r\n"
-                                         "  </TABLE>\r\n</QV>\r\n");
+  EXPECT_EQ(SaveText(doc), Declaration +
+                               "\r\n<QV NAME=\"QV\">\r\n  <TABLE>\r\n    <ROWS/>\r\n    <INDEXS/>\r\n"
+                               "  </TABLE>\r\n</QV>\r\n");
 }
 
 TEST(XML, ReadModifyWriteKeepsEverythingElseByteForByte) {
