@@ -1,0 +1,186 @@
+#include "qvCore/qvXML.h"
+
+#include "qvCore/qvSysUtils.h"
+#include "qvCore/qvXMLAttributes.h"
+
+#include <cstring>
+
+namespace qvxml {
+
+bool FindAttribute(std::string_view text, std::string_view name, AttributeSpan &span) {
+  const std::size_t n = text.size();
+  const std::size_t length = name.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    char c = text[i];
+    if (c == '"') { // skip a quoted value
+      const void *close = std::memchr(text.data() + i + 1, '"', n - i - 1);
+      if (!close)
+        return false;
+      i = static_cast<const char *>(close) - text.data();
+      continue;
+    }
+    if ((i == 0 || text[i - 1] == ' ') && i + length + 2 <= n && text[i + length] == '=' &&
+        text[i + length + 1] == '"' && SameText(text.substr(i, length), name)) {
+      span.nameStart = i;
+      span.valueStart = i + length + 2;
+      auto close = text.find('"', span.valueStart);
+      span.valueEnd = close == std::string_view::npos ? n : close;
+      span.end = close == std::string_view::npos ? n : close + 1;
+      return true;
+    }
+  }
+  return false;
+}
+
+} // namespace qvxml
+
+std::string XMLEscape(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+    case '\n':
+      result += "&#10;";
+      break;
+    case '\r':
+      result += "&#13;";
+      break;
+    case '"':
+      result += "&#34;";
+      break;
+    case '&':
+      result += "&#38;";
+      break;
+    case '<':
+      result += "&#60;";
+      break;
+    case '>':
+      result += "&#62;";
+      break;
+    default:
+      result += c;
+    }
+  }
+  return result;
+}
+
+std::string XMLUnescape(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  const std::size_t n = text.size();
+  std::size_t nextSemicolon = 0; // cached so that many unterminated references stay linear
+  std::size_t i = 0;
+  while (i < n) {
+    char c = text[i];
+    if (c == '&' && i + 1 < n) {
+      if (n - i - 1 >= 3 && text[i + 1] == '#') {
+        if (nextSemicolon != std::string_view::npos && nextSemicolon < i + 2)
+          nextSemicolon = text.find(';', i + 2);
+        if (nextSemicolon != std::string_view::npos) {
+          std::string_view digits = text.substr(i + 2, nextSemicolon - i - 2);
+          int code;
+          if (!TryStrToInt(digits, code))
+            throw EqvError("'" + std::string(digits) + "' is not a valid integer value");
+          result += static_cast<char>(static_cast<unsigned char>(code));
+          i = nextSemicolon + 1;
+          continue;
+        }
+      } else if (text.substr(i + 1, 5) == "quot;") {
+        result += '"';
+        i += 6;
+        continue;
+      }
+    }
+    result += c;
+    ++i;
+  }
+  return result;
+}
+
+// ---- TqvXMLItem
+
+TqvXMLItem::~TqvXMLItem() = default;
+
+void TqvXMLItem::Clear() {
+  children_.clear();
+  children_.shrink_to_fit();
+  if (Deferred)
+    Loaded = false;
+}
+
+TqvXMLItem &TqvXMLItem::Child(int index) const {
+  if (index < 0 || index >= ChildCount())
+    throw EqvListError(index);
+  return *children_[static_cast<std::size_t>(index)];
+}
+
+TqvXMLItem &TqvXMLItem::AddChild() { return AppendChild(std::make_unique<TqvXMLItem>()); }
+
+TqvXMLItem &TqvXMLItem::AppendChild(std::unique_ptr<TqvXMLItem> item) {
+  qvAssert(item && !item->parent_, "Sources/qvCore/qvXML");
+  item->parent_ = this;
+  children_.push_back(std::move(item));
+  return *children_.back();
+}
+
+TqvXMLItem &TqvXMLItem::AppendChild(TqvXMLItem &item) {
+  qvAssert(item.parent_ != nullptr, "Sources/qvCore/qvXML");
+  for (const TqvXMLItem *ancestor = this; ancestor; ancestor = ancestor->parent_)
+    qvAssert(ancestor != &item, "Sources/qvCore/qvXML"); // would make a cycle
+  TqvXMLItem &oldParent = *item.parent_;
+  for (int i = 0; i < oldParent.ChildCount(); ++i)
+    if (oldParent.children_[static_cast<std::size_t>(i)].get() == &item)
+      return AppendChild(oldParent.DetachChild(i));
+  throw EqvAssertionError("Sources/qvCore/qvXML");
+}
+
+std::unique_ptr<TqvXMLItem> TqvXMLItem::DetachChild(int index) {
+  if (index < 0 || index >= ChildCount())
+    throw EqvListError(index);
+  auto position = children_.begin() + index;
+  std::unique_ptr<TqvXMLItem> item = std::move(*position);
+  children_.erase(position);
+  item->parent_ = nullptr;
+  return item;
+}
+
+int TqvXMLItem::IndexOfChild(std::string_view name) const {
+  for (std::size_t i = 0; i < children_.size(); ++i)
+    if (SameText(children_[i]->Name, name))
+      return static_cast<int>(i);
+  return -1;
+}
+
+TqvXMLItem &TqvXMLItem::ChildByName(std::string_view name) {
+  int index = IndexOfChild(name);
+  if (index >= 0)
+    return *children_[static_cast<std::size_t>(index)];
+  TqvXMLItem &item = AddChild();
+  item.Name = name;
+  return item;
+}
+
+std::string TqvXMLItem::GetAttribute(std::string_view name) const {
+  qvxml::AttributeSpan span;
+  if (!qvxml::FindAttribute(Attributes, name, span))
+    return {};
+  return XMLUnescape(std::string_view(Attributes).substr(span.valueStart, span.valueEnd - span.valueStart));
+}
+
+void TqvXMLItem::SetAttribute(std::string_view name, std::string_view value) {
+  qvxml::AttributeSpan span;
+  std::size_t place = Attributes.size();
+  if (qvxml::FindAttribute(Attributes, name, span)) {
+    Attributes.erase(span.nameStart, span.end - span.nameStart);
+    place = span.nameStart;
+  }
+  std::string text;
+  text.reserve(name.size() + value.size() + 4);
+  if (place > 0 && Attributes[place - 1] != ' ')
+    text += ' ';
+  text += name;
+  text += "=\"";
+  text += XMLEscape(value);
+  text += '"';
+  Attributes.insert(place, text);
+}

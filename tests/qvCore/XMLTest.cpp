@@ -1,0 +1,316 @@
+#include "qvCore/qvXML.h"
+
+#include "support/TestSupport.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::writeFile;
+
+namespace {
+
+const std::string Declaration = R"(<?xml version="1.0" encoding="utf-8"?>)";
+
+// Loads text fully (no deferred elements) into doc.
+void LoadText(TqvXMLDocument &doc, const std::string &text) {
+  TqvMemoryStream stream(text);
+  doc.LoadStream(stream);
+}
+
+std::string SaveText(TqvXMLDocument &doc) {
+  TqvMemoryStream stream;
+  doc.SaveStream(stream);
+  return stream.DataString();
+}
+
+void ExpectFormatError(const std::string &text) {
+  TqvXMLDocument doc;
+  try {
+    LoadText(doc, text);
+    ADD_FAILURE() << "accepted: " << text.substr(0, 80);
+  } catch (const EqvFormatError &e) {
+    EXPECT_STREQ(e.what(), "Invalid file format");
+  }
+}
+
+} // namespace
+
+TEST(XML, EscapingOnSetAndUnescapingOnGet) {
+  TqvXMLItem item;
+  item.SetAttribute("Value", "a\"b<c>d&e\r\nf'g é");
+  EXPECT_EQ(item.Attributes, "Value=\"a&#34;b&#60;c&#62;d&#38;e&#13;&#10;f'g é\"");
+  for (const char *name : {"Value", "VALUE", "value"})
+    EXPECT_EQ(item.GetAttribute(name), "a\"b<c>d&e\r\nf'g é") << name;
+  EXPECT_EQ(item.GetAttribute("Missing"), "");
+}
+
+TEST(XML, Unescape) {
+  struct Case {
+    std::string stored, value;
+  };
+  const Case cases[] = {
+      {"&quot;x&amp;y&quot;", "\"x&amp;y\""}, // named references other than quot stay
+      {"&#65;&#66;", "AB"},
+      {"&#65", "&#65"},                        // no terminating ";"
+      {"&#3", "&#3"},                          // fewer than three characters follow
+      {"a&", "a&"},
+      {"&lt;&gt;&apos;", "&lt;&gt;&apos;"},
+      {"&#10;&#13;", "\n\r"},
+      {"&#321;", "A"},                         // taken as one byte
+      {"&#65;&#66", "A&#66"},
+      {"&quot", "&quot"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(XMLUnescape(c.stored), c.value) << c.stored;
+  EXPECT_THROW(XMLUnescape("&#x41;"), EqvError);
+  EXPECT_THROW(XMLUnescape("&#;abc"), EqvError);
+}
+
+TEST(XML, SetAttributeKeepsPlaceOrAppends) {
+  TqvXMLItem item;
+  item.SetAttribute("A", "1");
+  EXPECT_EQ(item.Attributes, "A=\"1\""); // no blank in front of the first
+  item.SetAttribute("b", "2");
+  item.SetAttribute("C", "3");
+  item.SetAttribute("B", "two");
+  EXPECT_EQ(item.Attributes, "A=\"1\" B=\"two\" C=\"3\""); // replaced in place, new case kept
+  item.Attributes = "X=\"1\"  Y=\"2\"";
+  item.SetAttribute("Z", "3");
+  EXPECT_EQ(item.Attributes, "X=\"1\"  Y=\"2\" Z=\"3\"");
+}
+
+TEST(XML, AttributeNamesInsideValuesDoNotMatch) {
+  TqvXMLItem item;
+  item.SetAttribute("A", " NAME=");
+  item.SetAttribute("NAME", "x");
+  EXPECT_EQ(item.Attributes, "A=\" NAME=\" NAME=\"x\"");
+  EXPECT_EQ(item.GetAttribute("NAME"), "x");
+  EXPECT_EQ(item.GetAttribute("A"), " NAME=");
+  item.Attributes = "XNAME=\"1\" NAME=\"2\"";
+  EXPECT_EQ(item.GetAttribute("name"), "2");
+}
+
+TEST(XML, EmptyElementsHaveNoChildren) {
+  TqvXMLDocument doc;
+  LoadText(doc, Declaration + "<R><A/><B x=\"1\"/><C x=\"1\" /><D></D><E >text</E></R>");
+  TqvXMLItem &root = doc.Root();
+  ASSERT_EQ(root.ChildCount(), 5);
+  const char *names[] = {"A", "B", "C", "D", "E"};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(root.Child(i).Name, names[i]);
+    EXPECT_EQ(root.Child(i).ChildCount(), 0);
+  }
+  EXPECT_EQ(root.Child(1).Attributes, "x=\"1\"");
+  EXPECT_EQ(root.Child(2).GetAttribute("x"), "1");
+  EXPECT_THROW(root.Child(5), EqvListError);
+}
+
+TEST(XML, CommentsAndTextAreSkipped) {
+  TqvXMLDocument doc;
+  LoadText(doc, "\xEF\xBB\xBF<!-- head -->" + Declaration +
+                    "\n<R>some text<!-- a <b> -- c --->\n<A/>more<!---->&amp;<B/></R>");
+  ASSERT_EQ(doc.Root().ChildCount(), 2);
+  EXPECT_EQ(doc.Root().Child(0).Name, "A");
+  EXPECT_EQ(doc.Root().Child(1).Name, "B");
+}
+
+TEST(XML, EndTags) {
+  TqvXMLDocument doc;
+  LoadText(doc, Declaration + "<Root><Table></TABLE></root>");
+  EXPECT_EQ(doc.Root().ChildCount(), 1);
+  ExpectFormatError(Declaration + "<Root><Table></Tables></Root>");
+  // The end of input closes every open element.
+  LoadText(doc, Declaration + "<Root><Table><Row/>");
+  ASSERT_EQ(doc.Root().ChildCount(), 1);
+  EXPECT_EQ(doc.Root().Child(0).ChildCount(), 1);
+}
+
+TEST(XML, MalformedInput) {
+  const std::string cases[] = {
+      "<Root/>",                          // no declaration
+      "<?xm?><Root/>",
+      Declaration + "<Root><A <B/></Root>", // "<" inside a tag
+      Declaration + "<Root><A x=\"1\"",     // end of input inside a tag
+      Declaration + "<Root><!-- unterminated",
+  };
+  for (const auto &text : cases)
+    ExpectFormatError(text);
+}
+
+TEST(XML, HostileNestingFailsCleanly) {
+  std::string text = Declaration;
+  const int depth = 1000000;
+  text.reserve(text.size() + depth * 7);
+  for (int i = 0; i < depth; ++i)
+    text += "<a>";
+  for (int i = 0; i < depth; ++i)
+    text += "</a>";
+  ExpectFormatError(text);
+
+  std::string fine = Declaration;
+  for (int i = 0; i < 200; ++i)
+    fine += "<a>";
+  TqvXMLDocument doc;
+  EXPECT_NO_THROW(LoadText(doc, fine));
+}
+
+TEST(XML, HugeTagFailsCleanly) {
+  std::string text = Declaration + "<Root><A v=\"" + std::string(TqvXMLReader::MaxTagSize, 'x') + "\"/></Root>";
+  ExpectFormatError(text);
+  // A tag spanning many read blocks but under the limit is read whole.
+  std::string value(300000, 'y');
+  TqvXMLDocument doc;
+  LoadText(doc, Declaration + "<Root><A v=\"" + value + "\"/></Root>");
+  EXPECT_EQ(doc.Root().Child(0).GetAttribute("v"), value);
+}
+
+TEST(XML, WritingFormattedAndPlain) {
+  TqvXMLDocument doc;
+  TqvXMLItem &root = doc.Root();
+  root.Name = "QV";
+  root.SetAttribute("NAME", "QV");
+  TqvXMLItem &table = root.AddChild();
+  table.Name = "TABLE";
+  table.AddChild().Name = "ROWS";
+  table.ChildByName("INDEXS"); // a missing child is added and written
+  EXPECT_EQ(table.IndexOfChild("rows"), 0);
+  EXPECT_EQ(&table.ChildByName("Rows"), &table.Child(0));
+
+  EXPECT_EQ(SaveText(doc), Declaration + "<QV NAME=\"QV\"><TABLE><ROWS/><INDEXS/></TABLE></QV>");
+  doc.Formatted = true;
+  EXPECT_EQ(SaveText(doc), Declaration + "\r\n<QV NAME=\"QV\">\r\n  <TABLE>\r\n    <ROWS/>\r\n    <INDEXS/>\r\n"
+                                         "  </TABLE>\r\n</QV>\r\n");
+}
+
+TEST(XML, ReadModifyWriteKeepsEverythingElseByteForByte) {
+  const std::string original =
+      Declaration + "\r\n"
+                    "<QV NAME=\"QV\" DISPLAYNAME=\"QV DEFINE FILE\" TYPE=\"DB\" VERSION=\"1.0\">\r\n"
+                    "  <TABLE name=\"T1\" Valid=\"1\" DisplayName=\"&quot;x&amp;y&quot; &#60;\">\r\n"
+                    "    <ROWS>\r\n"
+                    "      <ROW VALID=\"1\" NAME=\"ID\"  size=\"10\"/>\r\n"
+                    "      <ROW NAME=\"B\" VALID=\"0\"/>\r\n"
+                    "    </ROWS>\r\n"
+                    "    <TABLEINDEXS/>\r\n"
+                    "  </TABLE>\r\n"
+                    "</QV>\r\n";
+  TqvXMLDocument doc;
+  doc.Formatted = true;
+  LoadText(doc, original);
+  EXPECT_EQ(SaveText(doc), original);
+
+  doc.Root().Child(0).Child(0).Child(1).SetAttribute("valid", "1");
+  std::string expected = original;
+  expected.replace(expected.find("VALID=\"0\""), 9, "valid=\"1\"");
+  EXPECT_EQ(SaveText(doc), expected);
+}
+
+TEST(XML, ReaderLeavesTheStreamAfterTheLastConsumedByte) {
+  const std::string document = Declaration + "<R><A/></R>";
+  TqvMemoryStream stream(document + "TRAILER");
+  {
+    TqvXMLReader reader(stream);
+    reader.ReadDeclaration();
+    TqvXMLItem root;
+    EXPECT_FALSE(reader.ReadRoot(root, true));
+  }
+  EXPECT_EQ(stream.Position(), static_cast<std::int64_t>(document.size()));
+}
+
+TEST(XML, DeferredLoadWritesTheUnchangedSubtreeBack) {
+  TempDir dir;
+  const std::string original = Declaration + "\r\n"
+                                             "<QV NAME=\"QV\">\r\n"
+                                             "  <TABLE NAME=\"T1\" ld=\"0\">\r\n"
+                                             "    <ROWS>\r\n"
+                                             "      <ROW NAME=\"ID\" weird=\"&amp;\"/>\r\n"
+                                             "    </ROWS>\r\n"
+                                             "  </TABLE>\r\n"
+                                             "  <TABLE NAME=\"T2\" FIELD=\"0\">\r\n"
+                                             "    <ROWS/>\r\n"
+                                             "  </TABLE>\r\n"
+                                             "</QV>\r\n";
+  fs::path file = dir / "doc.qv";
+  writeFile(file, original);
+
+  TqvXMLDocument doc;
+  doc.Formatted = true;
+  doc.LoadPath(file.string());
+  TqvXMLItem &t1 = doc.Root().Child(0);
+  EXPECT_TRUE(t1.Deferred);
+  EXPECT_FALSE(t1.Loaded);
+  EXPECT_EQ(t1.ChildCount(), 0);
+  EXPECT_EQ(t1.Attributes, "NAME=\"T1\" ");
+  TqvXMLItem &t2 = doc.Root().Child(1);
+  EXPECT_FALSE(t2.Deferred); // FIELD="0" is not the mark
+  EXPECT_EQ(t2.Attributes, "NAME=\"T2\" FIELD=\"0\"");
+  EXPECT_EQ(t2.ChildCount(), 1);
+
+  doc.SavePath(file.string());
+  EXPECT_EQ(readFile(file), original);
+  EXPECT_FALSE(fs::exists(dir / "doc.qv.tmp"));
+  ASSERT_NE(doc.Source(), nullptr); // reloaded from the new file
+
+  // Edits of a deferred element's own attributes survive the fetch of its subtree.
+  doc.Root().Child(0).SetAttribute("NAME", "T9");
+  doc.SavePath(file.string());
+  std::string expected = original;
+  expected.replace(expected.find("T1"), 2, "T9");
+  EXPECT_EQ(readFile(file), expected);
+
+  // A full load keeps nothing deferred and drops the mark.
+  TqvXMLDocument full;
+  full.LoadStream(std::make_unique<TqvFileStream>(file.string(), TqvFileStream::Mode::OpenRead), false);
+  EXPECT_EQ(full.Source(), nullptr);
+  EXPECT_FALSE(full.Root().Child(0).Deferred);
+  EXPECT_EQ(full.Root().Child(0).ChildCount(), 1);
+  full.Formatted = true;
+  std::string written = SaveText(full);
+  EXPECT_EQ(written.find("ld="), std::string::npos);
+}
+
+TEST(XML, DeferredMarkFirstIsWrittenAsASeparateAttribute) {
+  TempDir dir;
+  fs::path file = dir / "doc.qv";
+  writeFile(file, Declaration + "<R><T ld=\"0\" NAME=\"x\"><C/></T><E ld=\"0\"><C/></E></R>");
+  TqvXMLDocument doc;
+  doc.LoadPath(file.string());
+  EXPECT_EQ(SaveText(doc), Declaration + "<R><T NAME=\"x\" ld=\"0\"><C/></T><E ld=\"0\"><C/></E></R>");
+}
+
+TEST(XML, SavePathLeavesTheOldFileWhenSavingFails) {
+  TempDir dir;
+  fs::path source = dir / "source.qv";
+  fs::path target = dir / "target.qv";
+  writeFile(source, Declaration + "<R><T ld=\"0\"><C/></T></R>");
+  writeFile(target, "old contents");
+
+  TqvXMLDocument doc;
+  doc.LoadPath(source.string());
+  // Damage the source in place, so the deferred subtree cannot be fetched any more.
+  { std::ofstream(source, std::ios::trunc) << Declaration; }
+  EXPECT_THROW(doc.SavePath(target.string()), EqvFormatError);
+  EXPECT_EQ(readFile(target), "old contents");
+  EXPECT_FALSE(fs::exists(dir / "target.qv.tmp"));
+
+  EXPECT_THROW(doc.SavePath((dir / "no" / "such" / "folder.qv").string()), EqvStreamError);
+}
+
+TEST(XML, ChildOwnership) {
+  TqvXMLItem a, b;
+  TqvXMLItem &x = a.AddChild();
+  x.Name = "X";
+  x.AddChild().Name = "Y";
+  b.AppendChild(x); // moves it with its subtree
+  EXPECT_EQ(a.ChildCount(), 0);
+  ASSERT_EQ(b.ChildCount(), 1);
+  EXPECT_EQ(b.Child(0).Parent(), &b);
+  EXPECT_EQ(b.Child(0).Child(0).Name, "Y");
+  EXPECT_THROW(b.Child(0).Child(0).AppendChild(b.Child(0)), EqvAssertionError); // a cycle
+  b.DeleteChild(0);
+  EXPECT_EQ(b.ChildCount(), 0);
+}
