@@ -2,14 +2,9 @@
 
 #include "qvADO/qvDatabaseError.h"
 #include "qvADO/qvODBC.h"
-#include "qvADO/qvTextCompare.h"
+#include "qvCore/qvSysUtils.h"
 
 #include <cctype>
-
-using qvado::FindText;
-using qvado::SameText;
-using qvado::StartsText;
-using qvado::TrimText;
 
 namespace {
 
@@ -50,7 +45,7 @@ bool isOleDbOnlyKey(const std::string &key) {
   for (const char *k : keys)
     if (SameText(key, k))
       return true;
-  return StartsText(key, "Jet OLEDB:");
+  return StartsText("Jet OLEDB:", key);
 }
 
 void appendItem(std::string &out, const std::string &key, const std::string &value) {
@@ -61,7 +56,7 @@ void appendItem(std::string &out, const std::string &key, const std::string &val
 }
 
 std::string stripBraces(const std::string &name) {
-  std::string n = TrimText(name);
+  std::string n = Trim(name);
   if (n.size() >= 2 && n.front() == '{' && n.back() == '}')
     n = n.substr(1, n.size() - 2);
   return n;
@@ -191,7 +186,7 @@ std::vector<TqvConnectionItem> ParseConnectionItems(const std::string &s) {
     while (keyEnd < s.size() && s[keyEnd] != '=' && s[keyEnd] != ';')
       ++keyEnd;
     TqvConnectionItem item;
-    item.Key = TrimText(std::string_view(s).substr(pos, keyEnd - pos));
+    item.Key = Trim(std::string_view(s).substr(pos, keyEnd - pos));
     pos = keyEnd;
     if (pos < s.size() && s[pos] == '=') {
       ++pos;
@@ -268,7 +263,7 @@ std::string MaskSecrets(const std::string &input) {
     }
     while (p < text.size() && isBlank(text[p]))
       ++p;
-    if (!StartsText(std::string_view(text).substr(p), "BY") || (p + 2 < text.size() && isWordChar(text[p + 2]))) {
+    if (!StartsText("BY", std::string_view(text).substr(p)) || (p + 2 < text.size() && isWordChar(text[p + 2]))) {
       pos = p;
       continue;
     }
@@ -354,7 +349,7 @@ std::string ToODBCConnectionString(const std::string &connectionString, const Tq
   if (extended && (FindText(extended->Value, "DRIVER=") != std::string::npos ||
                    FindText(extended->Value, "DSN=") != std::string::npos))
     return ToODBCConnectionString(extended->Value, drivers);
-  if (StartsText(provider->Value, "MSDASQL")) { // the ODBC provider: DSN=... and the like
+  if (StartsText("MSDASQL", provider->Value)) { // the ODBC provider: DSN=... and the like
     std::string out;
     for (const auto &item : items)
       if (!item.Key.empty() && !isOleDbOnlyKey(item.Key))

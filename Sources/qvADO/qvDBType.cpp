@@ -1,11 +1,8 @@
 #include "qvADO/qvDBType.h"
 
-#include "qvADO/qvTextCompare.h"
+#include "qvCore/qvSysUtils.h"
 
 #include <array>
-
-using qvado::SameText;
-using qvado::StartsText;
 
 namespace {
 
@@ -37,7 +34,7 @@ TqvDBType DBTypeOfProvider(const std::string &provider) {
       {"MySQL", dbtMySQL},          {"SAOLEDB", dbtSQLAnyWhere},
   };
   for (const auto &p : prefixes)
-    if (StartsText(provider, p.text))
+    if (StartsText(p.text, provider))
       return p.type;
   return dbtUnknown;
 }

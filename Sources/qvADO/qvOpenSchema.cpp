@@ -2,7 +2,7 @@
 #include "qvADO/qvConnection.h"
 #include "qvADO/qvConnectionImpl.h"
 #include "qvADO/qvSchemaRowset.h"
-#include "qvADO/qvTextCompare.h"
+#include "qvCore/qvSysUtils.h"
 #include "qvCore/qvErrors.h"
 
 #include <algorithm>

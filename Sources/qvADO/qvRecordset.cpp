@@ -2,7 +2,7 @@
 
 #include "qvADO/qvConnection.h"
 #include "qvADO/qvDatabaseError.h"
-#include "qvADO/qvTextCompare.h"
+#include "qvCore/qvSysUtils.h"
 
 #include <algorithm>
 
@@ -107,7 +107,7 @@ const TqvFieldInfo &TqvRecordset::Field(int index) const {
 
 int TqvRecordset::FindField(const std::string &name) const {
   for (size_t i = 0; i < fields_.size(); ++i)
-    if (qvado::SameText(fields_[i].Name, name))
+    if (SameText(fields_[i].Name, name))
       return int(i);
   return -1;
 }
@@ -206,7 +206,7 @@ void TqvRecordset::UpdateBatch() {
 
   const bool mysql = [&] {
     std::string dbms = connection_->DBMSName();
-    return qvado::FindText(dbms, "MySQL") != std::string::npos || qvado::FindText(dbms, "MariaDB") != std::string::npos;
+    return FindText(dbms, "MySQL") != std::string::npos || FindText(dbms, "MariaDB") != std::string::npos;
   }();
   // Runs of consecutive rows that set the same fields share one statement, so the order of the
   // rows is kept.
