@@ -18,6 +18,7 @@ struct Command {
   const char *description; // what it does, a few lines
   std::span<const OptionSpec> options;
   int (*run)(const Args &args, std::ostream &out, std::ostream &err);
+  std::size_t positionals; // how many arguments that are not options it takes
 };
 
 // Every command, in the order the help lists them.
@@ -25,5 +26,7 @@ std::span<const Command> Commands();
 
 // morwen-cli script: SQL create scripts of a definition folder.
 extern const Command ScriptCommand;
+// morwen-cli schemes: the stored schemes.
+extern const Command SchemesCommand;
 
 } // namespace cli

@@ -123,6 +123,7 @@ const Command ScriptCommand = {
     "the foreign keys. Statements are separated by \";\" and a line break.",
     options,
     &runScript,
+    0,
 };
 
 } // namespace cli

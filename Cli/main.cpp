@@ -1,4 +1,5 @@
 // morwen-cli: the headless face of the framework.
+#include "CliCommon.h"
 #include "Commands.h"
 
 #include <iostream>
@@ -64,7 +65,12 @@ int main(int argc, char **argv) {
       return cli::Done;
     }
   try {
-    const cli::Args parsed = cli::Args::Parse(rest, command->options);
+    for (const std::string &arg : rest)
+      if (arg == "--password" || arg.rfind("--password=", 0) == 0)
+        throw cli::UsageError("passwords are not taken on the command line: use --password-file FILE or the "
+                              "environment variable MORWEN_PASSWORD");
+    const cli::Args parsed = cli::Args::Parse(rest, command->options, command->positionals);
+    cli::ApplyLanguage(parsed);
     return command->run(parsed, std::cout, std::cerr);
   } catch (const cli::UsageError &e) {
     std::cerr << program << " " << command->name << ": " << e.what() << " (see " << program << " "

@@ -1,0 +1,203 @@
+#include "CliCommon.h"
+
+#include "qvCore/qvApp.h"
+#include "qvCore/qvErrors.h"
+#include "qvCore/qvStreams.h"
+#include "qvCore/qvSysUtils.h"
+#include "qvDB/qvDBInfo.h"
+#include "qvDB/qvDBResSchemeController.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iomanip>
+#include <ostream>
+
+namespace cli {
+
+const OptionSpec LangOption = {"lang", "NAME", false, false,
+                               "language of the messages: a language file Languages/NAME.en (default: the "
+                               "language App.xml names, else English)"};
+const OptionSpec SchemeOption = {"scheme", "NAME", false, false,
+                                 "a stored scheme: its folder of definition files and its connection"};
+const OptionSpec FolderOption = {"folder", "DIR", false, false, "the folder of definition files (*.qv)"};
+const OptionSpec ConnectionOption = {"connection", "STRING", false, false,
+                                     "connection string, without the password (see --password-file)"};
+const OptionSpec EngineOption = {"engine", "NAME", false, false,
+                                 "Access, SQLServer, Oracle, MySQL or SQLAnyWhere (any letter case)"};
+const OptionSpec ServerOption = {"server", "HOST", false, false, "database server"};
+const OptionSpec PortOption = {"port", "N", false, false, "server port (MySQL)"};
+const OptionSpec DatabaseOption = {"database", "NAME", false, false, "database (for Access: the database file)"};
+const OptionSpec UserOption = {"user", "NAME", false, false, "user name (default: the engine's administrator)"};
+const OptionSpec PasswordFileOption = {"password-file", "FILE", false, false,
+                                       "read the password from the first line of FILE (else from the "
+                                       "environment variable MORWEN_PASSWORD)"};
+
+namespace {
+
+const char *const connectionParts[] = {"server", "port", "database", "user"};
+
+std::string knownEngines() { return "Access, SQLServer, Oracle, MySQL, SQLAnyWhere"; }
+
+std::string readPassword(const Args &args) {
+  if (args.Has("password-file")) {
+    const std::string file = args.Value("password-file");
+    std::string text;
+    try {
+      text = ReadFileBytes(file);
+    } catch (const std::exception &) {
+      throw EqvError("cannot read password file '" + file + "'");
+    }
+    const std::size_t end = text.find_first_of("\r\n");
+    return end == std::string::npos ? text : text.substr(0, end);
+  }
+  const char *password = std::getenv("MORWEN_PASSWORD");
+  return password ? password : "";
+}
+
+std::string quotedValue(const std::string &value) {
+  const bool quote = value.find(';') != std::string::npos || (!value.empty() && value.front() == '"') ||
+                     (!value.empty() && (value.front() == ' ' || value.back() == ' '));
+  if (!quote)
+    return value;
+  std::string text = "\"";
+  for (char c : value)
+    text += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return text + "\"";
+}
+
+// Replaces the value of key (found as the system reads connection strings: the first
+// occurrence, ignoring case) or appends the item.
+std::string withItem(std::string text, const std::string &key, const std::string &value) {
+  const std::size_t at = FindText(text, key);
+  if (at == std::string::npos) {
+    std::string trimmed = TrimRight(text);
+    if (!trimmed.empty() && trimmed.back() != ';')
+      trimmed += ';';
+    return trimmed + key + quotedValue(value) + ";";
+  }
+  const std::size_t start = at + key.size();
+  std::size_t end = start;
+  while (end < text.size() && text[end] == ' ')
+    ++end;
+  if (end < text.size() && text[end] == '"') {
+    for (++end; end < text.size(); ++end)
+      if (text[end] == '"') {
+        if (end + 1 < text.size() && text[end + 1] == '"')
+          ++end;
+        else {
+          ++end;
+          break;
+        }
+      }
+  } else {
+    end = text.find(';', start);
+    if (end == std::string::npos)
+      end = text.size();
+  }
+  return text.replace(start, end - start, quotedValue(value));
+}
+
+} // namespace
+
+void ApplyLanguage(const Args &args) {
+  TqvAppInfo &info = AppInfo();
+  const std::string wanted = args.Has("lang") ? args.Value("lang") : info.LanguageName;
+  const std::string before = info.LanguageName;
+  info.LanguageName = wanted.empty() ? "English" : wanted;
+  info.FillLanguages();
+  for (const TqvLanguageEntry &entry : info.Languages())
+    if (SameText(entry.Name, info.LanguageName) &&
+        std::filesystem::exists(info.LanguageFolder() + entry.Name + ".en")) {
+      info.LanguageName = entry.Name;
+      info.LanguageDisplayName = entry.DisplayName;
+      return;
+    }
+  if (args.Has("lang")) {
+    std::string names;
+    for (const TqvLanguageEntry &entry : info.Languages())
+      names += (names.empty() ? "" : ", ") + entry.Name;
+    info.LanguageName = before;
+    throw UsageError("unknown language '" + wanted + "' (available: " + (names.empty() ? "none" : names) + ")");
+  }
+  info.LanguageName = before; // nothing better: the built-in texts
+}
+
+bool HasConnectionOptions(const Args &args) {
+  if (args.Has("connection"))
+    return true;
+  for (const char *name : connectionParts)
+    if (args.Has(name))
+      return true;
+  return false;
+}
+
+std::string ConnectionFromOptions(const Args &args) {
+  const std::string password = readPassword(args);
+  if (args.Has("connection")) {
+    for (const char *name : connectionParts)
+      if (args.Has(name))
+        throw UsageError(std::string("--connection cannot be combined with --") + name);
+    std::string text = args.Value("connection");
+    const TqvCustomConnectionInfo &info =
+        args.Has("engine") ? TqvDBInfo::InfoClassOfName(args.Value("engine")) : TqvDBInfo::InfoClassOf(text);
+    if (info.DBType() == dbtUnknown)
+      throw UsageError(args.Has("engine") ? "unknown engine '" + args.Value("engine") + "' (known: " + knownEngines() + ")"
+                                          : "cannot tell the engine of the connection string; name it with --engine");
+    if (!info.ConnectionValue(text, info.PasswordKey()).empty())
+      throw UsageError("the connection string holds a password: give it with --password-file or MORWEN_PASSWORD");
+    if (!password.empty())
+      text = withItem(text, info.PasswordKey(), password);
+    return text;
+  }
+  if (!HasConnectionOptions(args))
+    return {};
+  if (!args.Has("engine"))
+    throw UsageError("missing option '--engine'");
+  const TqvCustomConnectionInfo &info = TqvDBInfo::InfoClassOfName(args.Value("engine"));
+  if (info.DBType() == dbtUnknown)
+    throw UsageError("unknown engine '" + args.Value("engine") + "' (known: " + knownEngines() + ")");
+  const std::string user = args.Has("user") ? args.Value("user") : info.DefaultUser();
+  std::string text = info.BuildConnectionString(args.Value("server"), args.Value("database"), user, password);
+  if (args.Has("port")) {
+    int port = 0;
+    if (!TryStrToInt(args.Value("port"), port) || port <= 0 || port > 65535)
+      throw UsageError("--port needs a port number, not '" + args.Value("port") + "'");
+    if (info.DBType() != dbtMySQL)
+      throw UsageError("--port applies to MySQL; give the port of other engines with --server");
+    text = withItem(text, "PORT=", std::to_string(port));
+  }
+  return text;
+}
+
+Target ResolveTarget(const Args &args, bool needConnection) {
+  Target target;
+  if (args.Has("scheme")) {
+    if (args.Has("folder") || HasConnectionOptions(args))
+      throw UsageError("--scheme gives the folder and the connection: drop --folder and the connection options");
+    target.SchemeName = args.Value("scheme");
+    TqvDBResSchemeController schemes;
+    const int index = schemes.IndexOf(target.SchemeName);
+    if (index < 0)
+      throw EqvError("scheme '" + target.SchemeName + "' does not exist (see morwen-cli schemes list)");
+    target.WorkPath = schemes.Schemes(index).GetWorkPath();
+    target.ConnectionString = schemes.Schemes(index).ConnectionString();
+    if (needConnection && target.ConnectionString.empty())
+      throw EqvError("scheme '" + target.SchemeName + "' has no connection");
+    return target;
+  }
+  if (!args.Has("folder"))
+    throw UsageError("missing option '--scheme' or '--folder'");
+  target.WorkPath = args.Value("folder");
+  target.ConnectionString = ConnectionFromOptions(args);
+  if (needConnection && target.ConnectionString.empty())
+    throw UsageError("missing connection: give --connection, or --engine with --server and --database");
+  return target;
+}
+
+void PrintProgress(std::ostream &err, const std::string &message, double percent) {
+  if (message.empty())
+    return;
+  err << "[" << std::setw(3) << static_cast<int>(percent) << "%] " << message << "\n" << std::flush;
+}
+
+} // namespace cli
