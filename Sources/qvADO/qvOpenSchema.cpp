@@ -384,6 +384,19 @@ std::unique_ptr<TqvRecordset> indexes(SchemaReader &reader, const std::vector<Tq
   return rowset;
 }
 
+// ODBC's deferrability codes in OLE DB's terms.
+TqvVariant deferrability(const TqvVariant &odbc) {
+  if (auto code = std::get_if<std::int64_t>(&odbc.value())) {
+    switch (*code) {
+    case SQL_INITIALLY_DEFERRED: return DBPROPVAL_DF_INITIALLY_DEFERRED;
+    case SQL_INITIALLY_IMMEDIATE: return DBPROPVAL_DF_INITIALLY_IMMEDIATE;
+    case SQL_NOT_DEFERRABLE: return DBPROPVAL_DF_NOT_DEFERRABLE;
+    default: break;
+    }
+  }
+  return TqvVariant();
+}
+
 std::unique_ptr<TqvRecordset> foreignKeys(SchemaReader &reader, const std::vector<TqvVariant> &r) {
   auto pkTable = restriction(r, 2);
   auto fkTable = restriction(r, 5);
@@ -404,7 +417,7 @@ std::unique_ptr<TqvRecordset> foreignKeys(SchemaReader &reader, const std::vecto
           .Set("DELETE_RULE", result.at(i, 11).IsNull() ? TqvVariant() : TqvVariant(ReferentialRuleText(result.number(i, 11))))
           .Set("FK_NAME", textOrNull(result, i, 12))
           .Set("PK_NAME", textOrNull(result, i, 13))
-          .Set("DEFERRABILITY", result.at(i, 14))
+          .Set("DEFERRABILITY", deferrability(result.at(i, 14)))
           .Append();
   };
   if (pkTable || fkTable) {
