@@ -275,6 +275,9 @@ bool TqvCustomSQLInfo::ReadsColumnDescriptions() const {
 bool TqvCustomSQLInfo::NullOnlyWhenChanged() const {
   return false;
 }
+bool TqvCustomSQLInfo::AlterRedefinesColumn() const {
+  return false;
+}
 
 std::string TqvCustomSQLInfo::UserExistsSQL(std::string_view) const {
   return {};

@@ -9,6 +9,10 @@
 // means "not available on this engine". Names are quoted with QuoteName and text
 // placed inside string literals is escaped, so outside text cannot leave its
 // delimiters; names that need no delimiters come out exactly as given.
+//
+// A dialect is also what statement execution and structure reading need of an engine
+// (TqvCatalogDialect): the builders hand it to their base as such.
+#include "qvDB/qvCatalogDialect.h"
 #include "qvDB/qvSQLDataType.h"
 
 #include <cstdint>
@@ -18,7 +22,7 @@
 
 class TqvResRecordInfo;
 
-class TqvCustomSQLInfo {
+class TqvCustomSQLInfo : public TqvCatalogDialect {
 public:
   static const TqvCustomSQLInfo &Instance();
   virtual ~TqvCustomSQLInfo() = default;
@@ -85,6 +89,9 @@ public:
   virtual bool DefaultBeforeNull() const;
   virtual bool ReadsColumnDescriptions() const;
   virtual bool NullOnlyWhenChanged() const;
+  // Whether altering a column redefines it completely, so that the alter clause must carry
+  // the column's default too (MySQL's MODIFY): otherwise the default would be lost.
+  virtual bool AlterRedefinesColumn() const;
 
   // Database-level statements that only Oracle has (users and tablespaces).
   virtual std::string UserExistsSQL(std::string_view user) const;

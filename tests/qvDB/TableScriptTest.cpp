@@ -173,8 +173,9 @@ TEST(TableScript, ExistingTableIsAlteredFromItsLiveStructure) {
   auto p = parser(MySQL, &builder);
   EXPECT_EQ(p->TableScript("Orders", definition, false, 15), "");
   definition.Column(2).Length = 300;
+  // MODIFY redefines the column: the default goes with it, or MySQL would drop it.
   EXPECT_EQ(p->TableScript("Orders", definition, false, 15),
-            "ALTER TABLE Orders MODIFY Note VARCHAR(300)  NULL");
+            "ALTER TABLE Orders MODIFY Note VARCHAR(300) default 'none' NULL");
   EXPECT_EQ(p->TableScript("Orders", definition, false, 8), "");
   // Without a builder nothing exists, so the create script results.
   EXPECT_EQ(parser(MySQL)->TableScript("Orders", definition, false, 1).rfind("CREATE TABLE Orders", 0), 0u);
@@ -327,10 +328,11 @@ const AlterIndexesCase alterIndexesCases[] = {
                           "CREATE NONCLUSTERED INDEX IX_New ON T (f) ", "DROP INDEX T.IX_Changed",
                           "CREATE NONCLUSTERED INDEX IX_Changed ON T (d DESC) "})},
     {MySQL,
+     // A changed index is replaced in one statement (MariaDB refuses to drop an index a foreign
+     // key needs, even when the new one serves it too).
      script({"ALTER TABLE T DROP CONSTRAINT UQ_Gone", "DROP INDEX IX_Old ON T",
-             "ALTER TABLE T DROP PRIMARY KEY", "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY  (id,id2)",
-             "CREATE  INDEX IX_New ON T (f) ", "DROP INDEX IX_Changed ON T",
-             "CREATE  INDEX IX_Changed ON T (d DESC) "})},
+             "ALTER TABLE T DROP PRIMARY KEY, ADD CONSTRAINT PK_T PRIMARY KEY (id,id2)",
+             "CREATE  INDEX IX_New ON T (f) ", "ALTER TABLE T DROP INDEX IX_Changed, ADD INDEX IX_Changed (d DESC)"})},
 };
 
 } // namespace
@@ -394,9 +396,18 @@ TEST(AlterForeignKeysScript, RemovedFirstChangedInPlace) {
   EXPECT_EQ(
       parser(MySQL)
           ->AlterForeignKeysScript(definition, live, "C")
-          .rfind(script({"ALTER TABLE C DROP CONSTRAINT FK_Rule", "ALTER TABLE C DROP CONSTRAINT FK_Gone"}),
+          .rfind(script({"ALTER TABLE C DROP CONSTRAINT FK_Rule, DROP INDEX IF EXISTS FK_Rule",
+                         "ALTER TABLE C DROP CONSTRAINT FK_Gone, DROP INDEX IF EXISTS FK_Gone"}),
                  0),
       0u);
+  // An index of the definition (or of the live table) that bears the key's name stays.
+  addIndex(definition, {"FK_Gone", "g"});
+  EXPECT_EQ(parser(MySQL)
+                ->AlterForeignKeysScript(definition, live, "C")
+                .rfind(script({"ALTER TABLE C DROP CONSTRAINT FK_Rule, DROP INDEX IF EXISTS FK_Rule",
+                               "ALTER TABLE C DROP CONSTRAINT FK_Gone", ""}),
+                       0),
+            0u);
 }
 
 TEST(TableScript, NamesThatNeedDelimitersAreQuotedEverywhere) {
