@@ -2,7 +2,8 @@
 
 #include "qvCore/qvErrors.h"
 #include "qvCore/qvLookup.h"
-#include "qvDB/qvCustomBuilder.h"
+#include "qvCore/qvStreams.h"
+#include "qvDB/qvTableScriptText.h"
 
 #include <filesystem>
 #include <system_error>
@@ -78,11 +79,13 @@ std::unique_ptr<TqvResControllerInfo> TqvDBResController::CreateInfo() {
   return std::make_unique<TqvDBResControllerInfo>(this);
 }
 
-std::unique_ptr<TqvCustomBuilder> TqvDBResController::CreateBuilder() const {
-  return std::make_unique<TqvCustomBuilder>();
+const TqvDBResControllerClass &TqvDBResController::Class() {
+  static const TqvDBResControllerClass instance("TqvDBResController", &TqvMorwen::Class,
+                                                    [] { return std::make_unique<TqvDBResController>(); });
+  return instance;
 }
 
-std::string TqvDBResController::EngineName() const { return "Common"; }
+const TqvDBResControllerClass &TqvDBResController::ControllerClass() const { return Class(); }
 
 void TqvDBResController::EndUpdate() {
   TqvResController::EndUpdate();
@@ -468,6 +471,92 @@ bool TqvDBResController::ConfirmSyncFromDB() {
   return Confirm(Lookup("RSSyncFromDB", "确定要从数据库同步到当前数据表结构吗？"));
 }
 
+// ---- Scripts and builds
+
+std::string TqvDBResController::TableScript(bool recreate, bool withHeader, int parts) {
+  std::string text;
+  BeforeScript();
+  const std::string name = CurrentTableName();
+  if (withHeader)
+    text = "--[" + name + "];\r\n";
+  TqvMorwen &builder = Builder();
+  const auto built = builder.BuildDefinition(CurrentTable());
+  std::string script = builder.GetTableScript(builder.BuildTableName(name), *built, recreate, parts);
+  if (Trim(script).empty())
+    script = "--[" + Lookup("RSTableNoUpdate", "No Update") + "];";
+  return text + script;
+}
+
+std::string TqvDBResController::TablesScript(const std::vector<int> &indexes, bool recreate, bool withHeader,
+                                             const TqvDBResProgress &progress) {
+  std::string text;
+  for (std::size_t i = 0; i < indexes.size(); ++i) {
+    if (!IsValidIndex(indexes[i]))
+      continue;
+    GoTo(indexes[i]);
+    AppendTableScriptText(text, TableScript(recreate, withHeader, qvPartTable | qvPartIndexes));
+    ReportProgress(progress, CurrentTableName(), i * 100.0 / indexes.size());
+  }
+  for (int index : indexes) {
+    if (!IsValidIndex(index))
+      continue;
+    GoTo(index);
+    AppendTableScriptText(text, TableScript(recreate, withHeader, qvPartForeignKeys));
+  }
+  return text;
+}
+
+std::string TqvDBResController::AllTablesScript(bool recreate, bool withHeader, const TqvDBResProgress &progress) {
+  std::vector<int> all(static_cast<std::size_t>(Count()));
+  for (int i = 0; i < Count(); ++i)
+    all[static_cast<std::size_t>(i)] = i;
+  return TablesScript(all, recreate, withHeader, progress);
+}
+
+bool TqvDBResController::SaveTableScriptAs(bool recreate) {
+  if (!IsValidIndex(currentIndex_) || !prompts_)
+    return false;
+  std::string fileName = CurrentTableName() + ".sql";
+  if (!prompts_->SaveFileName(Lookup("RSSaveScript", "Save script"), "SQL (*.sql)", fileName))
+    return false;
+  SaveFileBytes(fileName, TableScript(recreate, false, qvPartTable | qvPartIndexes | qvPartForeignKeys));
+  return true;
+}
+
+bool TqvDBResController::BuildTable(int index, bool dropFirst, int parts) {
+  Builder().CheckConnection(true);
+  if (!IsValidIndex(index))
+    return false;
+  if (index != currentIndex_)
+    GoTo(index);
+  BeforeScript();
+  return Builder().BuildTable(CurrentTableName(), CurrentTable(), dropFirst, parts);
+}
+
+void TqvDBResController::BuildTables(const std::vector<int> &indexes, bool dropFirst,
+                                     const TqvDBResProgress &progress) {
+  for (std::size_t i = 0; i < indexes.size(); ++i) {
+    if (!IsValidIndex(indexes[i]))
+      continue;
+    BuildTable(indexes[i], dropFirst, qvPartTable | qvPartIndexes);
+    ReportProgress(progress, CurrentTableName(), i * 100.0 / indexes.size());
+  }
+  SendMessage(Lookup("RSBuildingFK", "Building Foreign Key"));
+  for (int index : indexes) {
+    if (!IsValidIndex(index))
+      continue;
+    BuildTable(index, dropFirst, qvPartForeignKeys);
+    SendMessage(CurrentTableName());
+  }
+}
+
+void TqvDBResController::BuildAllTables(bool dropFirst, const TqvDBResProgress &progress) {
+  std::vector<int> all(static_cast<std::size_t>(Count()));
+  for (int i = 0; i < Count(); ++i)
+    all[static_cast<std::size_t>(i)] = i;
+  BuildTables(all, dropFirst, progress);
+}
+
 // ---- Notifications and schemes
 
 void TqvDBResController::DisableNotifications() { ++notifyLock_; }
@@ -487,9 +576,9 @@ void TqvDBResController::ResetSchemeList() { Info().SetInfo().ClearSchemeNames()
 
 // ---- Non-virtual access
 
-TqvCustomBuilder &TqvDBResController::Builder() {
+TqvMorwen &TqvDBResController::Builder() {
   if (!builder_)
-    builder_ = CreateBuilder();
+    builder_ = BuilderClass().Create();
   return *builder_;
 }
 
@@ -543,7 +632,7 @@ bool TqvDBResController::Confirm(const std::string &text) {
 }
 
 void TqvDBResController::SendMessage(const std::string &text) {
-  TqvCustomBuilder &builder = Builder();
+  TqvMorwen &builder = Builder();
   if (builder.OnError)
     builder.OnError(text, {});
 }

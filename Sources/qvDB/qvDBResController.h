@@ -14,15 +14,37 @@
 #include "qvCore/qvDBResXMLFiler.h"
 #include "qvCore/qvResController.h"
 #include "qvCore/qvSysUtils.h"
+#include "qvDB/qvDBList.h"
 #include "qvDB/qvDBResSet.h"
+#include "qvDB/qvMorwen.h"
 #include "qvDB/qvUserPrompts.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
-class TqvCustomBuilder;
 class TqvDBResController;
+
+// A class reference to a database resource controller: the builder class it uses, and how
+// to create one. The engine registry holds these.
+class TqvDBResControllerClass : public TqvControllerClass {
+public:
+  using Factory = std::unique_ptr<TqvDBResController> (*)();
+  using BuilderClassOf = const TqvBuilderClass &(*)();
+
+  constexpr TqvDBResControllerClass(const char *className, BuilderClassOf builderClass, Factory create)
+      : className_(className), builderClass_(builderClass), create_(create) {}
+
+  std::string ClassName() const override { return className_; }
+  const TqvBuilderClass &BuilderClass() const override { return builderClass_(); }
+  std::unique_ptr<TqvDBResController> Create() const { return create_(); }
+
+private:
+  const char *className_;
+  BuilderClassOf builderClass_;
+  Factory create_;
+};
 
 // The class of the current definition.
 class TqvDBResInfo : public TqvResTableInfo {};
@@ -76,10 +98,13 @@ public:
   std::unique_ptr<TqvResInfo> CreateResInfo() override;                     // TqvDBResInfo
   std::unique_ptr<TqvResFiler> CreateFiler(TqvResInfo &resInfo) override;   // TqvDBResFiler
   std::unique_ptr<TqvResControllerInfo> CreateInfo() override;              // TqvDBResControllerInfo
-  // The table builder (BuilderClass); each engine's controller answers its engine's builder.
-  virtual std::unique_ptr<TqvCustomBuilder> CreateBuilder() const;
-  // The engine name of the builder's dialect.
-  virtual std::string EngineName() const;
+  // The class of this controller; each engine's controller answers its own, whose builder
+  // class is its engine's table builder. The generic controller uses the generic builder.
+  static const TqvDBResControllerClass &Class();
+  virtual const TqvDBResControllerClass &ControllerClass() const;
+  // The builder class (BuilderClass) and the engine name of its dialect.
+  const TqvBuilderClass &BuilderClass() const { return ControllerClass().BuilderClass(); }
+  std::string EngineName() const { return ControllerClass().EngineName(); }
 
   // Counts down; back at 0 the change is announced (DoChange).
   void EndUpdate() override;
@@ -191,6 +216,32 @@ public:
   // Checks the connection, then asks whether to synchronise from the database.
   virtual bool ConfirmSyncFromDB();
 
+  // ---- Scripts and builds
+  //
+  // Scripts name the tables as builds create them (upper case on every engine but SQL
+  // Server), so that a script runs exactly what a build of the same tables would run.
+  // Parts: qvPartTable | qvPartIndexes (7: the table with its keys and indexes),
+  // qvPartForeignKeys (8), or all (15).
+
+  // The script of the current table: with withHeader, a comment line "--[table];" first; when
+  // there is nothing to do, "--[No Update];". recreate: drop and create instead of altering.
+  virtual std::string TableScript(bool recreate, bool withHeader, int parts);
+  // Every table with parts 7 (reporting progress), then every table with parts 8.
+  virtual std::string AllTablesScript(bool recreate, bool withHeader, const TqvDBResProgress &progress = {});
+  // Asks for a file and writes the current table's whole script to it. False when cancelled.
+  virtual bool SaveTableScriptAs(bool recreate);
+  // Builds the table at index (going to it): false when it is not valid (or index is -1).
+  // Needs an open connection.
+  virtual bool BuildTable(int index, bool dropFirst, int parts);
+  // Every table with parts 7 (reporting progress with the table names), then the foreign keys
+  // of every table (announced through the builder's message channel).
+  virtual void BuildAllTables(bool dropFirst, const TqvDBResProgress &progress = {});
+
+  // The same for some tables only, by index, in the order given.
+  std::string TablesScript(const std::vector<int> &indexes, bool recreate, bool withHeader,
+                           const TqvDBResProgress &progress = {});
+  void BuildTables(const std::vector<int> &indexes, bool dropFirst, const TqvDBResProgress &progress = {});
+
   // ---- Notifications and schemes
 
   virtual void DisableNotifications();
@@ -203,7 +254,7 @@ public:
 
   TqvDBResControllerInfo &Info() { return static_cast<TqvDBResControllerInfo &>(TqvResController::Info()); }
   TqvDBResInfo &CurrentTable() { return static_cast<TqvDBResInfo &>(ResInfo()); }
-  TqvCustomBuilder &Builder();
+  TqvMorwen &Builder();
   TqvStringArray &TableNames();
   // Uses list as the table list (not owned); only when no list exists yet.
   void AdoptTableNames(TqvStringArray &list);
@@ -237,7 +288,7 @@ protected:
   void ReportProgress(const TqvDBResProgress &progress, const std::string &message, double percent);
 
 private:
-  std::unique_ptr<TqvCustomBuilder> builder_;
+  std::unique_ptr<TqvMorwen> builder_;
   std::unique_ptr<TqvStringArray> ownedNames_;
   TqvStringArray *tableNames_ = nullptr;
   TqvUserPrompts *prompts_ = nullptr;

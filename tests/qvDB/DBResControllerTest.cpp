@@ -3,6 +3,7 @@
 #include "qvCore/qvErrors.h"
 #include "qvDB/qvCustomBuilder.h"
 #include "qvDB/qvDBResController.h"
+#include "qvDB/qvDBResControllers.h"
 
 #include "support/TestSupport.h"
 
@@ -275,4 +276,60 @@ TEST_F(DBResController, TablesWithoutAFileStartEmptyWithoutADatabase) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].back(), '|');
   EXPECT_EQ(controller_.CurrentTable().ColumnCount(), 0);
+}
+
+TEST(DBResControllerRegistry, FiveEnginesInTheOrderOfTheEngineLists) {
+  TqvDBList list;
+  RegisterControllerClasses(list);
+  RegisterControllerClasses(list); // a second registration changes nothing
+  EXPECT_EQ(list.Names(), (std::vector<std::string>{"Access", "SQLServer", "Oracle", "MySQL", "SQLAnyWhere"}));
+  for (const std::string &engine : list.Names()) {
+    auto controller = CreateController(UpperCase(engine), list);
+    ASSERT_TRUE(controller) << engine;
+    EXPECT_EQ(controller->EngineName(), engine);
+    EXPECT_EQ(controller->Builder().EngineName(), engine);
+  }
+  EXPECT_NE(dynamic_cast<TqvSQLDBResController *>(CreateController("sqlserver", list).get()), nullptr);
+  EXPECT_EQ(CreateControllerForConnection("DRIVER={MySQL Connector/ODBC v5}; SERVER=h; DATABASE=d;", list)->EngineName(),
+            "MySQL");
+  EXPECT_EQ(CreateControllerForConnection("Provider=OraOLEDB.Oracle;User ID=u;", list)->EngineName(), "Oracle");
+  EXPECT_FALSE(CreateController("Postgres", list));
+  EXPECT_FALSE(CreateControllerForConnection("Provider=Nope;", list));
+  EXPECT_EQ(TqvDBResController().EngineName(), "Common");
+}
+
+TEST(DBResControllerScripts, WithoutAConnectionTheScriptsCreateEveryTable) {
+  testsupport::TempDir dir;
+  for (const auto &file : fs::directory_iterator(testsupport::sourceDir() / "examples" / "shop"))
+    fs::copy(file.path(), dir / file.path().filename().string());
+  TqvDBList list;
+  RegisterControllerClasses(list);
+  auto controller = CreateController("MySQL", list);
+  ASSERT_TRUE(controller);
+  controller->SetWorkPath(dir.str());
+  ASSERT_EQ(controller->Count(), 9);
+  std::vector<double> percents;
+  const std::string script =
+      controller->AllTablesScript(false, true, [&](TqvDBResController &, const std::string &, double percent) {
+        percents.push_back(percent);
+      });
+  EXPECT_EQ(percents.size(), 9u);
+  EXPECT_EQ(percents.front(), 0);
+  EXPECT_LT(percents.back(), 100);
+  // Tables are named as builds create them; the comment lines keep the listed names.
+  EXPECT_NE(script.find("--[Orders];\r\nCREATE TABLE ORDERS ("), std::string::npos) << script.substr(0, 400);
+  EXPECT_NE(script.find("REFERENCES CUSTOMERS"), std::string::npos);
+  EXPECT_LT(script.rfind("CREATE TABLE"), script.find("FOREIGN KEY"));
+  EXPECT_NE(script.find("--[Customers];\r\n--[No Update];"), std::string::npos);
+
+  controller->GoTo(controller->FindTable("Customers"));
+  EXPECT_EQ(controller->TableScript(false, true, qvPartForeignKeys), "--[Customers];\r\n--[No Update];");
+  // Building needs a connection.
+  EXPECT_THROW(controller->BuildTable(0, false, 15), EqvError);
+
+  TqvFixedPrompts prompts;
+  prompts.FileAnswer = (dir / "customers.sql").string();
+  controller->SetPrompts(&prompts);
+  EXPECT_TRUE(controller->SaveTableScriptAs(false));
+  EXPECT_EQ(readFile(dir / "customers.sql").rfind("CREATE TABLE CUSTOMERS (", 0), 0u);
 }
