@@ -77,6 +77,7 @@ public:
 
 private:
   friend class TqvRecordset;
+  friend class TqvRowCursor;
   Impl &impl() const;
   std::unique_ptr<TqvRecordset> run(const std::string &sql, bool wantRecords, bool describeBase,
                                     long long *recordsAffected);

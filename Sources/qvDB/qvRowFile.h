@@ -74,6 +74,11 @@ public:
   // trailer and checksum have been verified.
   bool ReadRow(std::vector<TqvVariant> &row);
 
+  // Checks a whole file without decoding its rows: the header, the trailer's row count and
+  // the checksum. Fails as the reader does. Meant for checking a set of files before any of
+  // them is used; the rows themselves are still checked as they are read.
+  static void Verify(const std::string &fileName);
+
 private:
   struct State;
   std::unique_ptr<State> state_;
