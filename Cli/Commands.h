@@ -28,5 +28,8 @@ std::span<const Command> Commands();
 extern const Command ScriptCommand;
 // morwen-cli schemes: the stored schemes.
 extern const Command SchemesCommand;
+// morwen-cli export / import: table data through data packages.
+extern const Command ExportCommand;
+extern const Command ImportCommand;
 
 } // namespace cli

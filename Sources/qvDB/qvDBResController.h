@@ -258,8 +258,10 @@ public:
   // tell, each in a transaction of its own; a table that fails is tried again once the others
   // are in (again while that brings more tables in; a table in a cycle of references is then
   // loaded with the engine's foreign-key checks off where it can switch them, its keys
-  // checked before the commit). keepRows: add to the rows the tables hold, else replace them.
-  // names (when given) receives the package's table names. The whole package is checked
+  // checked before the commit). keepRows: add to the rows the tables hold; else the package's
+  // tables are first emptied together, in one transaction that changes nothing when any of
+  // them cannot be emptied (rows of other tables refer to them), and then loaded; a table
+  // that then fails to load stays empty. names (when given) receives the package's table names. The whole package is checked
   // before the database is touched: a file that is not a cabinet, an entry that is not a
   // table's row file or would leave the staging folder, and damaged data fail with a message.
   // An empty fileName asks for one (none: 0). The number of tables loaded.

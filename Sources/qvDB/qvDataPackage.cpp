@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -114,6 +115,72 @@ std::vector<std::pair<std::string, std::string>> cycleMembers(const TqvStringArr
   return members;
 }
 
+// Empties the package's tables before a replacing import, in one transaction: tables that no
+// other remaining table refers to first, so that no row is left referring to a deleted one.
+// Tables that refer to each other (or to themselves) are emptied last, with the engine's
+// foreign-key checks off where it can switch them; the keys of tables outside the package
+// that refer to them are then checked. Anything that fails rolls everything back.
+void clearTables(TqvMorwen &builder, const TqvStringArray &tables, const std::vector<TqvForeignKeyInfo> &keys) {
+  TqvStringArray remaining;
+  for (const std::string &table : tables) {
+    const std::string live = builder.LiveTableName(table);
+    if (!live.empty() && !containsText(remaining, live))
+      remaining.push_back(live);
+  }
+  const TqvStringArray package = remaining;
+  TqvConnectionPtr connection = builder.GetConnection();
+  connection->BeginTrans();
+  const std::string checksOff = builder.Info().ForeignKeyChecksSQL(false);
+  bool relaxed = false;
+  try {
+    TqvStringArray cleared;
+    while (!remaining.empty()) {
+      TqvStringArray next;
+      for (const std::string &table : remaining) {
+        bool referenced = false;
+        for (const TqvForeignKeyInfo &key : keys)
+          referenced = referenced || (SameText(key.RefTable, table) && containsText(remaining, key.Table));
+        if (!referenced)
+          next.push_back(table);
+      }
+      if (next.empty()) { // only tables in cycles of references are left
+        if (!checksOff.empty()) {
+          builder.Execute(checksOff);
+          relaxed = true;
+        }
+        next = remaining;
+      }
+      for (const std::string &table : next) {
+        builder.ClearTable(table);
+        cleared.push_back(table);
+        remaining.erase(std::find(remaining.begin(), remaining.end(), table));
+      }
+    }
+    if (relaxed) {
+      builder.Execute(builder.Info().ForeignKeyChecksSQL(true));
+      relaxed = false;
+      for (const TqvForeignKeyInfo &key : keys)
+        if (!containsText(package, key.Table) && containsText(package, key.RefTable))
+          if (const long long missing = qvCountMissingReferences(builder, key); missing > 0)
+            throw EqvError(std::to_string(missing) + " rows of " + key.Table + ", which the package does not hold, "
+                           "refer to rows of " + key.RefTable + " (foreign key " + key.Name + ")");
+    }
+    connection->CommitTrans();
+  } catch (const std::exception &error) {
+    try {
+      if (relaxed)
+        builder.Execute(builder.Info().ForeignKeyChecksSQL(true));
+      if (connection->InTransaction())
+        connection->RollbackTrans();
+    } catch (...) {
+      // The error that stopped the clearing is the one to report.
+    }
+    throw EqvError(Lookup("RSCannotClearTables", "The tables of the package could not be emptied; nothing was "
+                                                 "changed") +
+                   ": " + error.what());
+  }
+}
+
 } // namespace
 
 int TqvDBResController::ExportData(const std::string &fileName, const TqvStringArray *tableNames,
@@ -202,6 +269,18 @@ int TqvDBResController::ImportData(const std::string &fileName, TqvStringArray *
   OrderByReferences(ordered, &list);
   const int total = Count();
   auto percent = [&](std::size_t i) { return total > 0 ? double(i) * 100 / total : 0; };
+  std::vector<TqvForeignKeyInfo> keys;
+  if (auto rows = builder.OpenOutgoingForeignKeys({}))
+    keys = qvForeignKeysOf(*rows);
+
+  // Replacing rows table by table cannot work once tables refer to each other: a referenced
+  // table cannot be emptied while the tables referring to it hold rows, and with cascading
+  // keys emptying it would wipe tables loaded before it. The package's tables are emptied
+  // together first; every table is then loaded into an empty table.
+  if (!keepRows) {
+    clearTables(builder, ordered, keys);
+    keepRows = true;
+  }
 
   TqvStringArray retry;
   for (std::size_t i = 0; i < ordered.size(); ++i) {
@@ -217,10 +296,6 @@ int TqvDBResController::ImportData(const std::string &fileName, TqvStringArray *
   // more tables in. A table in a cycle of references (itself included) is loaded with the
   // engine's foreign-key checks off where it can switch them; the keys it could break are
   // checked before its commit, those shared with tables still to load once they are in.
-  std::vector<TqvForeignKeyInfo> keys;
-  if (!retry.empty())
-    if (auto rows = builder.OpenOutgoingForeignKeys({}))
-      keys = qvForeignKeysOf(*rows);
   std::vector<std::pair<std::string, std::string>> cycles;
   while (!retry.empty()) {
     cycles = cycleMembers(retry, keys);
