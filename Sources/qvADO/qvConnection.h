@@ -78,6 +78,7 @@ public:
 private:
   friend class TqvRecordset;
   friend class TqvRowCursor;
+  friend class TqvBatchInsert;
   Impl &impl() const;
   std::unique_ptr<TqvRecordset> run(const std::string &sql, bool wantRecords, bool describeBase,
                                     long long *recordsAffected);

@@ -203,7 +203,15 @@ int TqvDBResController::ExportData(const std::string &fileName, const TqvStringA
   TqvStagingFolder staging;
   const std::string extension = builder.DataFileExtension();
   TSTCabWriter writer;
+  writer.MsZipLevel = qvDataPackageMsZipLevel;
   writer.Open(file);
+  // The staging files live only until they are packed: no need to wait for the disk.
+  struct SyncOff {
+    TqvMorwen &builder;
+    bool saved;
+    ~SyncOff() { builder.SyncDataFiles = saved; }
+  } syncOff{builder, builder.SyncDataFiles};
+  builder.SyncDataFiles = false;
   const int total = Count();
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string &name = names[i];
@@ -235,6 +243,7 @@ int TqvDBResController::ImportData(const std::string &fileName, TqvStringArray *
   }
 
   TSTCabReader reader;
+  reader.SyncExtractedFiles = false; // staging files, gone when the import ends
   TSTCabinetInfo info;
   if (!reader.IsCabinet(file, info))
     throw EqvError(Lookup("RSNotDataPackage", "The file is not a data package (not a cabinet file)") + ": " + file);

@@ -8,6 +8,9 @@
 // The extension of data packages, and the file filter of their dialogs.
 inline constexpr const char *qvDataPackageExtension = ".qdf";
 inline constexpr const char *qvDataPackageFilter = "qv data file (*.qdf)";
+// The deflate level of packages' MSZIP blocks. Level 1 compresses row files about two and a
+// half times faster than zlib's default 6, for packages some 4% larger (bench/PackageBench).
+inline constexpr int qvDataPackageMsZipLevel = 1;
 
 // A private temporary folder of its own (mode 0700, a unique name in the system's temporary
 // folder, TMPDIR when set), removed with everything in it when the object goes. Creating it

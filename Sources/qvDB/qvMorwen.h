@@ -117,6 +117,9 @@ public:
   virtual bool ImportTableData(const std::string &file, const std::string &table, bool keepRows);
   bool LoadTableData(const std::string &file, const std::string &table, bool keepRows,
                      const TqvTableImportOptions &options);
+  // Whether ExportTableData makes sure its file is on disk before it returns (fsync); the data
+  // package export turns this off for its staging files.
+  bool SyncDataFiles = true;
   // The extension of table data files (the row file's ".qvr") and their format.
   virtual std::string DataFileExtension() const;
   virtual int PersistFormat() const;

@@ -48,8 +48,11 @@ public:
 
   // One value per column, in column order.
   void WriteRow(const std::vector<TqvVariant> &row);
-  // Writes the trailer, flushes to disk and puts the file in place.
+  // Writes the trailer, flushes to disk (when Durable) and puts the file in place.
   void Commit();
+  // Whether Commit waits until the file is on disk (fsync). Files that live only for one
+  // operation, such as the staging files of a data package, need not.
+  bool Durable = true;
 
   std::uint64_t RowCount() const;
   const std::vector<TqvRowFileColumn> &Columns() const;

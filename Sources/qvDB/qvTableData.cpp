@@ -1,6 +1,7 @@
 // The table builder's export and import of one table's rows (row files, docs/row-file.md).
 #include "qvDB/qvTableData.h"
 
+#include "qvADO/qvBatchInsert.h"
 #include "qvADO/qvDatabaseError.h"
 #include "qvADO/qvRowCursor.h"
 #include "qvCore/qvProgress.h"
@@ -14,11 +15,6 @@
 
 namespace {
 
-// Rows sent per INSERT statement (each is sent in arrays of up to 1000 rows), and the
-// memory a chunk may take before it is sent early.
-constexpr std::size_t kChunkRows = 10000;
-constexpr std::size_t kChunkBytes = std::size_t(16) << 20;
-
 TqvRowFileColumn rowFileColumn(const TqvFieldInfo &field) {
   TqvRowFileColumn column;
   column.Name = field.Name;
@@ -28,14 +24,6 @@ TqvRowFileColumn rowFileColumn(const TqvFieldInfo &field) {
   column.Scale = std::uint8_t(std::clamp(field.NumericScale, 0, 255));
   column.Nullable = field.Nullable;
   return column;
-}
-
-std::size_t valueBytes(const TqvVariant &value) {
-  if (value.IsText())
-    return std::get<std::string>(value.value()).size();
-  if (value.IsBytes())
-    return std::get<TqvBytes>(value.value()).size();
-  return 8;
 }
 
 std::string fieldText(const TqvRecordset &rows, const char *name) {
@@ -176,6 +164,7 @@ bool TqvMorwen::ExportTableData(const std::string &file, const std::string &tabl
     columns.push_back(rowFileColumn(field));
   // Rows go straight from the driver into the file: the table is never held in memory.
   TqvRowFileWriter writer(file, std::move(columns));
+  writer.Durable = SyncDataFiles;
   try {
     do
       writer.WriteRow(row);
@@ -243,14 +232,9 @@ bool TqvMorwen::LoadTableData(const std::string &file, const std::string &table,
       if (!keepRows)
         ClearTable(live);
 
-      std::vector<std::vector<TqvVariant>> chunk;
-      std::size_t chunkBytes = 0;
-      auto send = [&] {
-        connection->ExecuteBatch(insert, chunk.size(), sources.size(),
-                                 [&](std::size_t r, std::size_t p) -> const TqvVariant & { return chunk[r][sources[p]]; });
-        chunk.clear();
-        chunkBytes = 0;
-      };
+      // Rows go from the file to the server an array at a time: the table is never held in
+      // memory.
+      TqvBatchInsert batch(connection, insert, sources);
       std::uint64_t done = 0;
       int reported = -1;
       std::vector<TqvVariant> row;
@@ -260,16 +244,11 @@ bool TqvMorwen::LoadTableData(const std::string &file, const std::string &table,
           if (percent != reported)
             ProgressHook({}, reported = percent);
         }
-        for (std::size_t source : sources)
-          chunkBytes += valueBytes(row[source]);
-        chunk.push_back(std::move(row));
+        batch.AddRow(std::move(row));
         row = {};
         ++done;
-        if (chunk.size() >= kChunkRows || chunkBytes >= kChunkBytes)
-          send();
       }
-      if (!chunk.empty())
-        send();
+      batch.Flush();
 
       // Keys the engine did not check while its checks were off.
       if (!relax.empty())

@@ -167,6 +167,19 @@ TEST(DataPackage, ShopRoundTripKeepsEveryValue) {
 
   const std::string before = SchemaContents(*source.Connect(), schema);
   EXPECT_EQ(SchemaContents(*target.Connect(), schema), before);
+  // The values arrived as the server stores them, not merely alike on both sides.
+  auto loaded = target.Connect();
+  auto count = [&](const std::string &sql) { return loaded->Execute(sql)->ValueAt(0, 0).ToString(); };
+  EXPECT_NE(count("SELECT COUNT(*) FROM `CUSTOMERS` WHERE `Name` LIKE '%中文测试数据，全角标点%'"), "0");
+  EXPECT_NE(count("SELECT COUNT(*) FROM `CUSTOMERS` WHERE HEX(`Name`) LIKE '%F09D849E%'"), "0"); // U+1D11E
+  EXPECT_NE(count("SELECT COUNT(*) FROM `CUSTOMERS` WHERE LOCATE('O''Brien \"quoted\" back\\\\slash', `Name`) > 0"),
+            "0");
+  EXPECT_NE(count("SELECT COUNT(*) FROM `CUSTOMERS` WHERE `Phone` = ''"), "0");
+  EXPECT_NE(count("SELECT COUNT(*) FROM `CUSTOMERS` WHERE `Phone` IS NULL"), "0");
+  EXPECT_NE(count("SELECT COUNT(*) FROM `ATTACHMENTS` WHERE `Data` = X'' "), "0");
+  EXPECT_NE(count("SELECT COUNT(*) FROM `ATTACHMENTS` WHERE LOCATE(X'00', `Data`) > 0"), "0");
+  EXPECT_NE(count("SELECT COUNT(*) FROM `ATTACHMENTS` WHERE MICROSECOND(`Stamp`) > 0"), "0");
+  EXPECT_NE(count("SELECT COUNT(*) FROM `ORDERLINES` WHERE `Discount` < 0"), "0");
 
   // Importing again with the rows replaced gives the same; adding them again breaks keys and
   // changes nothing.
