@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -113,8 +115,9 @@ void checkLoaded() {
     throw std::runtime_error("the table holds " + got + ", expected " + expected);
 }
 
-std::map<std::string, double> &seconds() {
-  static std::map<std::string, double> results;
+// The wall-clock seconds of every run of each measurement.
+std::map<std::string, std::vector<double>> &seconds() {
+  static std::map<std::string, std::vector<double>> results;
   return results;
 }
 
@@ -139,7 +142,7 @@ template <typename Work> void timed(benchmark::State &state, const char *name, W
     }
     const auto start = std::chrono::steady_clock::now();
     work();
-    seconds()[name] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds()[name].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   if (before)
     checkLoaded();
@@ -196,15 +199,37 @@ void BM_LoadDataInfile(benchmark::State &state) {
       true);
 }
 
-BENCHMARK(BM_PackageExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_MysqldumpGzip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_PackageImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_MariadbClientLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_LoadDataInfile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-
 } // namespace
 
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// --rounds=N runs the whole set N times (the machine may be busy with other work: rounds
+// interleave the measurements, and the medians are compared).
 int main(int argc, char **argv) {
+  int rounds = 1;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]).rfind("--rounds=", 0) == 0) {
+      rounds = std::max(1, std::atoi(argv[i] + 9));
+      for (int j = i; j + 1 < argc; ++j)
+        argv[j] = argv[j + 1];
+      --argc;
+      break;
+    }
+  // Registered round by round, so that the measurements of a round run one after another.
+  const std::pair<const char *, void (*)(benchmark::State &)> all[] = {
+      {"BM_PackageExport", BM_PackageExport},         {"BM_MysqldumpGzip", BM_MysqldumpGzip},
+      {"BM_PackageImport", BM_PackageImport},         {"BM_MariadbClientLoad", BM_MariadbClientLoad},
+      {"BM_LoadDataInfile", BM_LoadDataInfile}};
+  for (int round = 0; round < rounds; ++round)
+    for (const auto &[name, function] : all)
+      benchmark::RegisterBenchmark(name, function)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime()
+          ->Iterations(1);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
@@ -217,8 +242,16 @@ int main(int argc, char **argv) {
   benchmark::Shutdown();
   auto &s = seconds();
   auto ratio = [&](const char *a, const char *b) {
-    if (s.count(a) && s.count(b) && s[b] > 0)
-      std::printf("  %-16s / %-22s = %.2f  (%.2f s / %.2f s)\n", a, b, s[a] / s[b], s[a], s[b]);
+    if (!s.count(a) || !s.count(b))
+      return;
+    std::string runs;
+    for (std::size_t k = 0; k < std::min(s[a].size(), s[b].size()); ++k) {
+      char text[32];
+      std::snprintf(text, sizeof text, " %.2f", s[a][k] / s[b][k]);
+      runs += text;
+    }
+    std::printf("  %-16s / %-22s = %.2f  (medians %.2f s / %.2f s; each round:%s)\n", a, b,
+                median(s[a]) / median(s[b]), median(s[a]), median(s[b]), runs.c_str());
   };
   std::printf("\nRatios (goal: export <= 1 x mysqldump | gzip; import <= 1 x mariadb client, <= 1.5 x LOAD DATA):\n");
   ratio("package export", "mysqldump | gzip -6");

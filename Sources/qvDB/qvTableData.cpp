@@ -10,8 +10,13 @@
 #include "qvDB/qvRowFile.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -62,6 +67,157 @@ public:
 
 private:
   TqvConnection &connection_;
+};
+
+// Writes rows to a row file on a thread of its own, a chunk at a time, so that the rows are
+// encoded and written while the driver delivers the next ones. An error of the writer reaches
+// the caller at the next chunk it hands over, or at Finish.
+class WriteBehind {
+public:
+  explicit WriteBehind(TqvRowFileWriter &writer) : writer_(writer), thread_([this] { run(); }) {}
+  ~WriteBehind() {
+    stop();
+    if (thread_.joinable())
+      thread_.join();
+  }
+  WriteBehind(const WriteBehind &) = delete;
+  WriteBehind &operator=(const WriteBehind &) = delete;
+
+  void Put(std::vector<std::vector<TqvVariant>> &&chunk) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return chunks_.size() < kChunksAhead || error_; });
+    if (error_)
+      std::rethrow_exception(error_);
+    chunks_.push_back(std::move(chunk));
+    changed_.notify_all();
+  }
+  // Waits until every chunk is written.
+  void Finish() {
+    stop();
+    if (thread_.joinable())
+      thread_.join();
+    if (error_)
+      std::rethrow_exception(error_);
+  }
+
+private:
+  static constexpr std::size_t kChunksAhead = 4;
+
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      closing_ = true;
+    }
+    changed_.notify_all();
+  }
+  void run() {
+    for (;;) {
+      std::vector<std::vector<TqvVariant>> chunk;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !chunks_.empty() || closing_; });
+        if (chunks_.empty() || error_)
+          return;
+        chunk = std::move(chunks_.front());
+        chunks_.pop_front();
+      }
+      changed_.notify_all();
+      try {
+        for (const auto &row : chunk)
+          writer_.WriteRow(row);
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        error_ = std::current_exception();
+        chunks_.clear();
+        changed_.notify_all();
+        return;
+      }
+    }
+  }
+
+  TqvRowFileWriter &writer_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::vector<std::vector<TqvVariant>>> chunks_;
+  bool closing_ = false;
+  std::exception_ptr error_;
+  std::thread thread_; // last: starts once everything above is ready
+};
+
+// Reads a row file ahead on a thread of its own, a chunk of rows at a time, so that the file is
+// read and decoded while the server takes the rows sent before. Errors of the reader reach the
+// caller at the chunk where they happened.
+class ReadAhead {
+public:
+  explicit ReadAhead(TqvRowFileReader &reader) : reader_(reader), thread_([this] { run(); }) {}
+  ~ReadAhead() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      cancelled_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  ReadAhead(const ReadAhead &) = delete;
+  ReadAhead &operator=(const ReadAhead &) = delete;
+
+  // The next chunk; false after the last one (once the reader has checked the file's end).
+  bool Next(std::vector<std::vector<TqvVariant>> &chunk) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !chunks_.empty() || finished_; });
+    if (chunks_.empty()) {
+      if (error_)
+        std::rethrow_exception(error_);
+      return false;
+    }
+    chunk = std::move(chunks_.front());
+    chunks_.pop_front();
+    changed_.notify_all();
+    return true;
+  }
+
+private:
+  static constexpr std::size_t kChunkRows = 1000;
+  static constexpr std::size_t kChunksAhead = 4;
+
+  void run() {
+    try {
+      for (;;) {
+        std::vector<std::vector<TqvVariant>> chunk;
+        chunk.reserve(kChunkRows);
+        std::vector<TqvVariant> row;
+        bool more = true;
+        while (chunk.size() < kChunkRows && (more = reader_.ReadRow(row)))
+          chunk.push_back(std::move(row));
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return chunks_.size() < kChunksAhead || cancelled_; });
+        if (cancelled_)
+          return;
+        if (!chunk.empty())
+          chunks_.push_back(std::move(chunk));
+        if (!more)
+          break;
+        changed_.notify_all();
+      }
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      error_ = std::current_exception();
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      finished_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  TqvRowFileReader &reader_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::vector<std::vector<TqvVariant>>> chunks_;
+  bool finished_ = false;
+  bool cancelled_ = false;
+  std::exception_ptr error_;
+  std::thread thread_; // last: starts once everything above is ready
 };
 
 } // namespace
@@ -165,13 +321,31 @@ bool TqvMorwen::ExportTableData(const std::string &file, const std::string &tabl
   // Rows go straight from the driver into the file: the table is never held in memory.
   TqvRowFileWriter writer(file, std::move(columns));
   writer.Durable = SyncDataFiles;
-  try {
-    do
-      writer.WriteRow(row);
-    while (cursor->Fetch(row));
-  } catch (const EqvDatabaseError &error) {
-    LogError(sql, error.what());
-    throw;
+  {
+    WriteBehind behind(writer);
+    constexpr std::size_t chunkRows = 1000;
+    std::vector<std::vector<TqvVariant>> chunk;
+    chunk.reserve(chunkRows);
+    chunk.push_back(std::move(row));
+    try {
+      for (;;) {
+        std::vector<TqvVariant> next;
+        const bool more = cursor->Fetch(next);
+        if (more)
+          chunk.push_back(std::move(next));
+        if (chunk.size() >= chunkRows || (!more && !chunk.empty())) {
+          behind.Put(std::move(chunk));
+          chunk = {};
+          chunk.reserve(chunkRows);
+        }
+        if (!more)
+          break;
+      }
+    } catch (const EqvDatabaseError &error) {
+      LogError(sql, error.what());
+      throw;
+    }
+    behind.Finish();
   }
   LogError("Count:" + std::to_string(writer.RowCount()), {});
   writer.Commit();
@@ -237,17 +411,18 @@ bool TqvMorwen::LoadTableData(const std::string &file, const std::string &table,
       TqvBatchInsert batch(connection, insert, sources);
       std::uint64_t done = 0;
       int reported = -1;
-      std::vector<TqvVariant> row;
-      while (reader.ReadRow(row)) {
-        if (ProgressHook) {
-          const int percent = int(done * 100 / total);
-          if (percent != reported)
-            ProgressHook({}, reported = percent);
+      ReadAhead rows(reader);
+      std::vector<std::vector<TqvVariant>> chunk;
+      while (rows.Next(chunk))
+        for (std::vector<TqvVariant> &row : chunk) {
+          if (ProgressHook) {
+            const int percent = int(done * 100 / total);
+            if (percent != reported)
+              ProgressHook({}, reported = percent);
+          }
+          batch.AddRow(std::move(row));
+          ++done;
         }
-        batch.AddRow(std::move(row));
-        row = {};
-        ++done;
-      }
       batch.Flush();
 
       // Keys the engine did not check while its checks were off.
