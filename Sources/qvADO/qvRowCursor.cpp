@@ -59,9 +59,8 @@ std::size_t boundSize(Kind kind, SQLSMALLINT type, SQLULEN size, bool narrowUtf8
   case Kind::Integer:
   case Kind::UnsignedBig:
   case Kind::Double:
-    return 8;
   case Kind::Bit:
-    return 1;
+    return 8;
   case Kind::Binary:
     return type == SQL_LONGVARBINARY || size == 0 || size > kMaxBoundSize ? 0 : std::size_t(size);
   case Kind::Text:
@@ -82,8 +81,8 @@ SQLSMALLINT cTypeOf(Kind kind, bool narrowUtf8) {
     return SQL_C_SBIGINT;
   case Kind::UnsignedBig:
     return SQL_C_UBIGINT;
-  case Kind::Bit:
-    return SQL_C_BIT;
+  case Kind::Bit: // as an integer: MariaDB's driver misplaces SQL_C_BIT values in later blocks
+    return SQL_C_SBIGINT;
   case Kind::Double:
     return SQL_C_DOUBLE;
   case Kind::Binary:
@@ -113,8 +112,11 @@ TqvVariant boundValue(const Column &c, const unsigned char *p, std::size_t lengt
     std::memcpy(&v, p, sizeof v);
     return unsignedValue(v);
   }
-  case Kind::Bit:
-    return TqvVariant(*p != 0);
+  case Kind::Bit: {
+    SQLBIGINT v;
+    std::memcpy(&v, p, sizeof v);
+    return TqvVariant(v != 0);
+  }
   case Kind::Double: {
     double v;
     std::memcpy(&v, p, sizeof v);

@@ -21,10 +21,17 @@
 namespace fs = std::filesystem;
 
 TqvStagingFolder::TqvStagingFolder(const std::string &prefix) {
-  std::error_code ec;
-  fs::path base = fs::temp_directory_path(ec);
-  if (ec)
-    base = "/tmp";
+  // The system's temporary folder: TMPDIR when set (also when it is unusable: then this fails
+  // and says so, rather than writing elsewhere), else the platform's.
+  fs::path base;
+  if (const char *tmp = std::getenv("TMPDIR"); tmp && *tmp)
+    base = tmp;
+  else {
+    std::error_code ec;
+    base = fs::temp_directory_path(ec);
+    if (ec)
+      base = "/tmp";
+  }
   std::string pattern = (base / (prefix + "XXXXXX")).string();
   if (!::mkdtemp(pattern.data())) // mkdtemp creates the folder with mode 0700
     throw EqvError(Lookup("RSNoStagingFolder", "Cannot create a temporary folder") + " " + pattern + ": " +
