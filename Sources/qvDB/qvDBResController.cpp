@@ -207,12 +207,23 @@ void TqvDBResController::ReadTableFromDB(const std::string &name, TqvResTableInf
   // Without a connection no table exists; the structure reading is not even asked.
   if (!Builder().HasConnection())
     return;
-  if (Builder().ReadStructure(name, definition) == -1)
+  const std::string live = LiveTableName(name);
+  if (live.empty() || Builder().ReadStructure(live, definition) == -1)
     return;
-  const std::string pk = Builder().ReadKeyColumns(name, 1);
+  if (live != name)
+    definition.SetTableName(name);
+  const std::string pk = Builder().ReadKeyColumns(live, 1);
   header.Pk = pk;
   const std::size_t open = pk.find('(');
   header.PkName = open == std::string::npos ? std::string() : pk.substr(0, open);
+}
+
+std::string TqvDBResController::LiveTableName(const std::string &name) {
+  TqvMorwen &builder = Builder();
+  if (builder.TableExists(name))
+    return name;
+  const std::string built = builder.BuildTableName(name);
+  return built != name && builder.TableExists(built) ? built : std::string();
 }
 
 void TqvDBResController::LoadDefinitionFile(const std::string &path) { LoadPath(path); }
@@ -447,7 +458,7 @@ void TqvDBResController::SyncCurrentFromDB() {
   {
     FlagGuard guard(syncing_);
     const std::string name = CurrentTableName();
-    if (Builder().TableExists(name)) {
+    if (!LiveTableName(name).empty()) {
       CurrentTable().Header().Valid = true;
       ReadCurrentFromDB(name);
     } else {

@@ -159,8 +159,12 @@ public:
   // there is one.
   virtual void LoadTableInto(const std::string &name, TqvResTableInfo &definition);
   // Reads the live table into definition: Name (and an empty DisplayName), the structure and
-  // the primary key (Pk, and PkName from the text before "(").
+  // the primary key (Pk, and PkName from the text before "("). The table is looked for under
+  // its name, then under the name builds give it (upper case on most engines), since servers
+  // that tell letter case apart know it only by that.
   virtual void ReadTableFromDB(const std::string &name, TqvResTableInfo &definition);
+  // The name the database knows the table by (see ReadTableFromDB); empty when it has none.
+  std::string LiveTableName(const std::string &name);
   virtual void LoadDefinitionFile(const std::string &path);
   // Saves the table at index (going to it first).
   virtual void SaveTableAt(int index);
