@@ -4,7 +4,9 @@
 #include "qvCore/qvErrors.h"
 #include "qvCore/qvStreams.h"
 #include "qvCore/qvSysUtils.h"
+#include "qvADO/qvConnectionString.h"
 #include "qvDB/qvDBInfo.h"
+#include "qvDB/qvDBResControllers.h"
 #include "qvDB/qvDBResSchemeController.h"
 
 #include <cstdlib>
@@ -194,10 +196,68 @@ Target ResolveTarget(const Args &args, bool needConnection) {
   return target;
 }
 
+std::unique_ptr<TqvDBResController> OpenController(const Target &target, const Args &args, std::ostream &err) {
+  const std::string folder = ExpandAppPath(target.WorkPath);
+  std::error_code ec;
+  if (folder.empty() || !std::filesystem::is_directory(folder, ec))
+    throw EqvError("folder '" + folder + "' does not exist");
+
+  std::unique_ptr<TqvDBResController> controller;
+  if (args.Has("engine")) {
+    controller = CreateController(args.Value("engine"));
+    if (!controller)
+      throw UsageError("unknown engine '" + args.Value("engine") + "' (known: " + knownEngines() + ")");
+  } else if (!target.ConnectionString.empty()) {
+    controller = CreateControllerForConnection(target.ConnectionString);
+    if (!controller)
+      throw EqvError("cannot tell the engine of the connection string; name it with --engine");
+  } else {
+    controller = std::make_unique<TqvDBResController>();
+  }
+  controller->SetWorkPath(target.WorkPath);
+  TqvMorwen &builder = controller->Builder();
+  builder.OnError = [&err](const std::string &source, const std::string &message) {
+    if (message.empty())
+      PrintProgress(err, source, -1);
+  };
+  if (!target.ConnectionString.empty()) {
+    builder.SetConnectionString(target.ConnectionString);
+    try {
+      builder.Connect();
+    } catch (const std::exception &e) {
+      const TqvCustomConnectionInfo &info = TqvDBInfo::InfoClassOf(target.ConnectionString);
+      std::string where = info.ConnectionValue(target.ConnectionString, info.ServerKey());
+      if (where.empty())
+        where = info.ConnectionValue(target.ConnectionString, info.DatabaseKey());
+      throw EqvError("cannot connect to '" + Trim(where) + "': " + MaskSecrets(e.what()));
+    }
+  }
+  return controller;
+}
+
+std::vector<int> SelectedTables(TqvDBResController &controller, const Args &args) {
+  std::vector<int> indexes;
+  if (!args.Has("table")) {
+    for (int i = 0; i < controller.Count(); ++i)
+      indexes.push_back(i);
+    return indexes;
+  }
+  for (const std::string &name : args.Values("table")) {
+    const int index = controller.FindTable(name);
+    if (index < 0)
+      throw EqvError("no table '" + name + "' in folder '" + controller.Info().WorkPath() + "'");
+    indexes.push_back(index);
+  }
+  return indexes;
+}
+
 void PrintProgress(std::ostream &err, const std::string &message, double percent) {
   if (message.empty())
     return;
-  err << "[" << std::setw(3) << static_cast<int>(percent) << "%] " << message << "\n" << std::flush;
+  if (percent < 0)
+    err << "       " << message << "\n" << std::flush;
+  else
+    err << "[" << std::setw(3) << static_cast<int>(percent) << "%] " << message << "\n" << std::flush;
 }
 
 } // namespace cli

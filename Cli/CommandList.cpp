@@ -3,7 +3,7 @@
 namespace cli {
 
 std::span<const Command> Commands() {
-  static const Command commands[] = {ScriptCommand, SchemesCommand};
+  static const Command commands[] = {TablesCommand, ScriptCommand, BuildCommand, SyncCommand, CopyColumnCommand, SchemesCommand};
   return commands;
 }
 
