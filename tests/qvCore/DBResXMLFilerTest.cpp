@@ -485,3 +485,33 @@ TEST(DBResXMLFiler, FilerSavesAndLoadsFiles) {
   TqvDBResXMLFiler(untouched).LoadPath("   ");
   EXPECT_EQ(untouched.Header().Name, "U");
 }
+
+TEST(DBResXMLFiler, ValuesOfEveryLengthAndEscapePositionRoundTrip) {
+  // Values are scanned eight bytes at a time; every length and every place of a character
+  // that needs escaping, in the middle of the attribute text and at its very end.
+  TqvResTableInfo source;
+  source.Reset("T");
+  std::vector<std::string> values;
+  for (std::size_t length = 0; length <= 20; ++length)
+    for (std::size_t at = 0; at <= length; ++at) {
+      std::string v(length, 'x');
+      if (at < length)
+        v[at] = "&\"<>\n"[at % 5];
+      values.push_back(v);
+    }
+  for (const std::string &v : values) {
+    TqvResRecordInfo &c = source.AddColumn();
+    c.SetName("C");
+    c.Default = v;
+    c.Reserved7 = v;
+  }
+  const std::string bytes = writeTable(source);
+  TqvResTableInfo table;
+  readTable(bytes, table);
+  ASSERT_EQ(table.ColumnCount(), static_cast<int>(values.size()));
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    EXPECT_EQ(table.Column(static_cast<int>(i)).Default, values[i]);
+    EXPECT_EQ(table.Column(static_cast<int>(i)).Reserved7, values[i]);
+  }
+  EXPECT_EQ(writeTable(table), bytes);
+}
