@@ -5,6 +5,7 @@
 #include "qvCore/qvSysUtils.h"
 #include "qvCore/qvXML.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -224,6 +225,15 @@ private:
   std::string fallback_;
 };
 
+// The characters that attribute values carry as character references.
+constexpr std::array<bool, 256> makeEscapeTable() {
+  std::array<bool, 256> table{};
+  for (unsigned char c : {'\n', '\r', '"', '&', '<', '>'})
+    table[c] = true;
+  return table;
+}
+constexpr std::array<bool, 256> kNeedsEscape = makeEscapeTable();
+
 // ---- the attributes of the three row kinds, in written order ----
 
 template <typename Row> struct Field {
@@ -326,15 +336,19 @@ const Field<K> kConstraintFields[] = {
 // name="escaped value", separated by one blank.
 class AttributeWriter {
 public:
+  AttributeWriter() { text_.reserve(1024); }
+
   void Add(std::string_view name, std::string_view value) {
+    bool plain = true;
+    for (char c : value)
+      plain &= !kNeedsEscape[static_cast<unsigned char>(c)];
     if (!text_.empty())
       text_ += ' ';
-    text_ += name;
-    text_ += "=\"";
-    if (value.find_first_of("\n\r\"&<>") == std::string_view::npos)
-      text_ += value;
+    text_.append(name).append("=\"", 2);
+    if (plain)
+      text_.append(value);
     else
-      text_ += XMLEscape(value);
+      text_.append(XMLEscape(value));
     text_ += '"';
   }
   void Add(std::string_view name, const std::string &value) { Add(name, std::string_view(value)); }
