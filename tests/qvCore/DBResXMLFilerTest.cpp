@@ -515,3 +515,16 @@ TEST(DBResXMLFiler, ValuesOfEveryLengthAndEscapePositionRoundTrip) {
   }
   EXPECT_EQ(writeTable(table), bytes);
 }
+
+TEST(DBResXMLFiler, MissingTableElementReadsAsOneWithoutAttributes) {
+  TqvResTableInfo table;
+  table.Reset("Old");
+  table.Header().HeaderSign = "QV File";
+  table.Header().Valid = false;
+  readTable("<?xml version=\"1.0\"?>\r\n<QV><HISTORY/></QV>", table);
+  EXPECT_EQ(table.Header().Name, "");
+  EXPECT_EQ(table.Header().DisplayName, "");
+  EXPECT_EQ(table.Header().HeaderSign, "");
+  EXPECT_TRUE(table.Header().Valid);
+  EXPECT_EQ(table.ColumnCount(), 0);
+}
