@@ -32,7 +32,7 @@ constexpr int kColumns = 40;
 struct Corpus {
   fs::path folder;
   std::vector<std::string> files;
-  std::vector<std::string> bytes;                        // the files' contents
+  std::vector<std::string> bytes;                       // the files' contents
   std::vector<std::unique_ptr<TqvResTableInfo>> tables; // what was written
 };
 
@@ -45,7 +45,8 @@ std::string tableName(int i) {
 }
 
 void fillTable(TqvResTableInfo &table, int t) {
-  static const char *const types[] = {"int", "nvarchar", "varchar", "numeric", "datetime", "bit", "bigint", "ntext"};
+  static const char *const types[] = {"int",      "nvarchar", "varchar", "numeric",
+                                      "datetime", "bit",      "bigint",  "ntext"};
   const std::string name = tableName(t);
   table.Reset(name);
   TqvResTableHeaderInfo &h = table.Header();
@@ -77,7 +78,8 @@ void fillTable(TqvResTableInfo &table, int t) {
       col.Remark = "说明 remark for column " + std::to_string(c) + " with \"quotes\" & <marks>";
   }
   table.AddPrimaryKeyRow(name, "Id").OrdinalPosition = 1;
-  auto addIndex = [&](const std::string &index, const std::string &column, int position, bool unique, int collation) {
+  auto addIndex = [&](const std::string &index, const std::string &column, int position, bool unique,
+                      int collation) {
     TqvResIndexItemInfo &row = table.AddIndexRow();
     row.TableName = name;
     row.IndexName = index;
@@ -241,7 +243,9 @@ int main(int argc, char **argv) {
   benchmark::RegisterBenchmark("Parse/OursXMLOnly", Parse_OursXMLOnly)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Parse/Pugixml", Parse_Pugixml)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Write/OursToMemory", Write_OursToMemory)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("Write/OursToFiles", Write_OursToFiles)->Unit(benchmark::kMillisecond)->Iterations(2);
+  benchmark::RegisterBenchmark("Write/OursToFiles", Write_OursToFiles)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(2);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   dropCorpus();

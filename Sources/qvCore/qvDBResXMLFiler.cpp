@@ -30,7 +30,9 @@ struct RawValue {
   std::string_view text() const { return {data, size}; }
 };
 
-std::string decode(RawValue value) { return value.escaped ? XMLUnescape(value.text()) : std::string(value.text()); }
+std::string decode(RawValue value) {
+  return value.escaped ? XMLUnescape(value.text()) : std::string(value.text());
+}
 
 void assignText(std::string &target, RawValue value) {
   if (value.size == 0)
@@ -317,18 +319,12 @@ const Field<I> kIndexFields[] = {
 };
 
 const Field<K> kConstraintFields[] = {
-    boolean<K>("VALID", &K::Valid, true),
-    text<K>("TABLENAME", &K::TableName),
-    text<K>("PKTABLENAME", &K::PkTableName),
-    text<K>("PKCOLUMNNAME", &K::PkColumnName),
-    text<K>("FKTABLENAME", &K::FkTableName),
-    text<K>("FKCOLUMNNAME", &K::FkColumnName),
-    integer<K>("ORDINAL", &K::Ordinal),
-    text<K>("UPDATERULE", &K::UpdateRule),
-    text<K>("DELETERULE", &K::DeleteRule),
-    text<K>("PKNAME", &K::PkName),
-    text<K>("FKNAME", &K::FkName),
-    integer<K>("DEFERRABILITY", &K::Deferrability),
+    boolean<K>("VALID", &K::Valid, true),    text<K>("TABLENAME", &K::TableName),
+    text<K>("PKTABLENAME", &K::PkTableName), text<K>("PKCOLUMNNAME", &K::PkColumnName),
+    text<K>("FKTABLENAME", &K::FkTableName), text<K>("FKCOLUMNNAME", &K::FkColumnName),
+    integer<K>("ORDINAL", &K::Ordinal),      text<K>("UPDATERULE", &K::UpdateRule),
+    text<K>("DELETERULE", &K::DeleteRule),   text<K>("PKNAME", &K::PkName),
+    text<K>("FKNAME", &K::FkName),           integer<K>("DEFERRABILITY", &K::Deferrability),
     text<K>("REMARK", &K::Remark),
 };
 
