@@ -28,9 +28,10 @@ const TqvVariant &value(const TqvRecordset &rs, long long row, const char *field
 class ADOSchema : public ::testing::Test {
 protected:
   void SetUp() override {
-    db_.Run("CREATE TABLE parent (id INT NOT NULL, code CHAR(4) NOT NULL, name VARCHAR(30) DEFAULT 'x',"
-            " body TEXT, price DECIMAL(12,2), img BLOB, at DATETIME, PRIMARY KEY (id), UNIQUE KEY uq_code (code),"
-            " KEY ix_desc (price DESC, id)) ENGINE=InnoDB");
+    db_.Run(
+        "CREATE TABLE parent (id INT NOT NULL, code CHAR(4) NOT NULL, name VARCHAR(30) DEFAULT 'x',"
+        " body TEXT, price DECIMAL(12,2), img BLOB, at DATETIME, PRIMARY KEY (id), UNIQUE KEY uq_code (code),"
+        " KEY ix_desc (price DESC, id)) ENGINE=InnoDB");
     db_.Run("CREATE TABLE child (cid INT NOT NULL PRIMARY KEY, pid INT,"
             " CONSTRAINT fk_child FOREIGN KEY (pid) REFERENCES parent (id) ON DELETE CASCADE) ENGINE=InnoDB");
     db_.Run("CREATE TABLE a_b (x INT)");
@@ -94,12 +95,15 @@ TEST_F(ADOSchema, NamesAreIdentifiersNotPatterns) {
 }
 
 TEST_F(ADOSchema, IndexesKeysAndConstraints) {
-  auto indexes = c_->OpenSchema(adSchemaIndexes, {db_.Name(), TqvVariant(), TqvVariant(), TqvVariant(), "parent"});
+  auto indexes =
+      c_->OpenSchema(adSchemaIndexes, {db_.Name(), TqvVariant(), TqvVariant(), TqvVariant(), "parent"});
   ASSERT_EQ(indexes->RecordCount(), 4);
   std::map<std::string, long long> rows;
   for (long long r = 0; r < indexes->RecordCount(); ++r)
-    rows[value(*indexes, r, "INDEX_NAME").ToString() + "." + value(*indexes, r, "COLUMN_NAME").ToString()] = r;
-  long long primary = rows.at("PRIMARY.id"), unique = rows.at("uq_code.code"), desc = rows.at("ix_desc.price");
+    rows[value(*indexes, r, "INDEX_NAME").ToString() + "." + value(*indexes, r, "COLUMN_NAME").ToString()] =
+        r;
+  long long primary = rows.at("PRIMARY.id"), unique = rows.at("uq_code.code"),
+            desc = rows.at("ix_desc.price");
   EXPECT_EQ(value(*indexes, primary, "PRIMARY_KEY"), TqvVariant(true));
   EXPECT_EQ(value(*indexes, primary, "UNIQUE"), TqvVariant(true));
   EXPECT_EQ(value(*indexes, unique, "PRIMARY_KEY"), TqvVariant(false));
@@ -114,7 +118,8 @@ TEST_F(ADOSchema, IndexesKeysAndConstraints) {
   EXPECT_EQ(keys->Value("COLUMN_NAME"), TqvVariant("id"));
   EXPECT_EQ(keys->Value("PK_NAME"), TqvVariant("PRIMARY"));
 
-  auto fks = c_->OpenSchema(adSchemaForeignKeys, {TqvVariant(), TqvVariant(), TqvVariant(), db_.Name(), TqvVariant(), "child"});
+  auto fks = c_->OpenSchema(adSchemaForeignKeys,
+                            {TqvVariant(), TqvVariant(), TqvVariant(), db_.Name(), TqvVariant(), "child"});
   ASSERT_EQ(fks->RecordCount(), 1);
   EXPECT_EQ(fks->Value("FK_NAME"), TqvVariant("fk_child"));
   EXPECT_EQ(fks->Value("PK_TABLE_NAME"), TqvVariant("parent"));
@@ -124,8 +129,8 @@ TEST_F(ADOSchema, IndexesKeysAndConstraints) {
   EXPECT_EQ(fks->Value("ORDINAL"), TqvVariant(std::int64_t(1)));
   EXPECT_EQ(fks->Value("DEFERRABILITY"), TqvVariant(DBPROPVAL_DF_NOT_DEFERRABLE));
 
-  auto constraints = c_->OpenSchema(adSchemaTableConstraints,
-                                    {TqvVariant(), TqvVariant(), TqvVariant(), db_.Name(), TqvVariant(), "parent"});
+  auto constraints = c_->OpenSchema(adSchemaTableConstraints, {TqvVariant(), TqvVariant(), TqvVariant(),
+                                                               db_.Name(), TqvVariant(), "parent"});
   auto byName = rowsBy(*constraints, "CONSTRAINT_NAME");
   ASSERT_EQ(byName.size(), 2u);
   EXPECT_EQ(value(*constraints, byName.at("PRIMARY"), "CONSTRAINT_TYPE"), TqvVariant("PRIMARY KEY"));

@@ -28,7 +28,8 @@ const char *const schemaDDL[] = {
     " PRIMARY KEY (region, num, line),"
     " CONSTRAINT fk_line_order FOREIGN KEY (region, num) REFERENCES orders (region, num)"
     " ON DELETE CASCADE ON UPDATE CASCADE,"
-    " CONSTRAINT fk_line_code FOREIGN KEY (code) REFERENCES customer (code) ON DELETE NO ACTION ON UPDATE NO ACTION)"
+    " CONSTRAINT fk_line_code FOREIGN KEY (code) REFERENCES customer (code) ON DELETE NO ACTION ON UPDATE NO "
+    "ACTION)"
     " ENGINE=InnoDB",
     // Names that are patterns to the ODBC catalogue: "_" matches any character there.
     "CREATE TABLE a_b (x INT NOT NULL PRIMARY KEY)",
@@ -40,19 +41,20 @@ std::string describe(const TqvResTableInfo &t) {
   std::ostringstream out;
   for (int i = 0; i < t.ColumnCount(); ++i) {
     const auto &c = t.Column(i);
-    out << "C " << c.Index << ' ' << c.Name << ' ' << c.TypeName << ' ' << c.Length << ' ' << c.Precision << ' '
-        << c.Scale << (c.AllowNull ? " null" : " notnull") << " [" << c.Default << "]\n";
+    out << "C " << c.Index << ' ' << c.Name << ' ' << c.TypeName << ' ' << c.Length << ' ' << c.Precision
+        << ' ' << c.Scale << (c.AllowNull ? " null" : " notnull") << " [" << c.Default << "]\n";
   }
   for (int i = 0; i < t.IndexCount(); ++i) {
     const auto &x = t.IndexRow(i);
     out << "I " << x.IndexName << ' ' << x.OrdinalPosition << ' ' << x.ColumnName << ' ' << x.Collation
-        << (x.PrimaryKey ? " pk" : "") << (x.Unique ? " unique" : "") << (x.Constraint ? " constraint" : "") << '\n';
+        << (x.PrimaryKey ? " pk" : "") << (x.Unique ? " unique" : "") << (x.Constraint ? " constraint" : "")
+        << '\n';
   }
   for (int i = 0; i < t.ConstraintCount(); ++i) {
     const auto &k = t.ConstraintRow(i);
     out << "K " << k.FkName << ' ' << k.Ordinal << ' ' << k.FkTableName << '.' << k.FkColumnName << " -> "
-        << k.PkTableName << '.' << k.PkColumnName << " (" << k.PkName << ") update " << k.UpdateRule << " delete "
-        << k.DeleteRule << '\n';
+        << k.PkTableName << '.' << k.PkColumnName << " (" << k.PkName << ") update " << k.UpdateRule
+        << " delete " << k.DeleteRule << '\n';
   }
   return out.str();
 }
@@ -68,17 +70,18 @@ const char *const expectedCustomer = "C 1 id INT 0 10 0 notnull []\n"
                                      "I PRIMARY 1 id 1 pk unique constraint\n"
                                      "I uq_customer_code 1 code 1 unique constraint\n";
 
-const char *const expectedOrders = "C 1 region INT 0 10 0 notnull []\n"
-                                   "C 2 num INT 0 10 0 notnull []\n"
-                                   "C 3 customer_id INT 0 10 0 null []\n"
-                                   "C 4 total DECIMAL 0 10 4 null []\n"
-                                   "C 5 placed DATE 0 0 0 notnull []\n"
-                                   "I PRIMARY 1 region 1 pk unique constraint\n"
-                                   "I PRIMARY 2 num 1 pk unique constraint\n"
-                                   "I ix_orders_placed 1 placed 2\n"
-                                   "I ix_orders_placed 2 num 1\n"
-                                   "K fk_orders_customer 1 orders.customer_id -> customer.id (PRIMARY) update NO "
-                                   "ACTION delete CASCADE\n";
+const char *const expectedOrders =
+    "C 1 region INT 0 10 0 notnull []\n"
+    "C 2 num INT 0 10 0 notnull []\n"
+    "C 3 customer_id INT 0 10 0 null []\n"
+    "C 4 total DECIMAL 0 10 4 null []\n"
+    "C 5 placed DATE 0 0 0 notnull []\n"
+    "I PRIMARY 1 region 1 pk unique constraint\n"
+    "I PRIMARY 2 num 1 pk unique constraint\n"
+    "I ix_orders_placed 1 placed 2\n"
+    "I ix_orders_placed 2 num 1\n"
+    "K fk_orders_customer 1 orders.customer_id -> customer.id (PRIMARY) update NO "
+    "ACTION delete CASCADE\n";
 
 const char *const expectedOrderLine =
     "C 1 region INT 0 10 0 notnull []\n"
