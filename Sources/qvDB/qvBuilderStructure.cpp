@@ -188,9 +188,11 @@ int TqvCustomBuilder::ReadColumns(const std::string &table, TqvResTableInfo &def
     scratch.Precision = fieldInt(*rows, "NUMERIC_PRECISION") & 0xFF;
     scratch.Scale = fieldInt(*rows, "NUMERIC_SCALE") & 0xFF;
     scratch.Length = fieldInt(*rows, "CHARACTER_MAXIMUM_LENGTH");
+    // The type is named from the reported length, before a long column's length becomes 0:
+    // otherwise a long column without the long flag would be named as a short one.
+    scratch.TypeName = dialect.MapColumnType(scratch);
     if (scratch.IsLong())
       scratch.Length = 0;
-    scratch.TypeName = dialect.MapColumnType(scratch);
     if (!dialect.IsLengthlessType(scratch.TypeName) && !LengthsInCharacters())
       scratch.Length = dialect.AdjustLength(scratch.Length);
     scratch.AllowNull = fieldBool(*rows, "IS_NULLABLE");

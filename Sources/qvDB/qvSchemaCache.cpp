@@ -87,8 +87,12 @@ std::unique_ptr<TqvRecordset> TqvSchemaCache::Filter(int schema,
       append(row);
     return result;
   }
-  // Look the rows up by the last condition's column (the table name in practice).
-  const Condition &key = conditions.back();
+  // Look the rows up by the table name when it is given (the most selective), else by the last condition.
+  const Condition *keyCondition = &conditions.back();
+  for (const auto &condition : conditions)
+    if (EndsText("TABLE_NAME", all.Field(condition.field).Name))
+      keyCondition = &condition;
+  const Condition &key = *keyCondition;
   auto &index = entry.byColumn[key.field];
   if (index.empty())
     for (long long row = 0; row < all.RecordCount(); ++row)
