@@ -32,11 +32,17 @@ std::unique_ptr<TqvAppInfo> &AppInfoHolder() {
 
 } // namespace
 
-TqvAppInfo::TqvAppInfo() { Load(); }
+TqvAppInfo::TqvAppInfo() {
+  Load();
+}
 
-std::string TqvAppInfo::AppInfoFileName() { return AppFolder() + "App.xml"; }
+std::string TqvAppInfo::AppInfoFileName() {
+  return AppFolder() + "App.xml";
+}
 
-std::string TqvAppInfo::ConnectionSetFileName() { return AppFolder() + "conn.qv"; }
+std::string TqvAppInfo::ConnectionSetFileName() {
+  return AppFolder() + "conn.qv";
+}
 
 std::string TqvAppInfo::LanguageFolder() const {
   return LanguageName.empty() ? AppFolder() : AppFolder() + "Languages" + PathDelim;
@@ -164,4 +170,6 @@ TqvAppInfo &AppInfo() {
   return *holder;
 }
 
-void ReleaseAppInfo() { AppInfoHolder().reset(); }
+void ReleaseAppInfo() {
+  AppInfoHolder().reset();
+}

@@ -50,8 +50,8 @@ public:
   // The list, built on first use.
   const TqvLanguageList &Languages();
 
-  static std::string AppInfoFileName();        // application folder + "App.xml"
-  static std::string ConnectionSetFileName();  // application folder + "conn.qv"
+  static std::string AppInfoFileName();       // application folder + "App.xml"
+  static std::string ConnectionSetFileName(); // application folder + "conn.qv"
   // The tag Save gives the application element: AppName when it is a usable tag name, else
   // the program's file name (which Load looks for), else "App".
   std::string ApplicationTag() const;

@@ -77,4 +77,6 @@ std::string DecryptText(std::string_view cipherText, std::string_view keyText) {
   return result;
 }
 
-std::string DefaultCipherKeyText() { return "Morwen:qvCore/DES-key#2024!"; }
+std::string DefaultCipherKeyText() {
+  return "Morwen:qvCore/DES-key#2024!";
+}

@@ -147,11 +147,15 @@ std::string TqvReader::ReadWideString() {
   return Utf16ToUtf8(units);
 }
 
-bool TqvReader::ReadItemMarker() { return ReadByte() != 1; }
+bool TqvReader::ReadItemMarker() {
+  return ReadByte() != 1;
+}
 
 // ---- TqvWriter
 
-void TqvWriter::WriteByte(std::uint8_t value) { stream_.Write(&value, 1); }
+void TqvWriter::WriteByte(std::uint8_t value) {
+  stream_.Write(&value, 1);
+}
 
 void TqvWriter::WriteInt32(std::int32_t value) {
   auto bits = static_cast<std::uint32_t>(value);
@@ -178,4 +182,6 @@ void TqvWriter::WriteWideString(std::string_view text) {
   stream_.Write(bytes);
 }
 
-void TqvWriter::WriteItemMarker() { WriteByte(0); }
+void TqvWriter::WriteItemMarker() {
+  WriteByte(0);
+}

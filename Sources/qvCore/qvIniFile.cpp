@@ -11,7 +11,9 @@
 
 namespace {
 
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+bool HasLineBreak(std::string_view text) {
+  return text.find_first_of("\r\n") != std::string_view::npos;
+}
 
 std::string UnquoteValue(std::string value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
@@ -39,7 +41,8 @@ TqvIniFile::Line TqvIniFile::MakeLine(std::string text) {
   } else if (trimmed[0] == '[') {
     line.kind = Line::Kind::Section;
     auto close = trimmed.find(']');
-    line.name = Trim(std::string_view(trimmed).substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    line.name =
+        Trim(std::string_view(trimmed).substr(1, close == std::string::npos ? std::string::npos : close - 1));
   } else if (auto equals = trimmed.find('='); equals != std::string::npos) {
     line.kind = Line::Kind::Key;
     line.name = Trim(std::string_view(trimmed).substr(0, equals));
@@ -58,8 +61,8 @@ void TqvIniFile::Parse(const std::string &bytes) const {
     bom_ = rest.substr(0, 3);
     rest.remove_prefix(3);
   }
-  if (auto firstBreak = rest.find('\n'); firstBreak != std::string_view::npos && firstBreak > 0 &&
-                                         rest[firstBreak - 1] == '\r')
+  if (auto firstBreak = rest.find('\n');
+      firstBreak != std::string_view::npos && firstBreak > 0 && rest[firstBreak - 1] == '\r')
     lineEnd_ = "\r\n";
   endsWithLineEnd_ = rest.empty() || rest.back() == '\n';
   while (!rest.empty()) {
@@ -219,7 +222,8 @@ TqvStringArray TqvIniFile::ReadSection(std::string_view section) const {
   return keys;
 }
 
-std::vector<std::pair<std::string, std::string>> TqvIniFile::ReadSectionValues(std::string_view section) const {
+std::vector<std::pair<std::string, std::string>>
+TqvIniFile::ReadSectionValues(std::string_view section) const {
   Refresh();
   std::vector<std::pair<std::string, std::string>> values;
   std::size_t end;
@@ -263,7 +267,9 @@ void TqvIniFile::DeleteKey(std::string_view section, std::string_view key) {
     Save();
 }
 
-bool TqvIniFile::SectionExists(std::string_view section) const { return !ReadSectionValues(section).empty(); }
+bool TqvIniFile::SectionExists(std::string_view section) const {
+  return !ReadSectionValues(section).empty();
+}
 
 bool TqvIniFile::ValueExists(std::string_view section, std::string_view key) const {
   Refresh();

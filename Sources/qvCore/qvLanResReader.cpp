@@ -2,7 +2,9 @@
 
 #include "qvCore/qvApp.h"
 
-std::string TqvLanResReader::LanguageFileName() const { return AppInfo().LanguageFileName(); }
+std::string TqvLanResReader::LanguageFileName() const {
+  return AppInfo().LanguageFileName();
+}
 
 std::string TqvIniLanResReader::GetText(const std::string &key) const {
   if (key.empty())

@@ -19,16 +19,22 @@ TqvHintHandler &HintHandler() {
 
 } // namespace
 
-std::string TqvResReader::GetText(const std::string &key) const { return key; }
+std::string TqvResReader::GetText(const std::string &key) const {
+  return key;
+}
 
 const TqvResReader &TqvResReader::Instance() {
   static const TqvResReader instance;
   return instance;
 }
 
-void SetTextReader(const TqvResReader *reader) { RegisteredReader().store(reader); }
+void SetTextReader(const TqvResReader *reader) {
+  RegisteredReader().store(reader);
+}
 
-const TqvResReader *TextReader() { return RegisteredReader().load(); }
+const TqvResReader *TextReader() {
+  return RegisteredReader().load();
+}
 
 std::string Lookup(const std::string &key, const std::string &defaultText) {
   std::string result;
@@ -42,7 +48,9 @@ std::string Lookup(const std::string &key, const std::string &defaultText) {
   return result.empty() ? defaultText : result;
 }
 
-void SetHintHandler(TqvHintHandler handler) { HintHandler() = std::move(handler); }
+void SetHintHandler(TqvHintHandler handler) {
+  HintHandler() = std::move(handler);
+}
 
 void ShowHint(const std::string &message) {
   std::string caption = Lookup("RSHint", "提示");

@@ -64,7 +64,8 @@ void SyncFolder(const std::string &folder) {
 
 // The temporary file is created fresh (a stale one from a crash is removed first; O_EXCL keeps
 // a planted symbolic link from redirecting the write).
-int CreateTemporary(const std::string &tempName, const std::string &target, std::optional<mode_t> createMode) {
+int CreateTemporary(const std::string &tempName, const std::string &target,
+                    std::optional<mode_t> createMode) {
   if (::unlink(tempName.c_str()) != 0 && errno != ENOENT)
     throw EqvStreamError(CreateErrorText(tempName, errno));
   int fd = ::open(tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, createMode.value_or(0666));
@@ -119,7 +120,9 @@ TqvFileStream::TqvFileStream(const std::string &fileName, Mode mode, std::option
 
 TqvFileStream::TqvFileStream(std::string fileName, int fd) : fd_(fd), fileName_(std::move(fileName)) {}
 
-TqvFileStream::~TqvFileStream() { CloseHandle(); }
+TqvFileStream::~TqvFileStream() {
+  CloseHandle();
+}
 
 void TqvFileStream::CloseHandle() noexcept {
   if (fd_ >= 0)

@@ -16,11 +16,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
 
-char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+char LowerChar(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
 
-char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
+char UpperChar(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
+}
 
 // Length of the UTF-8 sequence that starts with lead (1 for ASCII and for stray bytes).
 std::size_t SequenceLength(unsigned char lead) {
@@ -353,7 +359,9 @@ std::string ProgramFileName() {
   return ec ? std::string() : program.string();
 }
 
-std::string ProgramName() { return FileBaseName(ProgramFileName()); }
+std::string ProgramName() {
+  return FileBaseName(ProgramFileName());
+}
 
 std::string AppFolder() {
   if (const char *home = std::getenv("MORWEN_HOME"); home && *home) {

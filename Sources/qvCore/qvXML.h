@@ -23,7 +23,7 @@
 
 class TqvXMLItem {
 public:
-  TqvXMLItem() = default;
+  TqvXMLItem();
   ~TqvXMLItem();
   TqvXMLItem(const TqvXMLItem &) = delete;
   TqvXMLItem &operator=(const TqvXMLItem &) = delete;
@@ -55,13 +55,17 @@ public:
 
   // The attribute's unescaped value; empty when absent. A malformed numeric reference fails
   // with "'<digits>' is not a valid integer value".
+  // Repeated lookups on the same element use an index of its attribute text, rebuilt whenever
+  // the text differs from the one indexed (so not safe for concurrent calls on one element).
   std::string GetAttribute(std::string_view name) const;
   // Replaces the attribute in place or appends it after a blank; value is escaped.
   void SetAttribute(std::string_view name, std::string_view value);
 
 private:
+  struct AttributeIndex;
   TqvXMLItem *parent_ = nullptr;
   std::vector<std::unique_ptr<TqvXMLItem>> children_;
+  mutable std::unique_ptr<AttributeIndex> index_;
 };
 
 std::string XMLEscape(std::string_view text);
@@ -115,6 +119,8 @@ public:
   TqvStream *Source = nullptr; // where deferred elements are fetched from
 
   void WriteDeclaration();
+  // Buffers text (plus CR LF when formatted); the buffer reaches the stream when it grows
+  // large, on Flush and at the end of WriteDocument, never in the destructor.
   void WriteLine(std::string_view text);
   // Writes root and everything below it, then flushes.
   void WriteDocument(TqvXMLItem &root);
@@ -142,7 +148,9 @@ public:
   // source until Close; without keep the document is read in full and stream is released.
   void LoadStream(std::unique_ptr<TqvStream> stream, bool keep);
   void SaveStream(TqvStream &stream);
-  // Opens the file and loads it keeping it as the source (deferred mode).
+  // Opens the file and loads it keeping it as the source (deferred mode). Other programs are
+  // not locked out (POSIX has no share modes), but files are replaced by rename, never
+  // rewritten in place, so the open source keeps the contents it was loaded from.
   void LoadPath(const std::string &fileName);
   // Writes "<fileName>.tmp", syncs it, renames it over fileName (so a failure leaves the old
   // file whole) and loads the new file. Elements obtained before are gone afterwards.

@@ -4,7 +4,9 @@ TqvXMLDocument::TqvXMLDocument() : root_(std::make_unique<TqvXMLItem>()) {}
 
 TqvXMLDocument::~TqvXMLDocument() = default;
 
-void TqvXMLDocument::Close() { source_.reset(); }
+void TqvXMLDocument::Close() {
+  source_.reset();
+}
 
 void TqvXMLDocument::Load(TqvStream &stream, bool full) {
   TqvXMLItem &root = *root_;

@@ -3,33 +3,41 @@
 #include "qvCore/qvSysUtils.h"
 #include "qvCore/qvXMLAttributes.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace qvxml {
 
 bool FindAttribute(std::string_view text, std::string_view name, AttributeSpan &span) {
+  // A match ends with the opening quote of a value, so only the text in front of each opening
+  // quote needs to be compared; values are skipped whole. Plain loops: the stretches between
+  // quotes are short, where a library call per stretch costs more than it saves.
+  const char *data = text.data();
   const std::size_t n = text.size();
   const std::size_t length = name.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    char c = text[i];
-    if (c == '"') { // skip a quoted value
-      const void *close = std::memchr(text.data() + i + 1, '"', n - i - 1);
-      if (!close)
-        return false;
-      i = static_cast<const char *>(close) - text.data();
-      continue;
+  std::size_t i = 0;
+  for (;;) {
+    while (i < n && data[i] != '"')
+      ++i;
+    if (i == n)
+      return false;
+    const std::size_t quote = i++;
+    while (i < n && data[i] != '"')
+      ++i;
+    if (quote >= length + 1 && data[quote - 1] == '=') {
+      const std::size_t start = quote - 1 - length;
+      if ((start == 0 || data[start - 1] == ' ') && SameText(text.substr(start, length), name)) {
+        span.nameStart = start;
+        span.valueStart = quote + 1;
+        span.valueEnd = i;
+        span.end = i < n ? i + 1 : n;
+        return true;
+      }
     }
-    if ((i == 0 || text[i - 1] == ' ') && i + length + 2 <= n && text[i + length] == '=' &&
-        text[i + length + 1] == '"' && SameText(text.substr(i, length), name)) {
-      span.nameStart = i;
-      span.valueStart = i + length + 2;
-      auto close = text.find('"', span.valueStart);
-      span.valueEnd = close == std::string_view::npos ? n : close;
-      span.end = close == std::string_view::npos ? n : close + 1;
-      return true;
-    }
+    if (i == n)
+      return false;
+    ++i;
   }
-  return false;
 }
 
 } // namespace qvxml
@@ -65,6 +73,11 @@ std::string XMLEscape(std::string_view text) {
 }
 
 std::string XMLUnescape(std::string_view text) {
+  bool plain = true; // most values hold no reference; a plain loop beats a call for them
+  for (char c : text)
+    plain = plain && c != '&';
+  if (plain)
+    return std::string(text);
   std::string result;
   result.reserve(text.size());
   const std::size_t n = text.size();
@@ -99,6 +112,74 @@ std::string XMLUnescape(std::string_view text) {
 
 // ---- TqvXMLItem
 
+// The attributes of one attribute text, for names without blank, "=" or quote: such a name
+// matches exactly when it equals the whole run of non-blank characters in front of '="',
+// and that run starts the text or follows a blank. Lookups then compare names only instead
+// of walking the text again.
+struct TqvXMLItem::AttributeIndex {
+  struct Entry {
+    std::uint32_t nameStart, nameLength, valueStart, valueEnd, end;
+  };
+  std::string text; // the attribute text indexed
+  std::vector<Entry> entries;
+
+  explicit AttributeIndex(const std::string &attributes) : text(attributes) {
+    entries.reserve(32);
+    const char *data = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0, regionStart = 0;
+    for (;;) {
+      while (i < n && data[i] != '"')
+        ++i;
+      if (i == n)
+        return;
+      const std::size_t quote = i++;
+      while (i < n && data[i] != '"')
+        ++i;
+      if (quote >= 1 && data[quote - 1] == '=') {
+        std::size_t start = quote - 1;
+        while (start > regionStart && data[start - 1] != ' ')
+          --start;
+        if (start == 0 || data[start - 1] == ' ')
+          entries.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(quote - 1 - start),
+                             static_cast<std::uint32_t>(quote + 1), static_cast<std::uint32_t>(i),
+                             static_cast<std::uint32_t>(i < n ? i + 1 : n)});
+      }
+      if (i == n)
+        return;
+      regionStart = ++i;
+    }
+  }
+
+  static bool Indexable(std::string_view name, std::size_t textSize) {
+    return textSize <= UINT32_MAX && name.find_first_of(" =\"") == std::string_view::npos;
+  }
+
+  const Entry *Find(std::string_view name) const {
+    if (name.empty())
+      return FindEmpty();
+    const char last = Folded(name.back());
+    for (const Entry &entry : entries) {
+      // Many names share a length and a prefix (RESERVED1 ... RESERVED7): the last
+      // character sorts most of them out.
+      if (entry.nameLength == name.size() && Folded(text[entry.nameStart + entry.nameLength - 1]) == last &&
+          SameText(std::string_view(text).substr(entry.nameStart, name.size()), name))
+        return &entry;
+    }
+    return nullptr;
+  }
+
+  const Entry *FindEmpty() const {
+    for (const Entry &entry : entries)
+      if (entry.nameLength == 0)
+        return &entry;
+    return nullptr;
+  }
+
+  static char Folded(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+};
+
+TqvXMLItem::TqvXMLItem() = default;
 TqvXMLItem::~TqvXMLItem() = default;
 
 void TqvXMLItem::Clear() {
@@ -114,7 +195,9 @@ TqvXMLItem &TqvXMLItem::Child(int index) const {
   return *children_[static_cast<std::size_t>(index)];
 }
 
-TqvXMLItem &TqvXMLItem::AddChild() { return AppendChild(std::make_unique<TqvXMLItem>()); }
+TqvXMLItem &TqvXMLItem::AddChild() {
+  return AppendChild(std::make_unique<TqvXMLItem>());
+}
 
 TqvXMLItem &TqvXMLItem::AppendChild(std::unique_ptr<TqvXMLItem> item) {
   qvAssert(item && !item->parent_, "Sources/qvCore/qvXML");
@@ -161,6 +244,15 @@ TqvXMLItem &TqvXMLItem::ChildByName(std::string_view name) {
 }
 
 std::string TqvXMLItem::GetAttribute(std::string_view name) const {
+  if (AttributeIndex::Indexable(name, Attributes.size())) {
+    if (!index_ || index_->text != Attributes)
+      index_ = std::make_unique<AttributeIndex>(Attributes);
+    const AttributeIndex::Entry *entry = index_->Find(name);
+    if (!entry)
+      return {};
+    return XMLUnescape(
+        std::string_view(Attributes).substr(entry->valueStart, entry->valueEnd - entry->valueStart));
+  }
   qvxml::AttributeSpan span;
   if (!qvxml::FindAttribute(Attributes, name, span))
     return {};

@@ -104,7 +104,8 @@ std::string_view TqvXMLReader::NextTag() {
     for (;;) {
       const char *begin = buffer_.get() + index_;
       const char *end = buffer_.get() + count_;
-      const char *close = static_cast<const char *>(std::memchr(begin, '>', static_cast<std::size_t>(end - begin)));
+      const char *close =
+          static_cast<const char *>(std::memchr(begin, '>', static_cast<std::size_t>(end - begin)));
       const char *stop = close ? close : end;
       if (std::memchr(begin, '<', static_cast<std::size_t>(stop - begin)))
         throw EqvFormatError();
@@ -150,7 +151,9 @@ void TqvXMLReader::ReadDeclaration() {
     throw EqvFormatError();
 }
 
-bool TqvXMLReader::ReadRoot(TqvXMLItem &element, bool full) { return ReadElement(element, full, 0); }
+bool TqvXMLReader::ReadRoot(TqvXMLItem &element, bool full) {
+  return ReadElement(element, full, 0);
+}
 
 bool TqvXMLReader::ReadElement(TqvXMLItem &element, bool full, int depth) {
   const std::int64_t start = Position();

@@ -24,7 +24,9 @@ void TqvXMLWriter::WriteLine(std::string_view text) {
     Flush();
 }
 
-void TqvXMLWriter::WriteDeclaration() { WriteLine(R"(<?xml version="1.0" encoding="utf-8"?>)"); }
+void TqvXMLWriter::WriteDeclaration() {
+  WriteLine(R"(<?xml version="1.0" encoding="utf-8"?>)");
+}
 
 void TqvXMLWriter::WriteDocument(TqvXMLItem &root) {
   WriteElement(root, 0);

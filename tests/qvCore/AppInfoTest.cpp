@@ -57,12 +57,15 @@ TEST_F(AppInfoTest, WithoutAppXmlEverythingIsEmptyAndTheDefaultLanguageIsUsed) {
 }
 
 TEST_F(AppInfoTest, LoadReadsLanguageAndTheProgramsOwnElement) {
-  writeFile(file("App.xml"), Declaration + "<Application>"
-                                           "<Other Name=\"Other\" Version=\"9\"/>"
-                                           "<" + ProgramName() + " Name=\"Morwen\" DisplayName=\"Schema &#38; more\""
-                                           " Version=\"1.2\" Reserved=\"r\"/>"
-                                           "<LANGUAGE Name=\"English\" DisplayName=\"English (UK)\"/>"
-                                           "</Application>");
+  writeFile(file("App.xml"), Declaration +
+                                 "<Application>"
+                                 "<Other Name=\"Other\" Version=\"9\"/>"
+                                 "<" +
+                                 ProgramName() +
+                                 " Name=\"Morwen\" DisplayName=\"Schema &#38; more\""
+                                 " Version=\"1.2\" Reserved=\"r\"/>"
+                                 "<LANGUAGE Name=\"English\" DisplayName=\"English (UK)\"/>"
+                                 "</Application>");
   TqvAppInfo info;
   EXPECT_EQ(info.AppName, "Morwen");
   EXPECT_EQ(info.AppDisplayName, "Schema & more");
@@ -97,8 +100,10 @@ TEST_F(AppInfoTest, SaveWritesAFileLoadReadsBack) {
   info.LanguageDisplayName = "English";
   info.Save();
   EXPECT_EQ(readFile(file("App.xml")),
-            Declaration + "\r\n<Application>\r\n"
-                          "  <" + ProgramName() + " Name=\"" + ProgramName() +
+            Declaration +
+                "\r\n<Application>\r\n"
+                "  <" +
+                ProgramName() + " Name=\"" + ProgramName() +
                 "\" DisplayName=\"Work &#34;bench&#34;\" Version=\"1.0\" Reserved=\"\"/>\r\n"
                 "  <language Name=\"English\" DisplayName=\"English\"/>\r\n"
                 "  <Morwick Name=\"Morwick\" Version=\"3\"/>\r\n" // another program's element is kept

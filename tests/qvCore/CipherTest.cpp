@@ -39,14 +39,15 @@ TEST(DES, KnownAnswers) {
     EXPECT_EQ(des.DecryptBlock(c.cipher), c.plain) << std::hex << c.key << " " << c.cipher;
   }
   // Parity bits do not matter.
-  EXPECT_EQ(TqvDES(KeyBytes(0x0000000000000000)).EncryptBlock(0), TqvDES(KeyBytes(0x0101010101010101)).EncryptBlock(0));
+  EXPECT_EQ(TqvDES(KeyBytes(0x0000000000000000)).EncryptBlock(0),
+            TqvDES(KeyBytes(0x0101010101010101)).EncryptBlock(0));
 }
 
 TEST(Cipher, KeyTextBytesAddUp) {
   // "ABCDEFGHI": H goes to byte 0, A and I both to byte 1 -> key 48 8A 42 43 44 45 46 47.
   EXPECT_EQ(EncryptText("Now is t", "ABCDEFGHI"), "585B1E1C2F1EAB8B");
   EXPECT_EQ(EncryptText("hello", "ABCDEFGHI"), "D9DEB87FE3A29602"); // zero padded
-  EXPECT_EQ(EncryptText("", ""), "8CA64DE9C1B123A7");              // one block of zeros
+  EXPECT_EQ(EncryptText("", ""), "8CA64DE9C1B123A7");               // one block of zeros
   // Characters eight positions apart add into the same byte, so swapping them keeps the key.
   EXPECT_EQ(EncryptText("secret", "ab345678ba"), EncryptText("secret", "ba345678ab"));
   EXPECT_NE(EncryptText("secret", "ab345678ba"), EncryptText("secret", "ba345678ba"));
@@ -59,10 +60,8 @@ TEST(Cipher, RoundTripsAndLengths) {
     std::size_t digits;
   };
   const Case cases[] = {
-      {"", 16},
-      {"12345678", 16},
-      {"123456789", 32},
-      {"Provider=SQLOLEDB;User ID=sa;Password=p@ss;Data Source=srv", 128},
+      {"", 16},           {"12345678", 16},
+      {"123456789", 32},  {"Provider=SQLOLEDB;User ID=sa;Password=p@ss;Data Source=srv", 128},
       {"Grüße 日本", 32},
   };
   for (const auto &c : cases) {

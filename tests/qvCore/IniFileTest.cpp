@@ -46,9 +46,11 @@ TEST_F(IniFile, NamesIgnoreCaseValuesAreTrimmedAndUnquoted) {
     std::string section, key, expected;
   };
   const Case cases[] = {
-      {"master", "WORKPATH", "/a b/c"}, {"MASTER", "quoted", "  kept  "}, {"Master", "Single", "x"},
-      {"Master", "Unbalanced", "\"x"},  {"Master", "Empty", ""},          {"Master", "Dup", "first"},
-      {"Master", "Commented", "<none>"}, {"spaced", "K", "v"},            {"Missing", "k", "<none>"},
+      {"master", "WORKPATH", "/a b/c"},  {"MASTER", "quoted", "  kept  "},
+      {"Master", "Single", "x"},         {"Master", "Unbalanced", "\"x"},
+      {"Master", "Empty", ""},           {"Master", "Dup", "first"},
+      {"Master", "Commented", "<none>"}, {"spaced", "K", "v"},
+      {"Missing", "k", "<none>"},
   };
   for (const auto &c : cases)
     EXPECT_EQ(ini.ReadString(c.section, c.key, "<none>"), c.expected) << c.section << "/" << c.key;
@@ -84,7 +86,8 @@ TEST_F(IniFile, RewritingKeepsOrderCommentsAndLineEnds) {
 }
 
 TEST_F(IniFile, NumbersAndBooleans) {
-  writeFile(file, "[S]\nhex=0x1F\ndollar=$10\nneg= -5 \nbad=abc\nt=True\nf=false\none=1\nzero=0\ntwo=2\nyes=yes\n");
+  writeFile(file,
+            "[S]\nhex=0x1F\ndollar=$10\nneg= -5 \nbad=abc\nt=True\nf=false\none=1\nzero=0\ntwo=2\nyes=yes\n");
   TqvIniFile ini(file.string());
   EXPECT_EQ(ini.ReadInteger("S", "hex", 0), 31);
   EXPECT_EQ(ini.ReadInteger("S", "dollar", 0), 16);
@@ -95,8 +98,9 @@ TEST_F(IniFile, NumbersAndBooleans) {
     const char *key;
     bool defaultValue, expected;
   };
-  const Case cases[] = {{"t", false, true},   {"f", true, false},    {"one", false, true}, {"zero", true, false},
-                        {"two", false, true}, {"yes", true, true},   {"yes", false, false}, {"missing", true, true}};
+  const Case cases[] = {{"t", false, true},    {"f", true, false},     {"one", false, true},
+                        {"zero", true, false}, {"two", false, true},   {"yes", true, true},
+                        {"yes", false, false}, {"missing", true, true}};
   for (const auto &c : cases)
     EXPECT_EQ(ini.ReadBool("S", c.key, c.defaultValue), c.expected) << c.key;
   ini.WriteBool("S", "t", false);
@@ -137,8 +141,13 @@ TEST_F(IniFile, RefusesTextsThatWouldBreakTheFile) {
   struct Case {
     std::string section, key, value;
   };
-  const Case cases[] = {{"S", "k", "1\n[Evil]\nx=y"}, {"S\n", "k", "1"}, {"S]", "k", "1"}, {"S", "a=b", "1"},
-                        {"S", ";k", "1"},               {"S", "[k", "1"},  {"S", " ", "1"}};
+  const Case cases[] = {{"S", "k", "1\n[Evil]\nx=y"},
+                        {"S\n", "k", "1"},
+                        {"S]", "k", "1"},
+                        {"S", "a=b", "1"},
+                        {"S", ";k", "1"},
+                        {"S", "[k", "1"},
+                        {"S", " ", "1"}};
   for (const auto &c : cases)
     EXPECT_THROW(ini.WriteString(c.section, c.key, c.value), EqvError) << c.section << "/" << c.key;
   EXPECT_EQ(readFile(file), "[S]\nk=1\n");

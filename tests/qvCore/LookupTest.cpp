@@ -37,12 +37,12 @@ TEST(Lookup, FallsBackToTheBuiltInDefault) {
     std::string key, defaultText, expected;
   };
   const Case cases[] = {
-      {nullptr, "RSHint", "提示", "提示"},                      // no reader registered
+      {nullptr, "RSHint", "提示", "提示"}, // no reader registered
       {&table, "RSHint", "提示", "Hint"},
-      {&table, "RSMissing", "默认", "默认"},                   // empty text from the reader
-      {&table, "RSBroken", "默认", "默认"},                    // a failing reader is swallowed
-      {&table, "", "Plain message", "Translated message"},     // the default is the key
-      {&TqvResReader::Instance(), "RSKey", "默认", "RSKey"},   // the base reader echoes the key
+      {&table, "RSMissing", "默认", "默认"},                 // empty text from the reader
+      {&table, "RSBroken", "默认", "默认"},                  // a failing reader is swallowed
+      {&table, "", "Plain message", "Translated message"},   // the default is the key
+      {&TqvResReader::Instance(), "RSKey", "默认", "RSKey"}, // the base reader echoes the key
   };
   for (const auto &c : cases) {
     ScopedReader scoped(c.reader);

@@ -39,8 +39,8 @@ TEST(Filers, BinaryLayoutIsLittleEndianWithCountedStrings) {
     writer.WriteWideString("Aé");
     writer.WriteItemMarker();
   }
-  EXPECT_EQ(stream.DataString(), Bytes({7, 0xFE, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0, 'a', 'b', 2, 0, 0, 0, 'A', 0,
-                                        0xE9, 0, 0}));
+  EXPECT_EQ(stream.DataString(),
+            Bytes({7, 0xFE, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0, 'a', 'b', 2, 0, 0, 0, 'A', 0, 0xE9, 0, 0}));
 }
 
 TEST(Filers, RoundTrip) {
@@ -72,10 +72,10 @@ TEST(Filers, ReadingPastTheEndFails) {
   };
   const Case cases[] = {
       {Bytes({1, 2, 3}), 0},
-      {Bytes({5, 0, 0, 0, 'a', 'b'}), 1},           // count beyond the data
-      {Bytes({0xFF, 0xFF, 0xFF, 0xFF}), 1},         // negative count
-      {Bytes({0xFF, 0xFF, 0xFF, 0x7F}), 1},         // absurd count: refused before allocating
-      {Bytes({2, 0, 0, 0, 'a', 0, 'b'}), 2},        // odd number of bytes
+      {Bytes({5, 0, 0, 0, 'a', 'b'}), 1},    // count beyond the data
+      {Bytes({0xFF, 0xFF, 0xFF, 0xFF}), 1},  // negative count
+      {Bytes({0xFF, 0xFF, 0xFF, 0x7F}), 1},  // absurd count: refused before allocating
+      {Bytes({2, 0, 0, 0, 'a', 0, 'b'}), 2}, // odd number of bytes
   };
   for (const auto &c : cases) {
     TqvMemoryStream stream(c.bytes);

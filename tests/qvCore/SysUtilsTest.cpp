@@ -47,15 +47,15 @@ TEST(SysUtils, SplitText) {
       {"a;b;", ";", {"a", "b"}},
       {"Data Source='x;y';User ID=u", ";", {"Data Source='x;y'", "User ID=u"}},
       {"", ";", {""}},
-      {"\r\n", ";", {"\r\n"}},                    // nothing but line breaks: the whole text
-      {"a;\r\nb;\n\nc", ";", {"a", "b", "c"}},      // line breaks at an item's start are skipped
-      {"a\r\nb", ";", {"a\r\nb"}},                  // ... but not inside an item
+      {"\r\n", ";", {"\r\n"}},                 // nothing but line breaks: the whole text
+      {"a;\r\nb;\n\nc", ";", {"a", "b", "c"}}, // line breaks at an item's start are skipped
+      {"a\r\nb", ";", {"a\r\nb"}},             // ... but not inside an item
       {";", ";", {""}},
-      {"\"x;'y\";z", ";", {"\"x;'y\"", "z"}},       // the other quote is ordinary inside quotes
-      {"'open;quote", ";", {"'open;quote"}},        // an unclosed quote runs to the end
+      {"\"x;'y\";z", ";", {"\"x;'y\"", "z"}}, // the other quote is ordinary inside quotes
+      {"'open;quote", ";", {"'open;quote"}},  // an unclosed quote runs to the end
       {"a,b;c", ",;", {"a", "b", "c"}},
       {"é;日本;x", ";", {"é", "日本", "x"}},
-      {"a;\xE6", ";", {"a", "\xE6"}},               // a truncated sequence at the end
+      {"a;\xE6", ";", {"a", "\xE6"}}, // a truncated sequence at the end
   };
   for (const auto &c : cases)
     EXPECT_EQ(SplitText(c.text, c.delimiters), c.expected) << "text: " << c.text;
@@ -68,9 +68,8 @@ TEST(SysUtils, AppendAndJoinText) {
     std::string expected;
   };
   const Case cases[] = {
-      {"", "x", ", ", false, "x"},       {"  \t", "x", ", ", false, "x"},
-      {"a", "b", ", ", false, "a, b"},   {"a", "b", ", ", true, "b, a"},
-      {"a", "", "+", false, "a+"},       {" a", "b", "", false, " ab"},
+      {"", "x", ", ", false, "x"},    {"  \t", "x", ", ", false, "x"}, {"a", "b", ", ", false, "a, b"},
+      {"a", "b", ", ", true, "b, a"}, {"a", "", "+", false, "a+"},     {" a", "b", "", false, " ab"},
   };
   for (const auto &c : cases) {
     std::string text = c.text;
@@ -118,10 +117,22 @@ TEST(SysUtils, VarToBoolDef) {
     bool expected;
   };
   const Case cases[] = {
-      {TqvVariant::Null(), false}, {true, true},      {std::int64_t(0), false}, {std::int64_t(5), true},
-      {0.0, false},                {0.5, true},       {"1", true},              {"0", false},
-      {"2", true},                 {"True", true},    {"FALSE", false},         {" true ", true},
-      {"yes", false},              {"", false},       {"0.0", false},           {TqvBytes{1}, false},
+      {TqvVariant::Null(), false},
+      {true, true},
+      {std::int64_t(0), false},
+      {std::int64_t(5), true},
+      {0.0, false},
+      {0.5, true},
+      {"1", true},
+      {"0", false},
+      {"2", true},
+      {"True", true},
+      {"FALSE", false},
+      {" true ", true},
+      {"yes", false},
+      {"", false},
+      {"0.0", false},
+      {TqvBytes{1}, false},
   };
   for (const auto &c : cases)
     EXPECT_EQ(VarToBoolDef(c.value), c.expected) << "value: " << c.value.ToString();
@@ -159,8 +170,8 @@ TEST(SysUtils, FileNames) {
   struct Case {
     std::string path, base;
   };
-  const Case cases[] = {{"/a/b/c.txt", "c"}, {"c.tar.gz", "c.tar"}, {"/a/b/", ""}, {"noext", "noext"},
-                        {"/a.b/c", "c"}};
+  const Case cases[] = {
+      {"/a/b/c.txt", "c"}, {"c.tar.gz", "c.tar"}, {"/a/b/", ""}, {"noext", "noext"}, {"/a.b/c", "c"}};
   for (const auto &c : cases)
     EXPECT_EQ(FileBaseName(c.path), c.base) << c.path;
   EXPECT_EQ(TempFilePath("x.sql"), (fs::temp_directory_path() / "x.sql").string());
@@ -177,9 +188,12 @@ TEST(SysUtils, AppFolderFollowsMorwenHome) {
     std::string path, expected;
   };
   const Case cases[] = {
-      {"$/DBRes", home + "/DBRes"},     {"  $\\DBRes  ", home + "/DBRes"}, // stored on Windows
-      {"$", home + "/"},                {"$DBRes", home + "/DBRes"},
-      {" /abs/x ", "/abs/x"},           {"rel/x", "rel/x"},
+      {"$/DBRes", home + "/DBRes"},
+      {"  $\\DBRes  ", home + "/DBRes"}, // stored on Windows
+      {"$", home + "/"},
+      {"$DBRes", home + "/DBRes"},
+      {" /abs/x ", "/abs/x"},
+      {"rel/x", "rel/x"},
   };
   for (const auto &c : cases)
     EXPECT_EQ(ExpandAppPath(c.path), c.expected) << c.path;

@@ -1,4 +1,5 @@
 #include "qvCore/qvXML.h"
+#include "qvCore/qvXMLAttributes.h"
 
 #include "support/TestSupport.h"
 
@@ -55,12 +56,12 @@ TEST(XML, Unescape) {
   const Case cases[] = {
       {"&quot;x&amp;y&quot;", "\"x&amp;y\""}, // named references other than quot stay
       {"&#65;&#66;", "AB"},
-      {"&#65", "&#65"},                        // no terminating ";"
-      {"&#3", "&#3"},                          // fewer than three characters follow
+      {"&#65", "&#65"}, // no terminating ";"
+      {"&#3", "&#3"},   // fewer than three characters follow
       {"a&", "a&"},
       {"&lt;&gt;&apos;", "&lt;&gt;&apos;"},
       {"&#10;&#13;", "\n\r"},
-      {"&#321;", "A"},                         // taken as one byte
+      {"&#321;", "A"}, // taken as one byte
       {"&#65;&#66", "A&#66"},
       {"&quot", "&quot"},
   };
@@ -131,7 +132,7 @@ TEST(XML, EndTags) {
 
 TEST(XML, MalformedInput) {
   const std::string cases[] = {
-      "<Root/>",                          // no declaration
+      "<Root/>", // no declaration
       "<?xm?><Root/>",
       Declaration + "<Root><A <B/></Root>", // "<" inside a tag
       Declaration + "<Root><A x=\"1\"",     // end of input inside a tag
@@ -159,7 +160,8 @@ TEST(XML, HostileNestingFailsCleanly) {
 }
 
 TEST(XML, HugeTagFailsCleanly) {
-  std::string text = Declaration + "<Root><A v=\"" + std::string(TqvXMLReader::MaxTagSize, 'x') + "\"/></Root>";
+  std::string text =
+      Declaration + "<Root><A v=\"" + std::string(TqvXMLReader::MaxTagSize, 'x') + "\"/></Root>";
   ExpectFormatError(text);
   // A tag spanning many read blocks but under the limit is read whole.
   std::string value(300000, 'y');
@@ -182,8 +184,9 @@ TEST(XML, WritingFormattedAndPlain) {
 
   EXPECT_EQ(SaveText(doc), Declaration + "<QV NAME=\"QV\"><TABLE><ROWS/><INDEXS/></TABLE></QV>");
   doc.Formatted = true;
-  EXPECT_EQ(SaveText(doc), Declaration + "\r\n<QV NAME=\"QV\">\r\n  <TABLE>\r\n    <ROWS/>\r\n    <INDEXS/>\r\n"
-                                         "  </TABLE>\r\n</QV>\r\n");
+  EXPECT_EQ(SaveText(doc), Declaration +
+                               "\r\n<QV NAME=\"QV\">\r\n  <TABLE>\r\n    <ROWS/>\r\n    <INDEXS/>\r\n"
+                               "  </TABLE>\r\n</QV>\r\n");
 }
 
 TEST(XML, ReadModifyWriteKeepsEverythingElseByteForByte) {
@@ -313,4 +316,40 @@ TEST(XML, ChildOwnership) {
   EXPECT_THROW(b.Child(0).Child(0).AppendChild(b.Child(0)), EqvAssertionError); // a cycle
   b.DeleteChild(0);
   EXPECT_EQ(b.ChildCount(), 0);
+}
+
+TEST(XML, AttributeLookupFollowsChangesOfTheText) {
+  TqvXMLItem item;
+  item.Attributes = "A=\"1\" B=\"2\"";
+  EXPECT_EQ(item.GetAttribute("b"), "2");
+  item.Attributes = "A=\"1\" C=\"2\""; // same size, other content
+  EXPECT_EQ(item.GetAttribute("B"), "");
+  EXPECT_EQ(item.GetAttribute("c"), "2");
+  item.Attributes[6] = 'D';
+  EXPECT_EQ(item.GetAttribute("D"), "2");
+  item.SetAttribute("d", "3");
+  EXPECT_EQ(item.GetAttribute("D"), "3");
+}
+
+// The indexed lookup must agree with the plain search of the text on any input, including
+// malformed attribute texts.
+TEST(XML, IndexedLookupAgreesWithTheTextSearch) {
+  const char alphabet[] = {'A', 'b', 'B', ' ', '=', '"', 'x', '&'};
+  const std::string names[] = {"A", "a", "b", "AB", "bA", "", "x", "A b", "b=", "AbB"};
+  unsigned seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    for (unsigned length = next() % 24; length > 0; --length)
+      text += alphabet[next() % sizeof alphabet];
+    TqvXMLItem item;
+    item.Attributes = text;
+    for (const auto &name : names) {
+      qvxml::AttributeSpan span;
+      std::string expected;
+      if (qvxml::FindAttribute(text, name, span))
+        expected = XMLUnescape(text.substr(span.valueStart, span.valueEnd - span.valueStart));
+      ASSERT_EQ(item.GetAttribute(name), expected) << "text: [" << text << "] name: [" << name << "]";
+    }
+  }
 }

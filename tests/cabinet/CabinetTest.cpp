@@ -1,0 +1,477 @@
+// Cabinet writer and reader: round trips, cabinet sets, other tools' cabinets (gcab's,
+// an LZX cabinet), hostile entry names and damaged files.
+#include "cabinet/CabFixtures.h"
+#include "support/TestSupport.h"
+
+#include "cabinet/CabFormat.h"
+#include "cabinet/ESTCabinet.h"
+#include "cabinet/TSTCabReader.h"
+#include "cabinet/TSTCabWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <random>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::writeFile;
+
+namespace {
+
+std::string randomBytes(std::size_t size, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string out(size, '\0');
+  for (char &c : out)
+    c = char(rng());
+  return out;
+}
+
+std::string textBytes(std::size_t size, unsigned seed) {
+  std::mt19937 rng(seed);
+  static const char *const words[] = {"table ", "column ", "index ", "key ", "row\n", "value "};
+  std::string out;
+  while (out.size() < size)
+    out += words[rng() % 6];
+  out.resize(size);
+  return out;
+}
+
+// cabextract's own integrity test (it follows cabinet sets).
+bool cabextractAccepts(const fs::path &cabinet) {
+  std::string command = "cabextract -t -q '" + cabinet.string() + "' > /dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+std::vector<fs::path> filesBelow(const fs::path &folder) {
+  std::vector<fs::path> found;
+  if (fs::exists(folder))
+    for (const auto &entry : fs::recursive_directory_iterator(folder))
+      if (!entry.is_directory())
+        found.push_back(entry.path());
+  return found;
+}
+
+int errorCodeOf(const std::function<void()> &action) {
+  try {
+    action();
+  } catch (const ESTCabinet &e) {
+    return e.ErrorCode();
+  }
+  return -1;
+}
+
+struct SourceFile {
+  std::string name; // in the cabinet
+  std::string data;
+};
+
+fs::path writeCabinet(const TempDir &dir, const std::vector<SourceFile> &files, TSTCabWriter &writer,
+                      const std::string &cabName = "data.qdf") {
+  fs::path cabinet = dir / cabName;
+  writer.Open(cabinet.string());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    fs::path source = dir / ("src/" + std::to_string(i));
+    writeFile(source, files[i].data);
+    writer.AddFile(source.string(), files[i].name);
+  }
+  writer.Close(true);
+  return cabinet;
+}
+
+void expectExtracted(const fs::path &folder, const std::vector<SourceFile> &files) {
+  for (const SourceFile &file : files) {
+    fs::path path = folder / cabformat::entryRelativePath(file.name);
+    ASSERT_TRUE(fs::exists(path)) << path;
+    EXPECT_EQ(readFile(path), file.data) << file.name;
+  }
+  EXPECT_EQ(filesBelow(folder).size(), files.size());
+}
+
+TEST(CabinetTest, ManyFilesGoIntoOneFolderOfOneCabinetAndComeBackExact) {
+  TempDir dir;
+  std::vector<SourceFile> files;
+  for (int i = 0; i < 150; ++i) {
+    std::size_t size = std::size_t(i % 5 == 0 ? 0 : (i * 977) % 70000);
+    files.push_back({"t" + std::to_string(i) + ".adtg", i % 2 ? randomBytes(size, i) : textBytes(size, i)});
+  }
+  files.push_back({"Übersicht\\表格.txt", "unicode names survive"});
+  files.push_back({"sub\\deeper\\ok.txt", "nested"});
+
+  TSTCabWriter writer;
+  fs::path cabinet = writeCabinet(dir, files, writer);
+  ASSERT_EQ(writer.WrittenCabinets().size(), 1u);
+
+  TSTCabReader reader;
+  TSTCabinetInfo info;
+  ASSERT_TRUE(reader.IsCabinet(cabinet.string(), info));
+  EXPECT_EQ(info.FolderCount, 1);
+  EXPECT_EQ(info.FileCount, int(files.size()));
+  EXPECT_TRUE(cabextractAccepts(cabinet));
+
+  reader.Extract(cabinet.string(), (dir / "out").string());
+  expectExtracted(dir / "out", files);
+  EXPECT_EQ(reader.SourceNames().size(), files.size());
+  EXPECT_EQ(reader.SourceNames().back(), "sub\\deeper\\ok.txt");
+}
+
+TEST(CabinetTest, LargeFilesSpanManyBlocksWithEitherCompression) {
+  for (auto type : {TSTCabCompressionType::cctMsZip, TSTCabCompressionType::cctNone}) {
+    TempDir dir;
+    std::vector<SourceFile> files = {{"random.bin", randomBytes(1'300'000, 7)},
+                                     {"text.txt", textBytes(2'500'000, 8)},
+                                     {"exact.bin", randomBytes(3 * 32768, 9)}};
+    TSTCabWriter writer;
+    writer.CompressionType = type;
+    int blocks = 0;
+    writer.OnFileStatus = [&](std::uint32_t compressed, std::uint32_t uncompressed, bool &) {
+      EXPECT_LE(uncompressed, 32768u);
+      EXPECT_LE(compressed, 32768u + 32u);
+      ++blocks;
+    };
+    fs::path cabinet = writeCabinet(dir, files, writer);
+    EXPECT_GT(blocks, 100);
+    EXPECT_TRUE(cabextractAccepts(cabinet));
+    TSTCabReader reader;
+    reader.Extract(cabinet.string(), (dir / "out").string());
+    expectExtracted(dir / "out", files);
+    if (type == TSTCabCompressionType::cctMsZip) {
+      EXPECT_LT(fs::file_size(cabinet), 1'300'000u + 2'500'000u / 4 + 3 * 32768 + 4096);
+    }
+  }
+}
+
+TEST(CabinetTest, StoredDateTimeAndAttributesAreKept) {
+  TempDir dir;
+  fs::path source = dir / "src.txt";
+  writeFile(source, "attributes");
+  std::tm local{};
+  local.tm_year = 2019 - 1900;
+  local.tm_mon = 6;
+  local.tm_mday = 1;
+  local.tm_hour = 12;
+  local.tm_min = 34;
+  local.tm_sec = 56;
+  local.tm_isdst = -1;
+  std::time_t when = std::mktime(&local);
+  struct timespec times[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
+  ASSERT_EQ(chmod(source.c_str(), 0444), 0);
+
+  TSTCabWriter writer;
+  writer.OnGetOpenInfo = [](const std::string &, std::uint16_t &, std::uint16_t &, std::uint16_t &attributes) {
+    attributes |= cabAttrHidden | cabAttrSystem;
+  };
+  writer.Open((dir / "a.cab").string());
+  writer.AddFile(source.string(), "\\kept.txt"); // the leading "\" is dropped
+  writer.AddFile(source.string(), "plain.txt");
+  writer.Close(true);
+  EXPECT_TRUE(cabextractAccepts(dir / "a.cab"));
+
+  TSTCabReader reader;
+  std::vector<std::uint16_t> closedAttributes;
+  reader.OnCloseFile = [&](const std::string &, std::uint16_t, std::uint16_t, std::uint16_t attributes, bool &,
+                           const std::string &, bool &) { closedAttributes.push_back(attributes); };
+  reader.Extract((dir / "a.cab").string(), (dir / "out").string());
+  ASSERT_EQ(reader.SourceNames().front(), "kept.txt");
+  struct stat st {};
+  ASSERT_EQ(stat((dir / "out/kept.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, when);
+  EXPECT_EQ(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH), 0u) << "read-only attribute kept";
+  ASSERT_EQ(closedAttributes.size(), 2u);
+  EXPECT_EQ(closedAttributes[0], cabAttrReadOnly | cabAttrHidden | cabAttrSystem | cabAttrArchive);
+}
+
+TEST(CabinetTest, OpenReplacesAnExistingCabinetOnlyWhenTheNewOneIsComplete) {
+  TempDir dir;
+  TSTCabWriter writer;
+  fs::path cabinet = writeCabinet(dir, {{"old.txt", "old"}}, writer);
+  std::string before = readFile(cabinet);
+
+  // Discarded without flushing: the old package stays as it was, no temporary is left.
+  writer.Open(cabinet.string());
+  writeFile(dir / "new.txt", "new");
+  writer.AddFile((dir / "new.txt").string(), "new.txt");
+  writer.Close(false);
+  EXPECT_EQ(readFile(cabinet), before);
+
+  writeCabinet(dir, {{"new.txt", "new"}}, writer);
+  TSTCabReader reader;
+  reader.Extract(cabinet.string(), (dir / "out").string());
+  expectExtracted(dir / "out", {{"new.txt", "new"}});
+  for (const auto &entry : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".XXX"), std::string::npos);
+  EXPECT_EQ(filesBelow(dir.path()).size(), 1u + 1u + 1u + 1u); // data.qdf, src/0, new.txt, out/new.txt
+}
+
+TEST(CabinetTest, ACabinetSetSplitBySizeIsReadBackWhole) {
+  TempDir dir;
+  std::vector<SourceFile> files = {{"a.bin", randomBytes(150'000, 1)},
+                                   {"b.txt", textBytes(40'000, 2)},
+                                   {"c.bin", randomBytes(90'000, 3)},
+                                   {"d.txt", ""},
+                                   {"e.bin", randomBytes(70'000, 4)}};
+  TSTCabWriter writer;
+  writer.CabinetSizeThreshold = 60'000;
+  writer.SetID = 4711;
+  std::vector<int> numbers;
+  writer.OnGetNextCabinet = [&](TSTCabContext &context, std::int64_t, bool &) {
+    numbers.push_back(context.CabinetNumber);
+  };
+  fs::path cabinet = writeCabinet(dir, files, writer, "pkg.qdf");
+  const auto &written = writer.WrittenCabinets();
+  ASSERT_GE(written.size(), 5u);
+  EXPECT_EQ(fs::path(written[1]).filename(), "pkg2.qdf");
+  EXPECT_EQ(numbers.front(), 1);
+  for (const std::string &path : written)
+    EXPECT_LE(fs::file_size(path), 60'000u) << path;
+  EXPECT_TRUE(cabextractAccepts(cabinet));
+
+  TSTCabReader reader;
+  TSTCabinetInfo info;
+  ASSERT_TRUE(reader.IsCabinet(written[1], info));
+  EXPECT_TRUE(info.HasPrevious);
+  EXPECT_TRUE(info.HasNext);
+  EXPECT_EQ(info.SetID, 4711);
+  reader.Extract(cabinet.string(), (dir / "out").string());
+  expectExtracted(dir / "out", files);
+
+  // A missing member is reported before anything is written.
+  fs::remove(written[2]);
+  EXPECT_EQ(errorCodeOf([&] { reader.Extract(cabinet.string(), (dir / "out2").string()); }),
+            ESTCabinet::FDIERROR_CABINET_NOT_FOUND);
+  EXPECT_TRUE(filesBelow(dir / "out2").empty());
+}
+
+TEST(CabinetTest, FileCountThresholdsStartNewFoldersAndCabinets) {
+  TempDir dir;
+  std::vector<SourceFile> files;
+  for (int i = 0; i < 5; ++i)
+    files.push_back({"f" + std::to_string(i), textBytes(1000 + i, i)});
+  {
+    TSTCabWriter writer;
+    writer.FolderFileCountThreshold = 2;
+    fs::path cabinet = writeCabinet(dir, files, writer, "folders.cab");
+    TSTCabReader reader;
+    TSTCabinetInfo info;
+    ASSERT_TRUE(reader.IsCabinet(cabinet.string(), info));
+    EXPECT_EQ(info.FolderCount, 3);
+    EXPECT_TRUE(cabextractAccepts(cabinet));
+    reader.Extract(cabinet.string(), (dir / "out1").string());
+    expectExtracted(dir / "out1", files);
+  }
+  {
+    TSTCabWriter writer;
+    writer.CabinetFileCountThreshold = 2;
+    fs::path cabinet = writeCabinet(dir, files, writer, "cabs.cab");
+    EXPECT_EQ(writer.WrittenCabinets().size(), 3u);
+    EXPECT_TRUE(cabextractAccepts(cabinet));
+    TSTCabReader reader;
+    reader.Extract(cabinet.string(), (dir / "out2").string());
+    expectExtracted(dir / "out2", files);
+  }
+}
+
+TEST(CabinetTest, LzxCannotBeWrittenAndTheDefaultIsMsZip) {
+  EXPECT_EQ(TSTCabWriter::CompressionCode(TSTCabCompressionType::cctLzx, 21), 5379);
+  EXPECT_EQ(TSTCabWriter::CompressionCode(TSTCabCompressionType::cctMsZip, 21), 1);
+  TSTCabWriter writer;
+  EXPECT_EQ(writer.CompressionType, TSTCabCompressionType::cctMsZip);
+  TempDir dir;
+  writer.CompressionType = TSTCabCompressionType::cctLzx;
+  try {
+    writer.Open((dir / "x.cab").string());
+    FAIL() << "LZX accepted";
+  } catch (const ESTCabinet &e) {
+    EXPECT_EQ(e.ErrorCode(), ESTCabinet::FCIERR_BAD_COMPR_TYPE);
+    EXPECT_TRUE(e.IsCompression());
+    EXPECT_EQ(std::string(e.what()).rfind("Unknown compression type [0x0005]", 0), 0u) << e.what();
+  }
+  EXPECT_FALSE(writer.IsOpen());
+  EXPECT_FALSE(fs::exists(dir / "x.cab"));
+}
+
+TEST(CabinetTest, WriterEventsReportPlacementAndCanAbort) {
+  TempDir dir;
+  TSTCabWriter writer;
+  std::vector<std::string> placed;
+  writer.OnFilePlaced = [&](const TSTCabContext &, const std::string &name, std::int64_t, bool, bool &) {
+    placed.push_back(name);
+  };
+  writer.OnBeforeFileAdd = [](const std::string &, const std::string &name, bool &skip) { skip = name == "skip.txt"; };
+  writeCabinet(dir, {{"one.txt", "1"}, {"skip.txt", "2"}, {"dir/two.txt", "3"}}, writer);
+  EXPECT_EQ(placed, (std::vector<std::string>{"one.txt", "dir\\two.txt"}));
+
+  TSTCabWriter aborting;
+  aborting.OnGetNextCabinet = [](TSTCabContext &, std::int64_t, bool &abort) { abort = true; };
+  EXPECT_EQ(errorCodeOf([&] { aborting.Open((dir / "never.cab").string()); }), ESTCabinet::FCIERR_USER_ABORT);
+  EXPECT_FALSE(aborting.IsOpen());
+}
+
+TEST(CabinetTest, ReadsCabinetsMadeByGcab) {
+  TempDir dir;
+  std::string readme;
+  for (int i = 0; i < 400; ++i)
+    readme += "line " + std::to_string(i) + " of a repeated text for compression\n";
+  TSTCabReader reader;
+  for (const char *fixture : {"gcab-mszip.cab", "gcab-stored.cab"}) {
+    fs::path cabinet = testsupport::sourceDir() / "tests/cabinet/fixtures" / fixture;
+    fs::path out = dir / fixture;
+    reader.Extract(cabinet.string(), out.string());
+    EXPECT_EQ(readFile(out / "hello.txt"), "Hello, cabinet!\n");
+    EXPECT_EQ(readFile(out / "empty.txt"), "");
+    if (fs::exists(out / "docs")) {
+      EXPECT_EQ(readFile(out / "docs/readme.txt"), readme);
+    }
+    struct stat st {};
+    ASSERT_EQ(stat((out / "hello.txt").c_str(), &st), 0);
+    std::tm local{};
+    localtime_r(&st.st_mtim.tv_sec, &local);
+    EXPECT_EQ(local.tm_year + 1900, 2021);
+    EXPECT_EQ(local.tm_mon + 1, 3);
+    EXPECT_EQ(local.tm_mday, 4);
+    EXPECT_EQ(local.tm_hour, 5);
+    EXPECT_EQ(local.tm_min, 6);
+    EXPECT_EQ(local.tm_sec, 8);
+  }
+  EXPECT_TRUE(fs::exists(dir / "gcab-mszip.cab/docs/readme.txt"));
+}
+
+TEST(CabinetTest, ReadsLzxCabinets) {
+  TempDir dir;
+  std::vector<cabfixtures::Entry> entries = {
+      {"big.txt", textBytes(200'000, 3)}, {"odd.bin", randomBytes(33'333, 4)}, {"dir\\last.txt", "end"}};
+  writeFile(dir / "lzx.cab", cabfixtures::buildCabinet(entries, cabfixtures::Method::Lzx));
+  ASSERT_TRUE(cabextractAccepts(dir / "lzx.cab")) << "the fixture itself is a valid LZX cabinet";
+  TSTCabReader reader;
+  reader.Extract((dir / "lzx.cab").string(), (dir / "out").string());
+  expectExtracted(dir / "out", {{"big.txt", entries[0].data}, {"odd.bin", entries[1].data}, {"dir\\last.txt", "end"}});
+}
+
+TEST(CabinetTest, EntriesThatWouldLeaveTheDestinationRefuseTheWholeCabinet) {
+  const char *const hostile[] = {"..\\evil.txt", "../evil.txt",   "sub\\..\\..\\evil.txt", "\\evil.txt",
+                                 "/tmp/evil.txt", "C:\\evil.txt", "c:evil.txt",            "sub\\",
+                                 ".."};
+  for (const char *name : hostile) {
+    TempDir dir;
+    writeFile(dir / "bad.cab", cabfixtures::buildCabinet({{"good.txt", "good"}, {name, "evil"}},
+                                                         cabfixtures::Method::Stored));
+    TSTCabReader reader;
+    try {
+      reader.Extract((dir / "bad.cab").string(), (dir / "a/b/out").string());
+      ADD_FAILURE() << "accepted " << name;
+    } catch (const ESTCabinet &e) {
+      EXPECT_NE(std::string(e.what()).find("outside the destination folder"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(filesBelow(dir.path()).size(), 1u) << name << ": only the cabinet itself";
+  }
+}
+
+TEST(CabinetTest, DamagedAndForeignFilesFailCleanly) {
+  TempDir dir;
+  TSTCabWriter writer;
+  fs::path cabinet = writeCabinet(dir, {{"a.txt", textBytes(100'000, 1)}, {"b.bin", randomBytes(50'000, 2)}}, writer);
+  const std::string good = readFile(cabinet);
+  const std::size_t dataStart = good.size() - 40'000;
+
+  struct Case {
+    const char *what;
+    std::string bytes;
+    std::vector<int> codes;
+  };
+  std::string flipped = good;
+  flipped[dataStart] = char(flipped[dataStart] ^ 0x55);
+  std::string badVersion = good;
+  badVersion[25] = 9;
+  std::vector<Case> cases = {
+      {"corrupt block", flipped, {ESTCabinet::FDIERROR_CORRUPT_CABINET}},
+      {"truncated data", good.substr(0, good.size() - 1), {ESTCabinet::FDIERROR_CORRUPT_CABINET}},
+      {"truncated header", good.substr(0, 20), {ESTCabinet::FDIERROR_CORRUPT_CABINET}},
+      {"truncated directory", good.substr(0, 60), {ESTCabinet::FDIERROR_CORRUPT_CABINET}},
+      {"unknown version", badVersion, {ESTCabinet::FDIERROR_UNKNOWN_CABINET_VERSION}},
+      {"text file", "this is not a cabinet\n", {ESTCabinet::FDIERROR_NOT_A_CABINET}},
+      {"empty file", "", {ESTCabinet::FDIERROR_NOT_A_CABINET}},
+  };
+  for (const Case &c : cases) {
+    TempDir work;
+    writeFile(work / "in.cab", c.bytes);
+    TSTCabReader reader;
+    int code = errorCodeOf([&] { reader.Extract((work / "in.cab").string(), (work / "out").string()); });
+    EXPECT_NE(std::find(c.codes.begin(), c.codes.end(), code), c.codes.end()) << c.what << ": " << code;
+    EXPECT_EQ(filesBelow(work / "out").size(), 0u) << c.what;
+  }
+  TSTCabReader reader;
+  EXPECT_FALSE(reader.IsCabinet((testsupport::sourceDir() / "CMakeLists.txt").string()));
+  EXPECT_EQ(errorCodeOf([&] { reader.IsCabinet((dir / "missing.cab").string()); }), 0);
+}
+
+TEST(CabinetTest, AnyFlippedByteEndsInSuccessOrACabinetError) {
+  TempDir dir;
+  TSTCabWriter writer;
+  fs::path cabinet = writeCabinet(dir, {{"a.txt", textBytes(3000, 1)}, {"dir/b.bin", randomBytes(200, 2)}}, writer);
+  const std::string good = readFile(cabinet);
+  TSTCabReader reader;
+  // Every byte of the directory and of the first block's header, then a sample of the data.
+  const std::size_t directoryEnd = cabformat::getU32(reinterpret_cast<const unsigned char *>(good.data()) + 36) + 12;
+  for (std::size_t at = 0; at < good.size(); at += at < directoryEnd ? 1 : 37) {
+    std::string damaged = good;
+    damaged[at] = char(damaged[at] ^ (at % 2 ? 0xFF : 0x10));
+    writeFile(dir / "in.cab", damaged);
+    fs::path out = dir / ("out" + std::to_string(at));
+    try {
+      reader.Extract((dir / "in.cab").string(), out.string());
+    } catch (const ESTCabinet &) {
+      // refused: fine, as long as nothing half-written stays behind
+    }
+    for (const fs::path &file : filesBelow(out))
+      EXPECT_NE(file.filename().string().front(), '.') << "temporary left behind at byte " << at;
+  }
+}
+
+TEST(CabinetTest, AnEmptyCabinetIsACabinetWithNoFiles) {
+  TempDir dir;
+  TSTCabWriter writer;
+  writer.Open((dir / "empty.qdf").string());
+  writer.Close(true);
+  TSTCabReader reader;
+  TSTCabinetInfo info;
+  ASSERT_TRUE(reader.IsCabinet((dir / "empty.qdf").string(), info));
+  EXPECT_EQ(info.FileCount, 0);
+  reader.Extract((dir / "empty.qdf").string(), (dir / "out").string());
+  EXPECT_TRUE(reader.SourceNames().empty());
+}
+
+TEST(CabinetTest, CopyHandlerRedirectsOrSkipsAndReadOnlyFilesCanBeKept) {
+  TempDir dir;
+  TSTCabWriter writer;
+  fs::path cabinet = writeCabinet(dir, {{"keep.txt", "new keep"}, {"skip.txt", "s"}, {"ro.txt", "new ro"}}, writer);
+  writeFile(dir / "out/ro.txt", "old ro");
+  chmod((dir / "out/ro.txt").c_str(), 0444);
+
+  TSTCabReader reader;
+  reader.Options.insert(TSTCabReaderOption::croDontOverwriteReadOnlyFiles);
+  std::vector<std::string> seen;
+  reader.OnCopyFile = [&](const std::string &name, std::int64_t, std::uint16_t, std::uint16_t, std::uint16_t, int,
+                          std::string &destination, bool &) {
+    seen.push_back(name);
+    if (name == "skip.txt")
+      destination.clear();
+  };
+  reader.Extract(cabinet.string(), (dir / "out").string());
+  EXPECT_EQ(seen.size(), 3u);
+  EXPECT_EQ(readFile(dir / "out/keep.txt"), "new keep");
+  EXPECT_FALSE(fs::exists(dir / "out/skip.txt"));
+  EXPECT_EQ(readFile(dir / "out/ro.txt"), "old ro");
+
+  reader.Options.clear();
+  reader.OnCopyFile = nullptr;
+  reader.Extract(cabinet.string(), (dir / "out").string());
+  EXPECT_EQ(readFile(dir / "out/ro.txt"), "new ro");
+}
+
+} // namespace
