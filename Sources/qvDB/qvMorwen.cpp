@@ -183,6 +183,11 @@ std::vector<TqvForeignKeyRef> TqvMorwen::IncomingForeignKeys(const std::string &
   return host_->IncomingForeignKeys(table);
 }
 
+std::string TqvMorwen::BuildScript(const std::string &table, const TqvResTableInfo &definition, bool recreate,
+                                   int parts) {
+  return GetTableScript(BuildTableName(table), *BuildDefinition(definition), recreate, parts);
+}
+
 // ---- Databases
 
 std::string TqvMorwen::DefaultDatabaseFile(const std::string &name) { return name; }

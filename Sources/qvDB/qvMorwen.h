@@ -95,6 +95,9 @@ public:
   // The definition as BuildTable builds it: the foreign keys name their tables the way builds
   // name tables (BuildTableName), so that they find them on servers that tell letter case apart.
   std::unique_ptr<TqvResTableInfo> BuildDefinition(const TqvResTableInfo &definition) const;
+  // The script BuildTable runs for these parts (recreate: the script of a rebuild, drops
+  // included), for showing or saving: GetTableScript of the build's name and definition.
+  std::string BuildScript(const std::string &table, const TqvResTableInfo &definition, bool recreate, int parts);
 
   // ---- Databases
 

@@ -122,6 +122,24 @@ bool TqvMySQLParser::ComparesClustered() const {
   return false;
 }
 
+std::string TqvMySQLParser::AlterIndexesScript(const TqvResTableInfo &definition, const TqvResTableInfo &live,
+                                               const std::string &table) const {
+  const TqvResIndexItemInfo *key = nullptr;
+  for (int i = 0; i < definition.IndexCount() && key == nullptr; ++i)
+    if (definition.IndexRow(i).PrimaryKey)
+      key = &definition.IndexRow(i);
+  if (key == nullptr)
+    return TqvCustomSQLParser::AlterIndexesScript(definition, live, table);
+  TqvResTableInfo named;
+  named.Reset(live.Header().Name);
+  for (int i = 0; i < live.IndexCount(); ++i) {
+    TqvResIndexItemInfo &row = named.AddIndexCopy(live.IndexRow(i));
+    if (row.PrimaryKey)
+      row.IndexName = key->IndexName;
+  }
+  return TqvCustomSQLParser::AlterIndexesScript(definition, named, table);
+}
+
 // A changed index is dropped and added in one statement. As two statements MariaDB
 // refuses the drop whenever a foreign key needs the index ("Cannot drop index ...:
 // needed in a foreign key constraint"), even though the new index serves it as well.

@@ -46,6 +46,10 @@ public:
   using TqvCustomSQLParser::TqvCustomSQLParser;
   const TqvCustomSQLInfo &InfoClass() const override;
   bool ComparesClustered() const override;
+  // The live primary key is compared with the definition's whatever its name: MySQL calls every
+  // primary key PRIMARY, so matched by name it would be dropped and added on every build.
+  std::string AlterIndexesScript(const TqvResTableInfo &definition, const TqvResTableInfo &live,
+                                 const std::string &table) const override;
 
 protected:
   std::string ReplaceIndexSQL(const std::string &table, const TqvResIndexItemInfo &liveRow,

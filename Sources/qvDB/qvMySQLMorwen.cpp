@@ -1,6 +1,7 @@
 #include "qvDB/qvMySQLMorwen.h"
 
 #include "qvADO/qvADOConsts.h"
+#include "qvCore/qvDBInfo.h"
 #include "qvCore/qvSysUtils.h"
 #include "qvDB/qvMySQLDialect.h"
 #include "qvDB/qvSQLScript.h"
@@ -48,6 +49,29 @@ bool TqvMySQLMorwen::DatabaseExists(const std::string &name) {
   const bool exact = rows && rows->RecordCount() > 0 && rows->Value(0).ToString() == "0";
   return std::any_of(names.begin(), names.end(),
                      [&](const std::string &n) { return exact ? n == name : SameText(n, name); });
+}
+
+int TqvMySQLMorwen::ReadColumns(const std::string &table, TqvResTableInfo &definition) {
+  const int count = TqvMorwen::ReadColumns(table, definition);
+  const TqvSQLDataType &types = Info().DataTypeClass();
+  const std::string tinyInt = types.TypeOf(tpTinyInt);
+  bool anyTinyInt = false;
+  for (int i = 0; i < definition.ColumnCount(); ++i)
+    anyTinyInt = anyTinyInt || SameText(definition.Column(i).TypeName, tinyInt);
+  if (count <= 0 || !anyTinyInt)
+    return count;
+  const std::string owner = OwnerName();
+  auto rows = CatalogueQuery(
+      "SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = " +
+      (owner.empty() ? std::string("DATABASE()") : Info().QuoteLiteral(owner)) +
+      " AND TABLE_NAME = " + Info().QuoteLiteral(table) + " AND COLUMN_TYPE LIKE 'tinyint(1)%'");
+  if (!rows)
+    return count;
+  for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext())
+    if (TqvResRecordInfo *column = definition.FindColumn(rows->Value(0).ToString()))
+      if (SameText(column->TypeName, tinyInt))
+        column->TypeName = types.TypeOf(tpBit);
+  return count;
 }
 
 void TqvMySQLMorwen::UseDatabase(const std::string &database, const std::string &password,

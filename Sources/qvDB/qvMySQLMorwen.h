@@ -19,6 +19,9 @@ public:
   // exactly where it tells letter case apart (lower_case_table_names = 0), else ignoring case.
   // False without a connection string.
   bool DatabaseExists(const std::string &name) override;
+  // As the base; then columns declared TINYINT(1), which is how MySQL builds write bit
+  // columns, read as bit columns (the catalogue reports every TINYINT alike).
+  int ReadColumns(const std::string &table, TqvResTableInfo &definition) override;
   // As the base, then the builder works as (owner) the database.
   void UseDatabase(const std::string &database, const std::string &password, const std::string &folder) override;
 };
