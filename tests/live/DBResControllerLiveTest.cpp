@@ -55,7 +55,7 @@ protected:
 
 } // namespace
 
-TEST_F(ControllerLive, BuildAllAndWalkTheTables) {
+TEST_F(ControllerLive, BuildAllThenNothingIsLeftToDo) {
   ASSERT_EQ(controller_->Count(), 9);
   EXPECT_EQ(controller_->EngineName(), "MySQL");
   std::vector<std::string> messages;
@@ -75,6 +75,7 @@ TEST_F(ControllerLive, BuildAllAndWalkTheTables) {
   EXPECT_EQ(controller_->Count(), 9);
   for (const std::string &table : controller_->TableNames())
     EXPECT_EQ(table, UpperCase(table)); // builds name tables in upper case on MySQL
+  EXPECT_EQ(Pending(*Open(dir_.str())), "");
 
   // Walking the tables visits each once, from the first to the last.
   auto walker = Open(dir_.str());
