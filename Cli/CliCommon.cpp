@@ -1,10 +1,10 @@
 #include "CliCommon.h"
 
+#include "qvADO/qvConnectionString.h"
 #include "qvCore/qvApp.h"
 #include "qvCore/qvErrors.h"
 #include "qvCore/qvStreams.h"
 #include "qvCore/qvSysUtils.h"
-#include "qvADO/qvConnectionString.h"
 #include "qvDB/qvDBInfo.h"
 #include "qvDB/qvDBResControllers.h"
 #include "qvDB/qvDBResSchemeController.h"
@@ -28,8 +28,10 @@ const OptionSpec EngineOption = {"engine", "NAME", false, false,
                                  "Access, SQLServer, Oracle, MySQL or SQLAnyWhere (any letter case)"};
 const OptionSpec ServerOption = {"server", "HOST", false, false, "database server"};
 const OptionSpec PortOption = {"port", "N", false, false, "server port (MySQL)"};
-const OptionSpec DatabaseOption = {"database", "NAME", false, false, "database (for Access: the database file)"};
-const OptionSpec UserOption = {"user", "NAME", false, false, "user name (default: the engine's administrator)"};
+const OptionSpec DatabaseOption = {"database", "NAME", false, false,
+                                   "database (for Access: the database file)"};
+const OptionSpec UserOption = {"user", "NAME", false, false,
+                               "user name (default: the engine's administrator)"};
 const OptionSpec PasswordFileOption = {"password-file", "FILE", false, false,
                                        "read the password from the first line of FILE (else from the "
                                        "environment variable MORWEN_PASSWORD)"};
@@ -38,7 +40,9 @@ namespace {
 
 const char *const connectionParts[] = {"server", "port", "database", "user"};
 
-std::string knownEngines() { return "Access, SQLServer, Oracle, MySQL, SQLAnyWhere"; }
+std::string knownEngines() {
+  return "Access, SQLServer, Oracle, MySQL, SQLAnyWhere";
+}
 
 std::string readPassword(const Args &args) {
   if (args.Has("password-file")) {
@@ -119,7 +123,8 @@ void ApplyLanguage(const Args &args) {
     for (const TqvLanguageEntry &entry : info.Languages())
       names += (names.empty() ? "" : ", ") + entry.Name;
     info.LanguageName = before;
-    throw UsageError("unknown language '" + wanted + "' (available: " + (names.empty() ? "none" : names) + ")");
+    throw UsageError("unknown language '" + wanted + "' (available: " + (names.empty() ? "none" : names) +
+                     ")");
   }
   info.LanguageName = before; // nothing better: the built-in texts
 }
@@ -143,10 +148,12 @@ std::string ConnectionFromOptions(const Args &args) {
     const TqvCustomConnectionInfo &info =
         args.Has("engine") ? TqvDBInfo::InfoClassOfName(args.Value("engine")) : TqvDBInfo::InfoClassOf(text);
     if (info.DBType() == dbtUnknown)
-      throw UsageError(args.Has("engine") ? "unknown engine '" + args.Value("engine") + "' (known: " + knownEngines() + ")"
-                                          : "cannot tell the engine of the connection string; name it with --engine");
+      throw UsageError(args.Has("engine")
+                           ? "unknown engine '" + args.Value("engine") + "' (known: " + knownEngines() + ")"
+                           : "cannot tell the engine of the connection string; name it with --engine");
     if (!info.ConnectionValue(text, info.PasswordKey()).empty())
-      throw UsageError("the connection string holds a password: give it with --password-file or MORWEN_PASSWORD");
+      throw UsageError(
+          "the connection string holds a password: give it with --password-file or MORWEN_PASSWORD");
     if (!password.empty())
       text = withItem(text, info.PasswordKey(), password);
     return text;
@@ -175,7 +182,8 @@ Target ResolveTarget(const Args &args, bool needConnection) {
   Target target;
   if (args.Has("scheme")) {
     if (args.Has("folder") || HasConnectionOptions(args))
-      throw UsageError("--scheme gives the folder and the connection: drop --folder and the connection options");
+      throw UsageError(
+          "--scheme gives the folder and the connection: drop --folder and the connection options");
     target.SchemeName = args.Value("scheme");
     TqvDBResSchemeController schemes;
     const int index = schemes.IndexOf(target.SchemeName);
@@ -196,7 +204,8 @@ Target ResolveTarget(const Args &args, bool needConnection) {
   return target;
 }
 
-std::unique_ptr<TqvDBResController> OpenController(const Target &target, const Args &args, std::ostream &err) {
+std::unique_ptr<TqvDBResController> OpenController(const Target &target, const Args &args,
+                                                   std::ostream &err) {
   const std::string folder = ExpandAppPath(target.WorkPath);
   std::error_code ec;
   if (folder.empty() || !std::filesystem::is_directory(folder, ec))

@@ -12,8 +12,16 @@ namespace cli {
 namespace {
 
 const OptionSpec options[] = {
-    LangOption,   SchemeOption,   FolderOption, ConnectionOption, EngineOption,       ServerOption,
-    PortOption,   DatabaseOption, UserOption,   PasswordFileOption,
+    LangOption,
+    SchemeOption,
+    FolderOption,
+    ConnectionOption,
+    EngineOption,
+    ServerOption,
+    PortOption,
+    DatabaseOption,
+    UserOption,
+    PasswordFileOption,
     {"no-old-name", nullptr, false, false, "do not rename columns that still have the column's old name"},
 };
 

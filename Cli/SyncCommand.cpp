@@ -43,7 +43,8 @@ int runSync(const Args &args, std::ostream &out, std::ostream &err) {
     PrintProgress(err, controller->CurrentTableName(), i * 100.0 / tables.size());
     controller->SyncCurrentFromDB();
     out << controller->CurrentTableName() << "\t"
-        << (controller->CurrentTable().Header().Valid ? "synced" : "not in the database: marked not valid") << "\n";
+        << (controller->CurrentTable().Header().Valid ? "synced" : "not in the database: marked not valid")
+        << "\n";
   }
   return Done;
 }

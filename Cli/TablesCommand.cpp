@@ -11,8 +11,16 @@ namespace cli {
 namespace {
 
 const OptionSpec options[] = {
-    LangOption,   SchemeOption,   FolderOption, ConnectionOption, EngineOption,       ServerOption,
-    PortOption,   DatabaseOption, UserOption,   PasswordFileOption,
+    LangOption,
+    SchemeOption,
+    FolderOption,
+    ConnectionOption,
+    EngineOption,
+    ServerOption,
+    PortOption,
+    DatabaseOption,
+    UserOption,
+    PasswordFileOption,
     {"from-db", nullptr, false, false, "list the tables of the database instead of the folder's"},
 };
 

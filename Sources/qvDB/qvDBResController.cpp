@@ -45,9 +45,13 @@ std::unique_ptr<TqvResSetInfo> TqvDBResControllerInfo::CreateSetInfo() {
   return std::make_unique<TqvDBResSetInfo>();
 }
 
-void TqvDBResControllerInfo::Reset() { SaveOnLeave = true; }
+void TqvDBResControllerInfo::Reset() {
+  SaveOnLeave = true;
+}
 
-bool TqvDBResControllerInfo::EnsureWorkPath() { return SetInfo().Validate(); }
+bool TqvDBResControllerInfo::EnsureWorkPath() {
+  return SetInfo().Validate();
+}
 
 std::string TqvDBResControllerInfo::DefinitionFileName(const std::string &name) {
   if (!IsPlainName(name))
@@ -55,13 +59,21 @@ std::string TqvDBResControllerInfo::DefinitionFileName(const std::string &name) 
   return ExpandAppPath(IncludeTrailingPathDelimiter(WorkPath()) + name + ".qv");
 }
 
-std::string TqvDBResControllerInfo::WorkPath() { return ExpandAppPath(SetInfo().GetWorkPath()); }
+std::string TqvDBResControllerInfo::WorkPath() {
+  return ExpandAppPath(SetInfo().GetWorkPath());
+}
 
-void TqvDBResControllerInfo::SetWorkPath(const std::string &path) { SetInfo().SetWorkPath(path); }
+void TqvDBResControllerInfo::SetWorkPath(const std::string &path) {
+  SetInfo().SetWorkPath(path);
+}
 
-std::string TqvDBResControllerInfo::ConnectionString() { return SetInfo().ConnectionString(); }
+std::string TqvDBResControllerInfo::ConnectionString() {
+  return SetInfo().ConnectionString();
+}
 
-void TqvDBResControllerInfo::SetConnectionString(const std::string &text) { SetInfo().SetConnectionString(text); }
+void TqvDBResControllerInfo::SetConnectionString(const std::string &text) {
+  SetInfo().SetConnectionString(text);
+}
 
 // ---- TqvDBResController: classes
 
@@ -69,7 +81,9 @@ TqvDBResController::TqvDBResController() = default;
 
 TqvDBResController::~TqvDBResController() = default;
 
-std::unique_ptr<TqvResInfo> TqvDBResController::CreateResInfo() { return std::make_unique<TqvDBResInfo>(); }
+std::unique_ptr<TqvResInfo> TqvDBResController::CreateResInfo() {
+  return std::make_unique<TqvDBResInfo>();
+}
 
 std::unique_ptr<TqvResFiler> TqvDBResController::CreateFiler(TqvResInfo &resInfo) {
   return std::make_unique<TqvDBResFiler>(resInfo);
@@ -81,11 +95,13 @@ std::unique_ptr<TqvResControllerInfo> TqvDBResController::CreateInfo() {
 
 const TqvDBResControllerClass &TqvDBResController::Class() {
   static const TqvDBResControllerClass instance("TqvDBResController", &TqvMorwen::Class,
-                                                    [] { return std::make_unique<TqvDBResController>(); });
+                                                [] { return std::make_unique<TqvDBResController>(); });
   return instance;
 }
 
-const TqvDBResControllerClass &TqvDBResController::ControllerClass() const { return Class(); }
+const TqvDBResControllerClass &TqvDBResController::ControllerClass() const {
+  return Class();
+}
 
 void TqvDBResController::EndUpdate() {
   TqvResController::EndUpdate();
@@ -95,18 +111,26 @@ void TqvDBResController::EndUpdate() {
 
 // ---- Current definition
 
-void TqvDBResController::ReadCurrentFromDB(const std::string &name) { ReadTableFromDB(name, CurrentTable()); }
+void TqvDBResController::ReadCurrentFromDB(const std::string &name) {
+  ReadTableFromDB(name, CurrentTable());
+}
 
 void TqvDBResController::ImportDefinitionFile(const std::string &fileName) {
   if (FileExists(fileName))
     TqvDBResFiler(CurrentTable()).LoadPath(fileName);
 }
 
-void TqvDBResController::ResetCurrent(const std::string &name) { CurrentTable().Reset(name); }
+void TqvDBResController::ResetCurrent(const std::string &name) {
+  CurrentTable().Reset(name);
+}
 
-bool TqvDBResController::HasCurrent() { return IsValidIndex(currentIndex_); }
+bool TqvDBResController::HasCurrent() {
+  return IsValidIndex(currentIndex_);
+}
 
-TqvResRecordInfo &TqvDBResController::AddColumn() { return CurrentTable().AddColumn(); }
+TqvResRecordInfo &TqvDBResController::AddColumn() {
+  return CurrentTable().AddColumn();
+}
 
 // ---- Events
 
@@ -127,7 +151,9 @@ void TqvDBResController::Notify(int kind) {
 
 void TqvDBResController::BeforeScript() {}
 
-void TqvDBResController::BeforeSave() { DoSaving(); }
+void TqvDBResController::BeforeSave() {
+  DoSaving();
+}
 
 void TqvDBResController::AfterSave() {}
 
@@ -190,7 +216,9 @@ void TqvDBResController::LoadTable(const std::string &name) {
   }
 }
 
-void TqvDBResController::SaveTable(const std::string &name) { SavePath(DefinitionFileName(name)); }
+void TqvDBResController::SaveTable(const std::string &name) {
+  SavePath(DefinitionFileName(name));
+}
 
 void TqvDBResController::LoadTableInto(const std::string &name, TqvResTableInfo &definition) {
   definition.Reset(name);
@@ -226,7 +254,9 @@ std::string TqvDBResController::LiveTableName(const std::string &name) {
   return built != name && builder.TableExists(built) ? built : std::string();
 }
 
-void TqvDBResController::LoadDefinitionFile(const std::string &path) { LoadPath(path); }
+void TqvDBResController::LoadDefinitionFile(const std::string &path) {
+  LoadPath(path);
+}
 
 void TqvDBResController::SaveTableAt(int index) {
   if (!IsValidIndex(index))
@@ -256,7 +286,9 @@ std::string TqvDBResController::ColumnName(int index) {
 
 // ---- Navigation
 
-void TqvDBResController::First() { GoTo(0); }
+void TqvDBResController::First() {
+  GoTo(0);
+}
 
 void TqvDBResController::Prior() {
   if (currentIndex_ > 0)
@@ -268,11 +300,17 @@ void TqvDBResController::Next() {
     GoTo(currentIndex_ + 1);
 }
 
-void TqvDBResController::Last() { GoTo(Count() - 1); }
+void TqvDBResController::Last() {
+  GoTo(Count() - 1);
+}
 
-bool TqvDBResController::IsLast() { return currentIndex_ + 1 == Count(); }
+bool TqvDBResController::IsLast() {
+  return currentIndex_ + 1 == Count();
+}
 
-bool TqvDBResController::IsFirst() { return currentIndex_ == 0; }
+bool TqvDBResController::IsFirst() {
+  return currentIndex_ == 0;
+}
 
 void TqvDBResController::GoTo(int index) {
   if (navigating_ || !IsValidIndex(index))
@@ -344,8 +382,8 @@ void TqvDBResController::RenameTableDialog(int index) {
   if (!IsValidIndex(index) || !prompts_)
     return;
   std::string name = TableNames()[static_cast<std::size_t>(index)];
-  if (prompts_->InputText(Lookup("RSSetTableName", "设置数据表名称"), Lookup("RSEnterTableName", "输入数据表名称:"),
-                          name))
+  if (prompts_->InputText(Lookup("RSSetTableName", "设置数据表名称"),
+                          Lookup("RSEnterTableName", "输入数据表名称:"), name))
     RenameTable(index, name);
 }
 
@@ -416,7 +454,8 @@ void TqvDBResController::SyncColumnToTables(int columnIndex, int total, bool use
       if (changed)
         SaveTable(CurrentTableName());
       if (progress) {
-        const double percent = total == -1 ? i * 100.0 / tables : (double(tables) * columnIndex + i) * 100.0 / total;
+        const double percent =
+            total == -1 ? i * 100.0 / tables : (double(tables) * columnIndex + i) * 100.0 / total;
         ReportProgress(progress, changed ? "Sync:[" + CurrentTableName() + "].[" + name + "]" : std::string(),
                        percent);
       }
@@ -517,7 +556,8 @@ std::string TqvDBResController::TablesScript(const std::vector<int> &indexes, bo
   return text;
 }
 
-std::string TqvDBResController::AllTablesScript(bool recreate, bool withHeader, const TqvDBResProgress &progress) {
+std::string TqvDBResController::AllTablesScript(bool recreate, bool withHeader,
+                                                const TqvDBResProgress &progress) {
   std::vector<int> all(static_cast<std::size_t>(Count()));
   for (int i = 0; i < Count(); ++i)
     all[static_cast<std::size_t>(i)] = i;
@@ -570,9 +610,13 @@ void TqvDBResController::BuildAllTables(bool dropFirst, const TqvDBResProgress &
 
 // ---- Notifications and schemes
 
-void TqvDBResController::DisableNotifications() { ++notifyLock_; }
+void TqvDBResController::DisableNotifications() {
+  ++notifyLock_;
+}
 
-void TqvDBResController::EnableNotifications() { --notifyLock_; }
+void TqvDBResController::EnableNotifications() {
+  --notifyLock_;
+}
 
 bool TqvDBResController::SelectScheme(const std::string &name) {
   TqvResSetInfo &set = Info().SetInfo();
@@ -583,7 +627,9 @@ bool TqvDBResController::SelectScheme(const std::string &name) {
   return true;
 }
 
-void TqvDBResController::ResetSchemeList() { Info().SetInfo().ClearSchemeNames(); }
+void TqvDBResController::ResetSchemeList() {
+  Info().SetInfo().ClearSchemeNames();
+}
 
 // ---- Non-virtual access
 
@@ -606,7 +652,9 @@ void TqvDBResController::AdoptTableNames(TqvStringArray &list) {
     tableNames_ = &list;
 }
 
-int TqvDBResController::Count() { return static_cast<int>(TableNames().size()); }
+int TqvDBResController::Count() {
+  return static_cast<int>(TableNames().size());
+}
 
 std::string TqvDBResController::CurrentTableName() {
   return IsValidIndex(currentIndex_) ? TableNames()[static_cast<std::size_t>(currentIndex_)] : std::string();

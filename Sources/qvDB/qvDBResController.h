@@ -85,7 +85,8 @@ enum TqvListNotifyKind { lnTableAdded = 1, lnTableRemoved = 2, lnListFromDB = 4,
 
 // Progress of a long operation: the percentage for item i of n is i * 100 / n, reported
 // before item i is processed.
-using TqvDBResProgress = std::function<void(TqvDBResController &sender, const std::string &message, double percent)>;
+using TqvDBResProgress =
+    std::function<void(TqvDBResController &sender, const std::string &message, double percent)>;
 
 class TqvDBResController : public TqvResController {
 public:
@@ -95,9 +96,9 @@ public:
   TqvDBResController();
   ~TqvDBResController() override;
 
-  std::unique_ptr<TqvResInfo> CreateResInfo() override;                     // TqvDBResInfo
-  std::unique_ptr<TqvResFiler> CreateFiler(TqvResInfo &resInfo) override;   // TqvDBResFiler
-  std::unique_ptr<TqvResControllerInfo> CreateInfo() override;              // TqvDBResControllerInfo
+  std::unique_ptr<TqvResInfo> CreateResInfo() override;                   // TqvDBResInfo
+  std::unique_ptr<TqvResFiler> CreateFiler(TqvResInfo &resInfo) override; // TqvDBResFiler
+  std::unique_ptr<TqvResControllerInfo> CreateInfo() override;            // TqvDBResControllerInfo
   // The class of this controller; each engine's controller answers its own, whose builder
   // class is its engine's table builder. The generic controller uses the generic builder.
   static const TqvDBResControllerClass &Class();
@@ -210,7 +211,8 @@ public:
   // that name (and, with useOldName, of its OldColumnName), saving each changed table. total
   // is the number of steps of the whole run for the percentages, or -1 for this column alone.
   // Always returns to the table it started from.
-  virtual void SyncColumnToTables(int columnIndex, int total, bool useOldName, const TqvDBResProgress &progress);
+  virtual void SyncColumnToTables(int columnIndex, int total, bool useOldName,
+                                  const TqvDBResProgress &progress);
   virtual void SyncColumn(int columnIndex, const TqvDBResProgress &progress);
   virtual void SyncAllColumns(const TqvDBResProgress &progress);
   // Reads the current table from the database (Valid tells whether it exists there) and

@@ -15,7 +15,9 @@ using clitest::CliRun;
 
 namespace {
 
-std::size_t Lines(const std::string &text) { return std::count(text.begin(), text.end(), '\n'); }
+std::size_t Lines(const std::string &text) {
+  return std::count(text.begin(), text.end(), '\n');
+}
 
 fs::path CopyShop(const CliHome &home) {
   const fs::path folder = home / "shop";
@@ -30,9 +32,10 @@ fs::path CopyShop(const CliHome &home) {
 TEST(CliCommands, HelpDocumentsEveryCommandAndOption) {
   const CliRun help = clitest::RunCli({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char *text : {"tables", "script", "build", "sync", "copy-column", "schemes", "--scheme NAME",
-                           "--folder DIR", "--connection STRING", "--password-file FILE", "MORWEN_PASSWORD",
-                           "--lang NAME", "--rebuild", "--table NAME", "--from-db", "--no-old-name", "Exit status"})
+  for (const char *text :
+       {"tables", "script", "build", "sync", "copy-column", "schemes", "--scheme NAME", "--folder DIR",
+        "--connection STRING", "--password-file FILE", "MORWEN_PASSWORD", "--lang NAME", "--rebuild",
+        "--table NAME", "--from-db", "--no-old-name", "Exit status"})
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
   for (const char *command : {"tables", "script", "build", "sync", "copy-column", "schemes"}) {
     const CliRun one = clitest::RunCli({command, "--help"});
@@ -47,8 +50,9 @@ TEST(CliCommands, TablesAndCopyColumnWorkOnAFolderAlone) {
   const fs::path shop = CopyShop(home);
   const CliRun tables = home.Run({"tables", "--folder", shop.string()});
   ASSERT_EQ(tables.status, 0) << tables.err;
-  EXPECT_EQ(tables.out, "Addresses\nCategories\nCustomers\nOrderLines\nOrders\nPayments\nProductSuppliers\nProducts\n"
-                        "Suppliers\n");
+  EXPECT_EQ(tables.out,
+            "Addresses\nCategories\nCustomers\nOrderLines\nOrders\nPayments\nProductSuppliers\nProducts\n"
+            "Suppliers\n");
 
   const CliRun copy = home.Run({"copy-column", "customers", "PHONE", "--folder", shop.string()});
   ASSERT_EQ(copy.status, 0) << copy.err;
@@ -87,7 +91,8 @@ TEST(CliCommands, MistakesGiveOneLineAndAStatus) {
        "passwords are not taken"},
       {{"tables", "--folder", shop, "--lang", "Klingon"}, 2, "unknown language"},
       // Nothing listens on port 1: the connection is refused at once.
-      {{"tables", "--folder", shop, "--engine", "MySQL", "--server", "127.0.0.1", "--port", "1", "--database", "x"},
+      {{"tables", "--folder", shop, "--engine", "MySQL", "--server", "127.0.0.1", "--port", "1", "--database",
+        "x"},
        1,
        "cannot connect to '127.0.0.1'"},
   };

@@ -36,7 +36,8 @@ inline CliRun RunCli(const std::vector<std::string> &args,
   command += " " + ShellQuote(std::string(MORWEN_BINARY_DIR) + "/bin/morwen-cli");
   for (const auto &arg : args)
     command += " " + ShellQuote(arg);
-  command += " </dev/null >" + ShellQuote((dir / "out").string()) + " 2>" + ShellQuote((dir / "err").string());
+  command +=
+      " </dev/null >" + ShellQuote((dir / "out").string()) + " 2>" + ShellQuote((dir / "err").string());
   const int raw = std::system(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testsupport::readFile(dir / "out"),
           testsupport::readFile(dir / "err")};
@@ -52,7 +53,8 @@ public:
   }
   std::string str() const { return dir_.str(); }
   std::filesystem::path operator/(const std::string &name) const { return dir_ / name; }
-  CliRun Run(const std::vector<std::string> &args, std::vector<std::pair<std::string, std::string>> env = {}) const {
+  CliRun Run(const std::vector<std::string> &args,
+             std::vector<std::pair<std::string, std::string>> env = {}) const {
     env.emplace_back("MORWEN_HOME", dir_.str());
     return RunCli(args, env, dir_.str());
   }

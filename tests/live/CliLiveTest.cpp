@@ -26,9 +26,9 @@ TEST(CliLive, AStoredSchemeServesTheOtherCommands) {
   testsupport::writeFile(home / "password", "\n"); // root has no password on the private server
 
   const std::string port = std::to_string(livetest::MariaDBPort());
-  const CliRun add = home.Run({"schemes", "add", "Shop", "--folder", shop.string(), "--engine", "MySQL", "--server",
-                               "127.0.0.1", "--port", port, "--database", db.Name(), "--user", "root",
-                               "--password-file", (home / "password").string()});
+  const CliRun add = home.Run({"schemes", "add", "Shop", "--folder", shop.string(), "--engine", "MySQL",
+                               "--server", "127.0.0.1", "--port", port, "--database", db.Name(), "--user",
+                               "root", "--password-file", (home / "password").string()});
   ASSERT_EQ(add.status, 0) << add.err;
 
   // The scheme file shows the connection string only as upper-case hexadecimal digits, and
@@ -57,8 +57,9 @@ TEST(CliLive, AStoredSchemeServesTheOtherCommands) {
 
   const CliRun live = home.Run({"tables", "--scheme", "Shop", "--from-db"});
   ASSERT_EQ(live.status, 0) << live.err;
-  EXPECT_EQ(live.out, "ADDRESSES\nCATEGORIES\nCUSTOMERS\nORDERLINES\nORDERS\nPAYMENTS\nPRODUCTS\nPRODUCTSUPPLIERS\n"
-                      "SUPPLIERS\n");
+  EXPECT_EQ(live.out,
+            "ADDRESSES\nCATEGORIES\nCUSTOMERS\nORDERLINES\nORDERS\nPAYMENTS\nPRODUCTS\nPRODUCTSUPPLIERS\n"
+            "SUPPLIERS\n");
 
   // After synchronising the definitions from the database nothing is left to build.
   const CliRun sync = home.Run({"sync", "--scheme", "Shop"});

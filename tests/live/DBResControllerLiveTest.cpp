@@ -64,9 +64,8 @@ TEST_F(ControllerLive, BuildAllThenNothingIsLeftToDo) {
       messages.push_back(source);
   };
   std::vector<std::string> progress;
-  controller_->BuildAllTables(false, [&](TqvDBResController &, const std::string &message, double) {
-    progress.push_back(message);
-  });
+  controller_->BuildAllTables(
+      false, [&](TqvDBResController &, const std::string &message, double) { progress.push_back(message); });
   EXPECT_EQ(progress.size(), 9u);
   EXPECT_EQ(messages.size(), 10u); // the foreign-key announcement, then each table
   EXPECT_EQ(messages.front(), "Building Foreign Key");
@@ -80,7 +79,7 @@ TEST_F(ControllerLive, BuildAllThenNothingIsLeftToDo) {
   // Walking the tables visits each once, from the first to the last.
   auto walker = Open(dir_.str());
   int visited = 0;
-  for (walker->First(); ; walker->Next()) {
+  for (walker->First();; walker->Next()) {
     ++visited;
     EXPECT_GT(walker->CurrentTable().ColumnCount(), 0) << walker->CurrentTableName();
     if (walker->IsLast())

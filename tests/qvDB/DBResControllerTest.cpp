@@ -225,7 +225,7 @@ TEST_F(DBResController, DuplicateCopiesTheDefinitionWithoutItsKeyName) {
 }
 
 TEST_F(DBResController, ColumnSyncCopiesByNameAndOldName) {
-  WriteTable(dir_.path(), "D", {"Id", "Title"}); // holds the column under its old name
+  WriteTable(dir_.path(), "D", {"Id", "Title"});         // holds the column under its old name
   WriteTable(dir_.path(), "E", {"Id", "Title", "Name"}); // holds both: must not get two "Name"
   controller_.RefreshTableList(true);
   controller_.GoTo(0);
@@ -240,8 +240,11 @@ TEST_F(DBResController, ColumnSyncCopiesByNameAndOldName) {
     reports.emplace_back(message, percent);
   });
   EXPECT_EQ(controller_.CurrentIndex(), 0); // back where it started
-  const std::vector<std::pair<std::string, double>> expected = {
-      {"Sync:[A].[Name]", 0}, {"", 20}, {"Sync:[C].[Name]", 40}, {"Sync:[D].[Name]", 60}, {"Sync:[E].[Name]", 80}};
+  const std::vector<std::pair<std::string, double>> expected = {{"Sync:[A].[Name]", 0},
+                                                                {"", 20},
+                                                                {"Sync:[C].[Name]", 40},
+                                                                {"Sync:[D].[Name]", 60},
+                                                                {"Sync:[E].[Name]", 80}};
   EXPECT_EQ(reports, expected);
 
   const auto c = ReadTable(File("C"));
@@ -282,7 +285,8 @@ TEST(DBResControllerRegistry, FiveEnginesInTheOrderOfTheEngineLists) {
   TqvDBList list;
   RegisterControllerClasses(list);
   RegisterControllerClasses(list); // a second registration changes nothing
-  EXPECT_EQ(list.Names(), (std::vector<std::string>{"Access", "SQLServer", "Oracle", "MySQL", "SQLAnyWhere"}));
+  EXPECT_EQ(list.Names(),
+            (std::vector<std::string>{"Access", "SQLServer", "Oracle", "MySQL", "SQLAnyWhere"}));
   for (const std::string &engine : list.Names()) {
     auto controller = CreateController(UpperCase(engine), list);
     ASSERT_TRUE(controller) << engine;
@@ -290,9 +294,11 @@ TEST(DBResControllerRegistry, FiveEnginesInTheOrderOfTheEngineLists) {
     EXPECT_EQ(controller->Builder().EngineName(), engine);
   }
   EXPECT_NE(dynamic_cast<TqvSQLDBResController *>(CreateController("sqlserver", list).get()), nullptr);
-  EXPECT_EQ(CreateControllerForConnection("DRIVER={MySQL Connector/ODBC v5}; SERVER=h; DATABASE=d;", list)->EngineName(),
+  EXPECT_EQ(CreateControllerForConnection("DRIVER={MySQL Connector/ODBC v5}; SERVER=h; DATABASE=d;", list)
+                ->EngineName(),
             "MySQL");
-  EXPECT_EQ(CreateControllerForConnection("Provider=OraOLEDB.Oracle;User ID=u;", list)->EngineName(), "Oracle");
+  EXPECT_EQ(CreateControllerForConnection("Provider=OraOLEDB.Oracle;User ID=u;", list)->EngineName(),
+            "Oracle");
   EXPECT_FALSE(CreateController("Postgres", list));
   EXPECT_FALSE(CreateControllerForConnection("Provider=Nope;", list));
   EXPECT_EQ(TqvDBResController().EngineName(), "Common");
@@ -309,10 +315,9 @@ TEST(DBResControllerScripts, WithoutAConnectionTheScriptsCreateEveryTable) {
   controller->SetWorkPath(dir.str());
   ASSERT_EQ(controller->Count(), 9);
   std::vector<double> percents;
-  const std::string script =
-      controller->AllTablesScript(false, true, [&](TqvDBResController &, const std::string &, double percent) {
-        percents.push_back(percent);
-      });
+  const std::string script = controller->AllTablesScript(
+      false, true,
+      [&](TqvDBResController &, const std::string &, double percent) { percents.push_back(percent); });
   EXPECT_EQ(percents.size(), 9u);
   EXPECT_EQ(percents.front(), 0);
   EXPECT_LT(percents.back(), 100);
