@@ -5,6 +5,7 @@
 #include "qvCore/qvSysUtils.h"
 #include "qvDB/qvDBResController.h"
 
+#include <optional>
 #include <ostream>
 
 namespace cli {
@@ -38,6 +39,10 @@ int runSync(const Args &args, std::ostream &out, std::ostream &err) {
         controller->TableNames().push_back(name);
   }
   const std::vector<int> tables = SelectedTables(*controller, args);
+  // Synchronising changes nothing in the database: its catalogue is read once for all tables.
+  std::optional<TqvCatalogSnapshot> snapshot;
+  if (tables.size() > 1)
+    snapshot.emplace(controller->Builder());
   for (std::size_t i = 0; i < tables.size(); ++i) {
     controller->GoTo(tables[i]);
     PrintProgress(err, controller->CurrentTableName(), i * 100.0 / tables.size());

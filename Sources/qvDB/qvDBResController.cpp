@@ -6,6 +6,7 @@
 #include "qvDB/qvTableScriptText.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -509,6 +510,10 @@ void TqvDBResController::SyncCurrentFromDB() {
 
 void TqvDBResController::SyncAllFromDB(const TqvDBResProgress &progress) {
   const int count = Count();
+  // Nothing is changed in the database: its catalogue is read once for all tables.
+  std::optional<TqvCatalogSnapshot> snapshot;
+  if (count > 1 && Builder().Connected())
+    snapshot.emplace(Builder());
   for (int i = 0; i < count; ++i) {
     GoTo(i);
     SyncCurrentFromDB();
@@ -540,6 +545,10 @@ std::string TqvDBResController::TableScript(bool recreate, bool withHeader, int 
 std::string TqvDBResController::TablesScript(const std::vector<int> &indexes, bool recreate, bool withHeader,
                                              const TqvDBResProgress &progress) {
   std::string text;
+  // Scripting changes nothing in the database: its catalogue is read once for all tables.
+  std::optional<TqvCatalogSnapshot> snapshot;
+  if (indexes.size() > 1 && Builder().Connected())
+    snapshot.emplace(Builder());
   for (std::size_t i = 0; i < indexes.size(); ++i) {
     if (!IsValidIndex(indexes[i]))
       continue;
