@@ -4,6 +4,7 @@
 
 #include "qvADO/qvConnectionString.h"
 #include "qvDB/qvDBResControllers.h"
+#include "qvDB/qvProgramSettings.h"
 
 #include <iostream>
 #include <string>
@@ -62,6 +63,7 @@ const cli::Command *findCommand(const std::string &name) {
 
 int main(int argc, char **argv) {
   RegisterControllerClasses();
+  UseProgramSettingsDrivers();
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     printUsage(std::cerr);

@@ -96,6 +96,14 @@ TEST(CliCommands, MistakesGiveOneLineAndAStatus) {
        1,
        "cannot connect to '127.0.0.1'"},
   };
+  // The program settings name the driver of an engine.
+  CliHome withDriver;
+  testsupport::writeFile(withDriver / "morwen-cli.ini", "[Drivers]\nMySQL=No Such Driver\n");
+  const CliRun driver = withDriver.Run({"tables", "--folder", withDriver.str(), "--engine", "MySQL",
+                                        "--server", "127.0.0.1", "--port", "1", "--database", "x"});
+  EXPECT_EQ(driver.status, 1);
+  EXPECT_NE(driver.err.find("'No Such Driver'"), std::string::npos) << driver.err;
+
   for (const Case &c : cases) {
     const CliRun run = home.Run(c.args, {{"MORWEN_PASSWORD", "Sekr3t!"}});
     EXPECT_EQ(run.status, c.status) << c.says << ": " << run.err;
