@@ -151,8 +151,8 @@ public:
   // LoadTable(current name), then DoChange.
   virtual void LoadCurrent();
   // Loads the table into the current definition: from its definition file when there is one
-  // (a file that cannot be read is reported through the builder's OnError and the database
-  // structure is read instead), else from the database.
+  // (a file that cannot be read is copied to "<file>.bak", reported through the builder's
+  // OnError, and the database structure is read instead), else from the database.
   virtual void LoadTable(const std::string &name);
   // Writes the current definition to the definition file of name.
   virtual void SaveTable(const std::string &name);

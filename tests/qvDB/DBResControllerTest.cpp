@@ -270,7 +270,8 @@ TEST_F(DBResController, TablesWithoutAFileStartEmptyWithoutADatabase) {
   EXPECT_FALSE(fs::exists(File("Missing"))); // nothing written until it is saved
 
   // A file that cannot be read is reported and the table starts from the database (empty here).
-  writeFile(File("B"), "<?xml version=\"1.0\"?><QV><TABLE NAME=\"B\"");
+  const std::string broken = "<?xml version=\"1.0\"?><QV><TABLE NAME=\"B\"";
+  writeFile(File("B"), broken);
   std::vector<std::string> messages;
   controller_.Builder().OnError = [&](const std::string &source, const std::string &message) {
     messages.push_back(source + "|" + message);
@@ -279,6 +280,9 @@ TEST_F(DBResController, TablesWithoutAFileStartEmptyWithoutADatabase) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].back(), '|');
   EXPECT_EQ(controller_.CurrentTable().ColumnCount(), 0);
+  EXPECT_EQ(readFile(dir_ / "B.qv.bak"), broken); // kept: leaving the table may overwrite it
+  controller_.RefreshTableList(false);
+  EXPECT_EQ(controller_.Count(), 4);
 }
 
 TEST(DBResControllerRegistry, FiveEnginesInTheOrderOfTheEngineLists) {
