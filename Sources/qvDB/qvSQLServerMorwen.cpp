@@ -40,10 +40,10 @@ bool TqvSQLServerMorwen::CreateDatabase(const std::string &name, int size, const
                                         const std::string &fileName) {
   if (!force && DatabaseExists(name))
     return false;
-  const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
-  if (folder.empty())
-    throw EqvError("Cannot create directory: the database file name '" + fileName + "' names no folder");
   if (!isServerPath(fileName)) {
+    const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
+    if (folder.empty())
+      throw EqvError("Cannot create directory: the database file name '" + fileName + "' names no folder");
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
