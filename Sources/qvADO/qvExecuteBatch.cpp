@@ -16,12 +16,17 @@ enum class Kind { Null, Integer, Double, Text, Binary };
 
 Kind kindOf(const TqvVariant &v) {
   switch (v.value().index()) {
-  case 0: return Kind::Null;
+  case 0:
+    return Kind::Null;
   case 1:
-  case 2: return Kind::Integer;
-  case 3: return Kind::Double;
-  case 5: return Kind::Binary;
-  default: return Kind::Text;
+  case 2:
+    return Kind::Integer;
+  case 3:
+    return Kind::Double;
+  case 5:
+    return Kind::Binary;
+  default:
+    return Kind::Text;
   }
 }
 
@@ -40,9 +45,12 @@ Kind combine(Kind a, Kind b) {
 size_t sizeOf(Kind kind, const TqvVariant &v) {
   switch (kind) {
   case Kind::Integer:
-  case Kind::Double: return 8;
-  case Kind::Binary: return v.IsBytes() ? std::get<TqvBytes>(v.value()).size() : 0;
-  default: return (v.ToString().size() + 1) * sizeof(SQLWCHAR); // UTF-16 units never exceed UTF-8 bytes
+  case Kind::Double:
+    return 8;
+  case Kind::Binary:
+    return v.IsBytes() ? std::get<TqvBytes>(v.value()).size() : 0;
+  default:
+    return (v.ToString().size() + 1) * sizeof(SQLWCHAR); // UTF-16 units never exceed UTF-8 bytes
   }
 }
 
@@ -62,13 +70,15 @@ void fill(ParamBuffer &b, size_t i, const TqvVariant &v) {
   }
   switch (b.kind) {
   case Kind::Integer: {
-    SQLBIGINT n = v.value().index() == 1 ? SQLBIGINT(std::get<bool>(v.value())) : std::get<std::int64_t>(v.value());
+    SQLBIGINT n =
+        v.value().index() == 1 ? SQLBIGINT(std::get<bool>(v.value())) : std::get<std::int64_t>(v.value());
     std::memcpy(slot, &n, sizeof n);
     b.indicators[i] = sizeof n;
     break;
   }
   case Kind::Double: {
-    double d = v.value().index() == 3 ? std::get<double>(v.value()) : double(std::get<std::int64_t>(v.value()));
+    double d =
+        v.value().index() == 3 ? std::get<double>(v.value()) : double(std::get<std::int64_t>(v.value()));
     std::memcpy(slot, &d, sizeof d);
     b.indicators[i] = sizeof d;
     break;
@@ -148,8 +158,8 @@ void TqvConnection::ExecuteBatch(const std::string &commandText, size_t rowCount
   // Rows per round trip: up to 1000, fewer when long values would make the buffers large.
   constexpr size_t maxRows = 1000;
   constexpr size_t budget = size_t(32) << 20;
-  stmt.check(SQLSetStmtAttrW(stmt.get(), SQL_ATTR_PARAM_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_PARAM_BIND_BY_COLUMN),
-                             0),
+  stmt.check(SQLSetStmtAttrW(stmt.get(), SQL_ATTR_PARAM_BIND_TYPE,
+                             reinterpret_cast<SQLPOINTER>(SQL_PARAM_BIND_BY_COLUMN), 0),
              "SQLSetStmtAttr");
   size_t start = 0;
   while (start < rowCount) {
@@ -192,8 +202,9 @@ void TqvConnection::ExecuteBatch(const std::string &commandText, size_t rowCount
     SQLRETURN rc = SQLExecute(stmt.get());
     if (rc != SQL_NO_DATA)
       stmt.check(rc, "SQLExecute");
-    const bool failed = std::any_of(status.begin(), status.begin() + std::ptrdiff_t(std::min<SQLULEN>(processed, n)),
-                                    [](SQLUSMALLINT s) { return s == SQL_PARAM_ERROR; });
+    const bool failed =
+        std::any_of(status.begin(), status.begin() + std::ptrdiff_t(std::min<SQLULEN>(processed, n)),
+                    [](SQLUSMALLINT s) { return s == SQL_PARAM_ERROR; });
     if (failed) {
       std::string message = qvodbc::Diagnostics(SQL_HANDLE_STMT, stmt.get());
       throw EqvDatabaseError(message.empty() ? "A row of the batch was not accepted." : message);

@@ -13,7 +13,9 @@ using namespace qvado;
 
 namespace {
 
-TqvVariant text(const std::string &value) { return value.empty() ? TqvVariant() : TqvVariant(value); }
+TqvVariant text(const std::string &value) {
+  return value.empty() ? TqvVariant() : TqvVariant(value);
+}
 
 std::string fieldText(const TqvRecordset &rs, const char *name) {
   int index = rs.FindField(name);
@@ -73,7 +75,8 @@ bool TqvCustomBuilder::TableExists(const std::string &table) {
   if (!connection || connection->State() == adStateClosed)
     return false;
   if (snapshot_) {
-    auto rows = OpenSchema(adSchemaTables, {NoRestriction(), SchemaRestriction(), TqvVariant(table), "TABLE"});
+    auto rows =
+        OpenSchema(adSchemaTables, {NoRestriction(), SchemaRestriction(), TqvVariant(table), "TABLE"});
     return rows->RecordCount() > 0;
   }
   std::string query = RequireDialect().TableExistsSQL(table, OwnerName());
@@ -110,16 +113,17 @@ void TqvCustomBuilder::ReadTableNames(std::vector<std::string> &list, bool clear
 }
 
 std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenColumns(const std::string &table) {
-  return OpenSchema(adSchemaColumns,
-                    {NoRestriction(), SchemaRestriction(), TqvVariant(engine_ == dbtOracle ? UpperCase(table) : table)});
+  return OpenSchema(adSchemaColumns, {NoRestriction(), SchemaRestriction(),
+                                      TqvVariant(engine_ == dbtOracle ? UpperCase(table) : table)});
 }
 
-std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenIndexes(const std::string &table, const std::string &indexName) {
+std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenIndexes(const std::string &table,
+                                                            const std::string &indexName) {
   const TqvCatalogDialect &dialect = RequireDialect();
   return OpenSchema(adSchemaIndexes,
                     {NoRestriction(), SchemaRestriction(),
-                     indexName.empty() ? NoRestriction() : TqvVariant(dialect.CaseName(indexName)), NoRestriction(),
-                     TqvVariant(dialect.CaseName(table))});
+                     indexName.empty() ? NoRestriction() : TqvVariant(dialect.CaseName(indexName)),
+                     NoRestriction(), TqvVariant(dialect.CaseName(table))});
 }
 
 std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenConstraints(const std::string &table,
@@ -129,10 +133,11 @@ std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenConstraints(const std::strin
   const std::string query = dialect.ConstraintsSQL(table, constraintName, owner);
   // MySQL's list comes from the same catalogue table as the snapshot's, so the snapshot answers it.
   if (query.empty() || (snapshot_ && engine_ == dbtMySQL))
-    return OpenSchema(adSchemaTableConstraints,
-                      {NoRestriction(), NoRestriction(),
-                       constraintName.empty() ? NoRestriction() : TqvVariant(dialect.CaseName(constraintName)),
-                       NoRestriction(), SchemaRestriction(), TqvVariant(dialect.CaseName(table))});
+    return OpenSchema(
+        adSchemaTableConstraints,
+        {NoRestriction(), NoRestriction(),
+         constraintName.empty() ? NoRestriction() : TqvVariant(dialect.CaseName(constraintName)),
+         NoRestriction(), SchemaRestriction(), TqvVariant(dialect.CaseName(table))});
   auto rows = CatalogueQuery(query);
   return rows ? std::move(rows) : std::make_unique<TqvRecordset>();
 }
@@ -183,9 +188,11 @@ int TqvCustomBuilder::ReadColumns(const std::string &table, TqvResTableInfo &def
     scratch.Precision = fieldInt(*rows, "NUMERIC_PRECISION") & 0xFF;
     scratch.Scale = fieldInt(*rows, "NUMERIC_SCALE") & 0xFF;
     scratch.Length = fieldInt(*rows, "CHARACTER_MAXIMUM_LENGTH");
+    // The type is named from the reported length, before a long column's length becomes 0:
+    // otherwise a long column without the long flag would be named as a short one.
+    scratch.TypeName = dialect.MapColumnType(scratch);
     if (scratch.IsLong())
       scratch.Length = 0;
-    scratch.TypeName = dialect.MapColumnType(scratch);
     if (!dialect.IsLengthlessType(scratch.TypeName) && !LengthsInCharacters())
       scratch.Length = dialect.AdjustLength(scratch.Length);
     scratch.AllowNull = fieldBool(*rows, "IS_NULLABLE");
@@ -303,17 +310,18 @@ std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenCatalogs(const TqvVariant &d
 
 std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenOutgoingForeignKeys(const std::string &table) {
   return OpenSchema(adSchemaForeignKeys,
-                    {NoRestriction(), NoRestriction(), NoRestriction(), CatalogRestriction(), SchemaRestriction(),
+                    {NoRestriction(), NoRestriction(), NoRestriction(), CatalogRestriction(),
+                     SchemaRestriction(),
                      table.empty() ? NoRestriction() : TqvVariant(RequireDialect().CaseName(table))});
 }
 
 std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenIncomingForeignKeys(const std::string &table) {
-  return OpenSchema(adSchemaForeignKeys, {NoRestriction(), SchemaRestriction(), TqvVariant(table), NoRestriction(),
-                                          SchemaRestriction(), NoRestriction()});
+  return OpenSchema(adSchemaForeignKeys, {NoRestriction(), SchemaRestriction(), TqvVariant(table),
+                                          NoRestriction(), SchemaRestriction(), NoRestriction()});
 }
 
-void TqvCustomBuilder::ReadReferenceNames(const std::string &table, std::vector<std::string> &list, bool outgoing,
-                                          bool clearFirst) {
+void TqvCustomBuilder::ReadReferenceNames(const std::string &table, std::vector<std::string> &list,
+                                          bool outgoing, bool clearFirst) {
   auto rows = outgoing ? OpenOutgoingForeignKeys(table) : OpenIncomingForeignKeys(table);
   if (clearFirst)
     list.clear();

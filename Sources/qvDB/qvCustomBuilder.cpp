@@ -63,7 +63,9 @@ TqvConnectionPtr TqvCustomBuilder::GetConnection() {
   return connection_;
 }
 
-bool TqvCustomBuilder::Connected() { return HasConnection() && connection_->State() != qvado::adStateClosed; }
+bool TqvCustomBuilder::Connected() {
+  return HasConnection() && connection_->State() != qvado::adStateClosed;
+}
 
 void TqvCustomBuilder::Connect() {
   if (Connected())
@@ -143,7 +145,8 @@ std::unique_ptr<TqvRecordset> TqvCustomBuilder::CatalogueQuery(const std::string
 }
 
 bool TqvCustomBuilder::ExecSQL(const std::string &statement, bool noRecords) {
-  auto recordset = Execute(statement, noRecords ? qvado::adCmdText | qvado::adExecuteNoRecords : qvado::adCmdText);
+  auto recordset =
+      Execute(statement, noRecords ? qvado::adCmdText | qvado::adExecuteNoRecords : qvado::adCmdText);
   if (noRecords)
     return true;
   return recordset && recordset->State() == qvado::adStateOpen && recordset->RecordCount() > 0;
@@ -182,9 +185,12 @@ const TqvCatalogDialect &TqvCustomBuilder::RequireDialect() const {
   return *dialect_;
 }
 
-bool TqvCustomBuilder::LengthsInCharacters() const { return engine_ == dbtMySQL; }
+bool TqvCustomBuilder::LengthsInCharacters() const {
+  return engine_ == dbtMySQL;
+}
 
-std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenSchema(int schema, const std::vector<TqvVariant> &restrictions) {
+std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenSchema(int schema,
+                                                           const std::vector<TqvVariant> &restrictions) {
   if (snapshot_)
     if (auto rows = snapshot_->Filter(schema, restrictions))
       return rows;
@@ -204,18 +210,22 @@ void TqvCustomBuilder::BeginCatalogSnapshot() {
   snapshot_.reset();
   const TqvVariant catalog = CatalogRestriction();
   const TqvVariant schemaName = SchemaRestriction();
-  auto cache = std::make_unique<TqvSchemaCache>(catalog.IsNull() ? connection_->CurrentCatalog() : catalog.ToString());
+  auto cache =
+      std::make_unique<TqvSchemaCache>(catalog.IsNull() ? connection_->CurrentCatalog() : catalog.ToString());
   using namespace qvado;
   cache->Put(adSchemaTables, connection_->OpenSchema(adSchemaTables, TableListRestrictions()));
   cache->Put(adSchemaColumns, connection_->OpenSchema(adSchemaColumns, {catalog, schemaName}));
   cache->Put(adSchemaIndexes, connection_->OpenSchema(adSchemaIndexes, {catalog, schemaName}));
   cache->Put(adSchemaPrimaryKeys, connection_->OpenSchema(adSchemaPrimaryKeys, {catalog, schemaName}));
   cache->Put(adSchemaForeignKeys,
-             connection_->OpenSchema(adSchemaForeignKeys, {TqvVariant(), TqvVariant(), TqvVariant(), catalog, schemaName}));
+             connection_->OpenSchema(adSchemaForeignKeys,
+                                     {TqvVariant(), TqvVariant(), TqvVariant(), catalog, schemaName}));
   cache->Put(adSchemaTableConstraints,
              connection_->OpenSchema(adSchemaTableConstraints,
                                      {TqvVariant(), TqvVariant(), TqvVariant(), catalog, schemaName}));
   snapshot_ = std::move(cache);
 }
 
-void TqvCustomBuilder::EndCatalogSnapshot() { snapshot_.reset(); }
+void TqvCustomBuilder::EndCatalogSnapshot() {
+  snapshot_.reset();
+}

@@ -89,8 +89,8 @@ public:
   virtual std::unique_ptr<TqvRecordset> OpenColumns(const std::string &table);
   virtual std::unique_ptr<TqvRecordset> OpenIndexes(const std::string &table, const std::string &indexName);
   // CONSTRAINT_NAME and CONSTRAINT_TYPE of a table's constraints.
-  virtual std::unique_ptr<TqvRecordset> OpenConstraints(const std::string &table, const std::string &constraintName,
-                                                        const std::string &owner);
+  virtual std::unique_ptr<TqvRecordset>
+  OpenConstraints(const std::string &table, const std::string &constraintName, const std::string &owner);
   // kind 1: the primary key as "name(col1;col2)" where the engine reports key names, else
   // "col1;col2"; empty when there is none. Other kinds give empty text.
   virtual std::string ReadKeyColumns(const std::string &table, int kind);
@@ -108,7 +108,8 @@ public:
   std::unique_ptr<TqvRecordset> OpenOutgoingForeignKeys(const std::string &table);
   // Foreign keys of other tables that reference table.
   std::unique_ptr<TqvRecordset> OpenIncomingForeignKeys(const std::string &table);
-  void ReadReferenceNames(const std::string &table, std::vector<std::string> &list, bool outgoing, bool clearFirst);
+  void ReadReferenceNames(const std::string &table, std::vector<std::string> &list, bool outgoing,
+                          bool clearFirst);
 
   // ---- Catalogue snapshots
   //
@@ -145,7 +146,9 @@ private:
 // Keeps a catalogue snapshot for the lifetime of the object.
 class TqvCatalogSnapshot {
 public:
-  explicit TqvCatalogSnapshot(TqvCustomBuilder &builder) : builder_(builder) { builder_.BeginCatalogSnapshot(); }
+  explicit TqvCatalogSnapshot(TqvCustomBuilder &builder) : builder_(builder) {
+    builder_.BeginCatalogSnapshot();
+  }
   ~TqvCatalogSnapshot() { builder_.EndCatalogSnapshot(); }
   TqvCatalogSnapshot(const TqvCatalogSnapshot &) = delete;
   TqvCatalogSnapshot &operator=(const TqvCatalogSnapshot &) = delete;

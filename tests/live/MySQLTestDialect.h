@@ -15,9 +15,10 @@ public:
     return "SELECT table_name FROM INFORMATION_SCHEMA.TABLES WHERE table_name = '" + escape(table) +
            "' and table_schema = '" + escape(owner) + "'";
   }
-  std::string ConstraintsSQL(std::string_view table, std::string_view name, std::string_view owner) const override {
-    std::string sql = "SELECT * FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE TABLE_SCHEMA='" + escape(owner) +
-                      "' AND TABLE_NAME='" + escape(table) + "'";
+  std::string ConstraintsSQL(std::string_view table, std::string_view name,
+                             std::string_view owner) const override {
+    std::string sql = "SELECT * FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS WHERE TABLE_SCHEMA='" +
+                      escape(owner) + "' AND TABLE_NAME='" + escape(table) + "'";
     if (!name.empty())
       sql += " AND CONSTRAINT_NAME='" + escape(name) + "'";
     return sql;
@@ -35,29 +36,60 @@ public:
 
   std::string MapColumnType(const TqvResRecordInfo &c) const override {
     switch (c.DataType) {
-    case 2: case 18: return "SMALLINT";
-    case 3: case 19: return "INT";
-    case 4: return "DOUBLE";
-    case 5: return "FLOAT";
-    case 6: return "DOUBLE";
-    case 7: case 133: return "DATE";
-    case 8: case 203: return "TEXT";
-    case 11: return "TINYINT(1)";
-    case 14: return "DECIMAL";
-    case 16: case 17: return "TINYINT";
-    case 20: case 21: return "BIGINT";
-    case 64: case 134: case 135: case 137: return "DATETIME";
-    case 128: return c.IsLong() || c.Length > 8000 ? "MEDIUMBLOB" : "BINARY";
-    case 129: case 130: case 200: case 202: {
+    case 2:
+    case 18:
+      return "SMALLINT";
+    case 3:
+    case 19:
+      return "INT";
+    case 4:
+      return "DOUBLE";
+    case 5:
+      return "FLOAT";
+    case 6:
+      return "DOUBLE";
+    case 7:
+    case 133:
+      return "DATE";
+    case 8:
+    case 203:
+      return "TEXT";
+    case 11:
+      return "TINYINT(1)";
+    case 14:
+      return "DECIMAL";
+    case 16:
+    case 17:
+      return "TINYINT";
+    case 20:
+    case 21:
+      return "BIGINT";
+    case 64:
+    case 134:
+    case 135:
+    case 137:
+      return "DATETIME";
+    case 128:
+      return c.IsLong() || c.Length > 8000 ? "MEDIUMBLOB" : "BINARY";
+    case 129:
+    case 130:
+    case 200:
+    case 202: {
       static const char *const kinds[] = {"CHAR", "CHAR", "VARCHAR", "VARCHAR", "TEXT", "TEXT"};
       int kind = c.CharacterKind();
       return kind >= 1 && kind <= 6 ? kinds[kind - 1] : "unknown";
     }
-    case 131: case 139: return "DECIMAL";
-    case 201: return "TEXT";
-    case 204: return "VARBINARY";
-    case 205: return "MEDIUMBLOB";
-    default: return "unknown";
+    case 131:
+    case 139:
+      return "DECIMAL";
+    case 201:
+      return "TEXT";
+    case 204:
+      return "VARBINARY";
+    case 205:
+      return "MEDIUMBLOB";
+    default:
+      return "unknown";
     }
   }
 

@@ -1,7 +1,7 @@
 // The builder without a server: what it refuses and what it logs.
+#include "qvCore/qvErrors.h"
 #include "qvDB/qvCustomBuilder.h"
 #include "qvDB/qvSQLLog.h"
-#include "qvCore/qvErrors.h"
 
 #include <algorithm>
 
@@ -12,9 +12,13 @@
 
 namespace {
 
-std::string logText() { return testsupport::readFile(SQLLogFileName()); }
+std::string logText() {
+  return testsupport::readFile(SQLLogFileName());
+}
 
-int lineCount(const std::string &text) { return int(std::count(text.begin(), text.end(), '\n')); }
+int lineCount(const std::string &text) {
+  return int(std::count(text.begin(), text.end(), '\n'));
+}
 
 class CustomBuilder : public ::testing::Test {
 protected:
@@ -35,7 +39,9 @@ TEST_F(CustomBuilder, BlankAndCommentStatementsTouchNothing) {
 TEST_F(CustomBuilder, NoConnectionFailsWithTheLocalisedMessageAndLogsIt) {
   TqvCustomBuilder builder;
   std::vector<std::pair<std::string, std::string>> events;
-  builder.OnError = [&](const std::string &source, const std::string &message) { events.emplace_back(source, message); };
+  builder.OnError = [&](const std::string &source, const std::string &message) {
+    events.emplace_back(source, message);
+  };
   const std::string expected = "数据库访问对象未初始化,\r\n请先设置数据库连接";
   try {
     builder.Execute("SELECT 1");
@@ -46,7 +52,9 @@ TEST_F(CustomBuilder, NoConnectionFailsWithTheLocalisedMessageAndLogsIt) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].first, "Invalid Connection Object");
   std::string log = logText();
-  EXPECT_NE(log.find("出错信息：\n" + expected + "\n错误来源：\nInvalid Connection Object\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("出错信息：\n" + expected + "\n错误来源：\nInvalid Connection Object\n"),
+            std::string::npos)
+      << log;
   EXPECT_EQ(lineCount(log), 6); // the message holds a line break of its own
   EXPECT_THROW(builder.ExecuteScript("SELECT 1;SELECT 2"), EqvError);
   EXPECT_THROW(builder.CheckConnection(false), EqvError);
@@ -69,7 +77,8 @@ TEST_F(CustomBuilder, TheLogMasksSecretsAndKeepsLineBreaks) {
   TqvCustomBuilder builder;
   std::string seen;
   builder.OnError = [&](const std::string &source, const std::string &) { seen = source; };
-  builder.LogError("Provider=SQLOLEDB;User ID=sa;Password=hunter2;Data Source=s", "login failed\nsecond line");
+  builder.LogError("Provider=SQLOLEDB;User ID=sa;Password=hunter2;Data Source=s",
+                   "login failed\nsecond line");
   builder.LogError("CREATE USER x IDENTIFIED BY pw1", "boom");
   std::string log = logText();
   EXPECT_EQ(log.find("hunter2"), std::string::npos);
