@@ -3,7 +3,7 @@
 namespace cli {
 
 std::span<const Command> Commands() {
-  static const Command commands[] = {ScriptCommand};
+  static const Command commands[] = {ScriptCommand, BuildCommand};
   return commands;
 }
 

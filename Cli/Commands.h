@@ -23,7 +23,9 @@ struct Command {
 // Every command, in the order the help lists them.
 std::span<const Command> Commands();
 
-// morwen-cli script: SQL create scripts of a definition folder.
+// morwen-cli script: SQL create (or, with a connection, update) scripts of a definition folder.
 extern const Command ScriptCommand;
+// morwen-cli build: creates or updates the tables of a definition folder in a database.
+extern const Command BuildCommand;
 
 } // namespace cli

@@ -1,18 +1,18 @@
-// morwen-cli script: the SQL script that creates every table of a definition folder
-// on one engine, as the workbench saves it: first each table with its columns, keys
-// and indexes, then each table's foreign keys, so that every table exists before a
-// key refers to it. No database is needed.
+// morwen-cli script: the SQL script of every table of a definition folder on one engine, as the
+// workbench saves it: first each table with its columns, keys and indexes, then each table's
+// foreign keys, so that every table exists before a key refers to it. Without a connection it
+// is the script that creates the tables; with one, tables that exist get the script that alters
+// them to match their definitions (nothing when they match), under the names builds give them.
 #include "Commands.h"
+#include "ConnectionOptions.h"
+#include "DefinitionFolder.h"
 
-#include "qvCore/qvDBResXMLFiler.h"
 #include "qvCore/qvErrors.h"
 #include "qvCore/qvStreams.h"
-#include "qvCore/qvSysUtils.h"
 #include "qvDB/qvCustomSQLParser.h"
-#include "qvDB/qvSQLParserFactory.h"
+#include "qvDB/qvDBList.h"
 #include "qvDB/qvTableScriptText.h"
 
-#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -21,86 +21,58 @@ namespace cli {
 
 namespace {
 
-const OptionSpec options[] = {
-    {"engine", "NAME", false, true,
-     "engine to write for: Access, SQLServer, Oracle, MySQL or SQLAnyWhere (any letter case)"},
-    {"folder", "DIR", false, true, "folder of definition files (*.qv), one per table"},
-    {"table", "NAME", true, false, "script only this table (default: every table of the folder)"},
-    {"output", "FILE", false, false,
-     "write the script to FILE, replacing it safely (default: standard output)"},
-};
-
-struct Table {
-  std::string name; // the file name without ".qv"
-  std::unique_ptr<TqvResTableInfo> definition;
-};
-
-std::string joinNames(const std::vector<std::string> &names) {
-  std::string text;
-  for (const std::string &n : names)
-    text += (text.empty() ? "" : ", ") + n;
-  return text;
+std::vector<OptionSpec> scriptOptions() {
+  std::vector<OptionSpec> options = {
+      {"engine", "NAME", false, false,
+       "engine to write for: Access, SQLServer, Oracle, MySQL or SQLAnyWhere (any letter case); "
+       "with --connection it is the connection's engine"},
+      {"folder", "DIR", false, true, "folder of definition files (*.qv), one per table"},
+      {"table", "NAME", true, false, "script only this table (default: every table of the folder)"},
+      {"output", "FILE", false, false, "write the script to FILE, replacing it safely (default: standard output)"},
+  };
+  for (const OptionSpec &spec : ConnectionOptions())
+    options.push_back(spec);
+  return options;
 }
 
-// The tables of the folder in file-name order, or only those asked for.
-std::vector<Table> loadTables(const std::string &folder, const std::vector<std::string> &wanted) {
-  std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec))
-    throw EqvError("folder '" + folder + "' does not exist");
-  TqvStringArray files;
-  ListFiles(folder, files, ".qv");
-  std::vector<Table> tables;
-  std::vector<bool> found(wanted.size(), false);
-  for (const std::string &file : files) {
-    std::string name = std::filesystem::path(file).filename().string();
-    name.resize(name.size() - 3);
-    bool seen = false;
-    for (const Table &t : tables)
-      seen = seen || SameText(t.name, name);
-    if (seen)
-      continue;
-    if (!wanted.empty()) {
-      bool asked = false;
-      for (std::size_t i = 0; i < wanted.size(); ++i)
-        if (SameText(wanted[i], name))
-          asked = found[i] = true;
-      if (!asked)
-        continue;
-    }
-    auto definition = std::make_unique<TqvResTableInfo>();
-    definition->Reset(name);
-    try {
-      TqvDBResXMLFiler(*definition).LoadPath(file);
-    } catch (const std::exception &e) {
-      throw EqvError("cannot read definition file '" + file + "': " + e.what());
-    }
-    tables.push_back({name, std::move(definition)});
-  }
-  std::vector<std::string> missing;
-  for (std::size_t i = 0; i < wanted.size(); ++i)
-    if (!found[i])
-      missing.push_back(wanted[i]);
-  if (!missing.empty())
-    throw EqvError("no definition file in '" + folder + "' for table " + joinNames(missing));
-  return tables;
-}
+const std::vector<OptionSpec> options = scriptOptions();
 
 int runScript(const Args &args, std::ostream &out, std::ostream &err) {
-  const std::string engine = args.Value("engine");
-  const std::unique_ptr<TqvCustomSQLParser> parser = CreateSQLParser(engine, nullptr);
-  if (!parser) {
-    err << "morwen-cli script: unknown engine '" << engine << "' (known: " << joinNames(SQLEngineNames())
-        << ")\n";
-    return BadUsage;
+  std::unique_ptr<TqvMorwen> builder;
+  const bool live = NamesConnection(args);
+  if (live) {
+    builder = ConnectedBuilder(args);
+  } else {
+    const std::string engine = args.Value("engine");
+    if (engine.empty())
+      throw UsageError("missing option '--engine'");
+    builder = OfflineBuilder(engine);
+    if (!builder) {
+      err << "morwen-cli script: unknown engine '" << engine << "' (known: " << JoinNames(DBList().Names())
+          << ")\n";
+      return BadUsage;
+    }
   }
-  const std::vector<Table> tables = loadTables(args.Value("folder"), args.Values("table"));
+  const std::vector<FolderTable> tables = LoadDefinitionFolder(args.Value("folder"), args.Values("table"));
 
   std::string script;
-  // Parts 7 (table bodies: the table, its keys and indexes), then 8 (foreign keys).
-  for (const int parts : {7, int(qvPartForeignKeys)})
-    for (const Table &table : tables)
-      AppendTableScriptText(script,
-                            TableScriptText(*parser, table.name, *table.definition, false, true, parts));
+  {
+    // The catalogue is read once for the whole walk.
+    std::unique_ptr<TqvCatalogSnapshot> snapshot;
+    if (live)
+      snapshot = std::make_unique<TqvCatalogSnapshot>(*builder);
+    // Parts 7 (table bodies: the table, its keys and indexes), then 8 (foreign keys).
+    for (const int parts : {7, int(qvPartForeignKeys)})
+      for (const FolderTable &table : tables) {
+        if (live)
+          AppendTableScriptText(script, TableScriptText(builder->Parser(), builder->BuildTableName(table.name),
+                                                        *builder->BuildDefinition(*table.definition), false, true,
+                                                        parts));
+        else
+          AppendTableScriptText(script,
+                                TableScriptText(builder->Parser(), table.name, *table.definition, false, true, parts));
+      }
+  }
   if (!script.empty())
     script += "\r\n";
 
@@ -115,12 +87,18 @@ int runScript(const Args &args, std::ostream &out, std::ostream &err) {
 
 const Command ScriptCommand = {
     "script",
-    "--engine NAME --folder DIR [--table NAME]... [--output FILE]",
-    "write the SQL script that creates the tables of a definition folder",
+    "--engine NAME --folder DIR [--table NAME]... [--output FILE]\n"
+    "       morwen-cli script --folder DIR (--connection STRING | --engine NAME --server NAME --database NAME\n"
+    "                         --user NAME) [--password-file FILE] [--table NAME]... [--output FILE]",
+    "write the SQL script that creates (or updates) the tables of a definition folder",
     "Writes, for every table of the folder in file-name order, the statements that\n"
     "create it with its columns, primary key, unique constraints and indexes, each under\n"
     "a comment line \"--[table];\"; then, again table by table, the statements that add\n"
-    "the foreign keys. Statements are separated by \";\" and a line break.",
+    "the foreign keys. Statements are separated by \";\" and a line break.\n"
+    "With a connection, a table that exists gets the statements that alter it to match\n"
+    "its definition instead, or \"--[No Update];\" when it matches; tables are named as\n"
+    "'build' creates them (upper case on every engine but SQL Server). The password\n"
+    "comes from --password-file or MORWEN_PASSWORD, never from the command line.",
     options,
     &runScript,
 };

@@ -1,6 +1,8 @@
 // morwen-cli: the headless face of the framework.
 #include "Commands.h"
 
+#include "qvDB/qvDBList.h"
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -43,6 +45,8 @@ const cli::Command *findCommand(const std::string &name) {
 } // namespace
 
 int main(int argc, char **argv) {
+  // The engines the program offers; a program with controllers registers those instead.
+  RegisterBuilderClasses();
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     printUsage(std::cerr);

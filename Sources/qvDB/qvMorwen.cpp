@@ -5,6 +5,7 @@
 #include "qvCore/qvSysUtils.h"
 #include "qvDB/qvConnectionInfo.h"
 #include "qvDB/qvConnectionValue.h"
+#include "qvDB/qvSQLScript.h"
 
 #include <algorithm>
 
@@ -88,6 +89,12 @@ TqvMorwen::~TqvMorwen() = default;
 const TqvBuilderClass &TqvMorwen::Class() { return commonClass; }
 
 const TqvBuilderClass &TqvMorwen::BuilderClass() const { return Class(); }
+
+std::unique_ptr<TqvRecordset> TqvMorwen::Execute(const std::string &statement, int options) {
+  if (OnStatement && (options & qvado::adExecuteNoRecords) && !StripLeadingComments(statement).empty())
+    OnStatement(statement);
+  return TqvCustomBuilder::Execute(statement, options);
+}
 
 bool TqvMorwen::IsTableValid(const TqvResTableInfo &definition) const { return definition.Header().Valid; }
 

@@ -14,6 +14,7 @@
 #include "qvDB/qvCustomSQLParser.h"
 #include "qvDB/qvParserHost.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,11 @@ public:
   // The statement generator, owned; it asks this builder for live facts.
   TqvCustomSQLParser &Parser() const { return *parser_; }
   const TqvCustomSQLInfo &Info() const { return parser_->Info(); }
+
+  // Receives every statement that changes the database (run without records: the statements of
+  // builds, drops and database creation) just before it runs; catalogue queries are not passed.
+  std::function<void(const std::string &statement)> OnStatement;
+  std::unique_ptr<TqvRecordset> Execute(const std::string &statement, int options = qvado::adCmdText) override;
 
   // Whether a definition may be built: its header's Valid flag.
   virtual bool IsTableValid(const TqvResTableInfo &definition) const;

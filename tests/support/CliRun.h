@@ -1,0 +1,44 @@
+#pragma once
+// Running morwen-cli as a program from tests: exit status, standard output and standard error.
+#include "support/TestSupport.h"
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace testsupport {
+
+struct CliRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+inline std::string shellQuote(const std::string &arg) {
+  std::string quoted = "'";
+  for (char c : arg)
+    quoted += (c == '\'') ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Runs morwen-cli with args; env adds variables (an empty value removes one).
+inline CliRun runCli(const std::vector<std::string> &args, const std::map<std::string, std::string> &env = {}) {
+  TempDir dir;
+  std::string command;
+  for (const auto &[name, value] : env)
+    if (value.empty())
+      command += "unset " + name + "; ";
+  for (const auto &[name, value] : env)
+    if (!value.empty())
+      command += name + "=" + shellQuote(value) + " ";
+  command += shellQuote(std::string(MORWEN_BINARY_DIR) + "/bin/morwen-cli");
+  for (const auto &arg : args)
+    command += " " + shellQuote(arg);
+  command += " >" + shellQuote((dir / "out").string()) + " 2>" + shellQuote((dir / "err").string());
+  const int raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(dir / "out"), readFile(dir / "err")};
+}
+
+} // namespace testsupport
