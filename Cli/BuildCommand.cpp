@@ -22,7 +22,8 @@ std::vector<OptionSpec> buildOptions() {
       {"folder", "DIR", false, true, "folder of definition files (*.qv), one per table"},
       {"engine", "NAME", false, false, "with --server/--database/--user: the engine (any letter case)"},
       {"table", "NAME", true, false, "build only this table (default: every table of the folder)"},
-      {"rebuild", nullptr, false, false, "drop every table first and create it again, EMPTY: its rows are lost"},
+      {"rebuild", nullptr, false, false,
+       "drop every table first and create it again, EMPTY: its rows are lost"},
   };
   for (const OptionSpec &spec : ConnectionOptions())
     options.push_back(spec);

@@ -88,7 +88,8 @@ std::unique_ptr<TqvMorwen> ConnectedBuilder(const Args &args) {
     if (!secret.empty())
       connection = SetConnectionValue(connection, info.PasswordKey(), secret);
   } else {
-    connection = info.BuildConnectionString(args.Value("server"), args.Value("database"), args.Value("user"), secret);
+    connection =
+        info.BuildConnectionString(args.Value("server"), args.Value("database"), args.Value("user"), secret);
   }
   builder->SetConnectionString(connection);
   builder->UserName = info.ConnectionValue(connection, info.UserKey());

@@ -15,7 +15,8 @@ std::string JoinNames(const std::vector<std::string> &names) {
   return text;
 }
 
-std::vector<FolderTable> LoadDefinitionFolder(const std::string &folder, const std::vector<std::string> &wanted) {
+std::vector<FolderTable> LoadDefinitionFolder(const std::string &folder,
+                                              const std::vector<std::string> &wanted) {
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec))
     throw EqvError("folder '" + folder + "' does not exist");

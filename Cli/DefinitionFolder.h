@@ -15,7 +15,8 @@ struct FolderTable {
 
 // The tables of the folder in file-name order, or only those named in wanted (ignoring case).
 // Fails when the folder is missing, a file cannot be read or a wanted table has no file.
-std::vector<FolderTable> LoadDefinitionFolder(const std::string &folder, const std::vector<std::string> &wanted);
+std::vector<FolderTable> LoadDefinitionFolder(const std::string &folder,
+                                              const std::vector<std::string> &wanted);
 
 // Names joined by ", ".
 std::string JoinNames(const std::vector<std::string> &names);

@@ -28,7 +28,8 @@ std::vector<OptionSpec> scriptOptions() {
        "with --connection it is the connection's engine"},
       {"folder", "DIR", false, true, "folder of definition files (*.qv), one per table"},
       {"table", "NAME", true, false, "script only this table (default: every table of the folder)"},
-      {"output", "FILE", false, false, "write the script to FILE, replacing it safely (default: standard output)"},
+      {"output", "FILE", false, false,
+       "write the script to FILE, replacing it safely (default: standard output)"},
   };
   for (const OptionSpec &spec : ConnectionOptions())
     options.push_back(spec);
@@ -65,12 +66,12 @@ int runScript(const Args &args, std::ostream &out, std::ostream &err) {
     for (const int parts : {7, int(qvPartForeignKeys)})
       for (const FolderTable &table : tables) {
         if (live)
-          AppendTableScriptText(script, TableScriptText(builder->Parser(), builder->BuildTableName(table.name),
-                                                        *builder->BuildDefinition(*table.definition), false, true,
-                                                        parts));
+          AppendTableScriptText(
+              script, TableScriptText(builder->Parser(), builder->BuildTableName(table.name),
+                                      *builder->BuildDefinition(*table.definition), false, true, parts));
         else
-          AppendTableScriptText(script,
-                                TableScriptText(builder->Parser(), table.name, *table.definition, false, true, parts));
+          AppendTableScriptText(
+              script, TableScriptText(builder->Parser(), table.name, *table.definition, false, true, parts));
       }
   }
   if (!script.empty())
@@ -88,7 +89,8 @@ int runScript(const Args &args, std::ostream &out, std::ostream &err) {
 const Command ScriptCommand = {
     "script",
     "--engine NAME --folder DIR [--table NAME]... [--output FILE]\n"
-    "       morwen-cli script --folder DIR (--connection STRING | --engine NAME --server NAME --database NAME\n"
+    "       morwen-cli script --folder DIR (--connection STRING | --engine NAME --server NAME --database "
+    "NAME\n"
     "                         --user NAME) [--password-file FILE] [--table NAME]... [--output FILE]",
     "write the SQL script that creates (or updates) the tables of a definition folder",
     "Writes, for every table of the folder in file-name order, the statements that\n"

@@ -69,9 +69,13 @@ std::unique_ptr<TqvCustomSQLParser> commonParser(TqvParserHost *host) {
   return std::make_unique<TqvCustomSQLParser>(host);
 }
 
-const TqvCustomSQLInfo &commonInfo() { return TqvCustomSQLInfo::Instance(); }
+const TqvCustomSQLInfo &commonInfo() {
+  return TqvCustomSQLInfo::Instance();
+}
 
-std::unique_ptr<TqvMorwen> createCommon() { return std::make_unique<TqvMorwen>(); }
+std::unique_ptr<TqvMorwen> createCommon() {
+  return std::make_unique<TqvMorwen>();
+}
 
 constexpr TqvBuilderClass commonClass("TqvMorwen", &commonInfo, &createCommon);
 
@@ -86,9 +90,13 @@ TqvMorwen::TqvMorwen(TqvDBType engine, ParserClass parserClass)
 
 TqvMorwen::~TqvMorwen() = default;
 
-const TqvBuilderClass &TqvMorwen::Class() { return commonClass; }
+const TqvBuilderClass &TqvMorwen::Class() {
+  return commonClass;
+}
 
-const TqvBuilderClass &TqvMorwen::BuilderClass() const { return Class(); }
+const TqvBuilderClass &TqvMorwen::BuilderClass() const {
+  return Class();
+}
 
 std::unique_ptr<TqvRecordset> TqvMorwen::Execute(const std::string &statement, int options) {
   if (OnStatement && (options & qvado::adExecuteNoRecords) && !StripLeadingComments(statement).empty())
@@ -96,7 +104,9 @@ std::unique_ptr<TqvRecordset> TqvMorwen::Execute(const std::string &statement, i
   return TqvCustomBuilder::Execute(statement, options);
 }
 
-bool TqvMorwen::IsTableValid(const TqvResTableInfo &definition) const { return definition.Header().Valid; }
+bool TqvMorwen::IsTableValid(const TqvResTableInfo &definition) const {
+  return definition.Header().Valid;
+}
 
 // ---- Tables
 
@@ -149,12 +159,13 @@ void TqvMorwen::EnableConstraints(const std::string &table, const std::string &n
   switchConstraints(*this, table, name, &TqvCustomSQLInfo::EnableConstraintSQL);
 }
 
-std::string TqvMorwen::GetTableScript(const std::string &table, const TqvResTableInfo &definition, bool recreate,
-                                      int parts) {
+std::string TqvMorwen::GetTableScript(const std::string &table, const TqvResTableInfo &definition,
+                                      bool recreate, int parts) {
   return parser_->TableScript(table, definition, recreate, parts);
 }
 
-bool TqvMorwen::BuildTable(const std::string &table, const TqvResTableInfo &definition, bool dropFirst, int parts) {
+bool TqvMorwen::BuildTable(const std::string &table, const TqvResTableInfo &definition, bool dropFirst,
+                           int parts) {
   if (!IsTableValid(definition))
     return false;
   const std::string name = BuildTableName(table);
@@ -166,7 +177,9 @@ bool TqvMorwen::BuildTable(const std::string &table, const TqvResTableInfo &defi
   return true;
 }
 
-std::string TqvMorwen::BuildTableName(const std::string &table) const { return UpperCase(table); }
+std::string TqvMorwen::BuildTableName(const std::string &table) const {
+  return UpperCase(table);
+}
 
 std::unique_ptr<TqvResTableInfo> TqvMorwen::BuildDefinition(const TqvResTableInfo &definition) const {
   auto copy = std::make_unique<TqvResTableInfo>();
@@ -197,7 +210,9 @@ std::string TqvMorwen::BuildScript(const std::string &table, const TqvResTableIn
 
 // ---- Databases
 
-std::string TqvMorwen::DefaultDatabaseFile(const std::string &name) { return name; }
+std::string TqvMorwen::DefaultDatabaseFile(const std::string &name) {
+  return name;
+}
 
 bool TqvMorwen::CreateDatabase(const std::string &name, int size, const std::string &, bool force,
                                const std::string &fileName) {
@@ -208,7 +223,9 @@ bool TqvMorwen::CreateDatabase(const std::string &name, int size, const std::str
   return ExecSQL(Info().CreateDatabaseSQL(name, fileName, size), true);
 }
 
-bool TqvMorwen::DropDatabase(const std::string &) { return false; }
+bool TqvMorwen::DropDatabase(const std::string &) {
+  return false;
+}
 
 bool TqvMorwen::DatabaseExists(const std::string &name) {
   auto connection = GetConnection();
@@ -222,10 +239,12 @@ bool TqvMorwen::DatabaseExists(const std::string &name) {
   return OpenCatalogs(TqvVariant(name))->RecordCount() > 0;
 }
 
-const TqvCustomConnectionInfo &TqvMorwen::ConnectionInfo() const { return TqvCustomConnectionInfo::OfType(Engine()); }
+const TqvCustomConnectionInfo &TqvMorwen::ConnectionInfo() const {
+  return TqvCustomConnectionInfo::OfType(Engine());
+}
 
-void TqvMorwen::SwitchConnection(const std::string &server, const std::string &database, const std::string &user,
-                                 const std::string &password, bool switchUser) {
+void TqvMorwen::SwitchConnection(const std::string &server, const std::string &database,
+                                 const std::string &user, const std::string &password, bool switchUser) {
   const TqvCustomConnectionInfo &info = ConnectionInfo();
   std::string text = ConnectionString();
   if (Trim(text).empty()) {

@@ -6,16 +6,24 @@
 
 namespace {
 
-const TqvCustomSQLInfo &info() { return TqvSQLAnyWhereInfo::Instance(); }
-std::unique_ptr<TqvMorwen> create() { return std::make_unique<TqvSQLAnyWhereMorwen>(); }
+const TqvCustomSQLInfo &info() {
+  return TqvSQLAnyWhereInfo::Instance();
+}
+std::unique_ptr<TqvMorwen> create() {
+  return std::make_unique<TqvSQLAnyWhereMorwen>();
+}
 constexpr TqvBuilderClass builderClass("TqvSQLAnyWhereMorwen", &info, &create);
 
 } // namespace
 
 TqvSQLAnyWhereMorwen::TqvSQLAnyWhereMorwen() : TqvMorwen(dbtSQLAnyWhere, &MakeParser<TqvSQLAnyWhereParser>) {}
 
-const TqvBuilderClass &TqvSQLAnyWhereMorwen::Class() { return builderClass; }
-const TqvBuilderClass &TqvSQLAnyWhereMorwen::BuilderClass() const { return Class(); }
+const TqvBuilderClass &TqvSQLAnyWhereMorwen::Class() {
+  return builderClass;
+}
+const TqvBuilderClass &TqvSQLAnyWhereMorwen::BuilderClass() const {
+  return Class();
+}
 
 bool TqvSQLAnyWhereMorwen::CreateDatabase(const std::string &, int, const std::string &, bool,
                                           const std::string &) {

@@ -9,7 +9,9 @@ using testsupport::runCli;
 
 namespace {
 
-std::string shop() { return (testsupport::sourceDir() / "examples" / "shop").string(); }
+std::string shop() {
+  return (testsupport::sourceDir() / "examples" / "shop").string();
+}
 
 // A MySQL connection to a port nobody listens on.
 const std::string deadServer =
@@ -27,7 +29,8 @@ TEST(CliBuild, WrongCommandLinesSayWhatIsWrong) {
       {{"build", "--connection", deadServer}, "missing option '--folder'"},
       {{"build", "--folder", shop(), "--server", "h", "--database", "d"}, "missing option '--engine'"},
       {{"build", "--folder", shop(), "--engine", "Postgres", "--server", "h"}, "unknown engine 'Postgres'"},
-      {{"build", "--folder", shop(), "--connection", "Provider=Nobody;Data Source=x"}, "names no known engine"},
+      {{"build", "--folder", shop(), "--connection", "Provider=Nobody;Data Source=x"},
+       "names no known engine"},
       {{"build", "--folder", shop(), "--connection", deadServer, "--server", "h"}, "not both"},
       {{"build", "--folder", shop(), "--connection", deadServer, "--engine", "Oracle"}, "does not match"},
       {{"script", "--folder", shop(), "--connection", deadServer, "--engine", "SQLServer"}, "does not match"},
@@ -41,8 +44,8 @@ TEST(CliBuild, WrongCommandLinesSayWhatIsWrong) {
 }
 
 TEST(CliBuild, PasswordsNeverComeFromTheCommandLine) {
-  const std::string withPassword =
-      "DRIVER={MySQL Connector/ODBC v5}; SERVER=127.0.0.1; DATABASE=shop; UID=root; PWD=Sekr3t; OPTION=3;PORT=1;";
+  const std::string withPassword = "DRIVER={MySQL Connector/ODBC v5}; SERVER=127.0.0.1; DATABASE=shop; "
+                                   "UID=root; PWD=Sekr3t; OPTION=3;PORT=1;";
   for (const char *command : {"build", "script"}) {
     const auto run = runCli({command, "--folder", shop(), "--connection", withPassword});
     EXPECT_EQ(run.status, 2) << run.err;
@@ -56,15 +59,15 @@ TEST(CliBuild, PasswordsNeverComeFromTheCommandLine) {
 TEST(CliBuild, AConnectionThatCannotOpenFailsWithoutShowingThePassword) {
   testsupport::TempDir dir;
   testsupport::writeFile(dir / "pw", "Sekr3t\n");
-  const auto fromFile = runCli({"build", "--folder", shop(), "--connection", deadServer, "--password-file",
-                                (dir / "pw").string()});
+  const auto fromFile = runCli(
+      {"build", "--folder", shop(), "--connection", deadServer, "--password-file", (dir / "pw").string()});
   EXPECT_EQ(fromFile.status, 1);
   EXPECT_NE(fromFile.err.find("morwen-cli build: "), std::string::npos);
   EXPECT_EQ(fromFile.err.find("Sekr3t"), std::string::npos) << fromFile.err;
   EXPECT_EQ(fromFile.out, "");
 
-  const auto fromEnvironment = runCli({"script", "--folder", shop(), "--connection", deadServer},
-                                      {{"MORWEN_PASSWORD", "Env$ecret"}});
+  const auto fromEnvironment =
+      runCli({"script", "--folder", shop(), "--connection", deadServer}, {{"MORWEN_PASSWORD", "Env$ecret"}});
   EXPECT_EQ(fromEnvironment.status, 1);
   EXPECT_EQ(fromEnvironment.err.find("Env$ecret"), std::string::npos) << fromEnvironment.err;
 
@@ -76,6 +79,7 @@ TEST(CliBuild, AConnectionThatCannotOpenFailsWithoutShowingThePassword) {
 
 TEST(CliBuild, HelpListsTheCommand) {
   const auto help = runCli({"--help"});
-  for (const char *text : {"build", "--rebuild", "--connection STRING", "--password-file FILE", "MORWEN_PASSWORD"})
+  for (const char *text :
+       {"build", "--rebuild", "--connection STRING", "--password-file FILE", "MORWEN_PASSWORD"})
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
 }

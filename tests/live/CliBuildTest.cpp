@@ -14,7 +14,9 @@ using testsupport::runCli;
 
 namespace {
 
-std::filesystem::path shop() { return testsupport::sourceDir() / "examples" / "shop"; }
+std::filesystem::path shop() {
+  return testsupport::sourceDir() / "examples" / "shop";
+}
 
 std::size_t count(const std::string &text, const std::string &part) {
   std::size_t n = 0;
@@ -70,18 +72,21 @@ TEST(CliBuildLive, ChangedDefinitionsAreScriptedAndBuilt) {
   ASSERT_EQ(runCli({"build", "--folder", folder.string(), "--connection", db.ConnectionString()}).status, 0);
 
   // Orders.Remark becomes longer.
-  replaceInFile(folder / "Orders.qv", "NAME=\"Remark\" DISPLAYNAME=\"订单备注\" ISPK=\"0\" INDEX=\"9\" TYPENAME=\"nvarchar\" "
-                                      "PRECISION=\"-1\" SCALE=\"-1\" LENGTH=\"200\"",
-                "NAME=\"Remark\" DISPLAYNAME=\"订单备注\" ISPK=\"0\" INDEX=\"9\" TYPENAME=\"nvarchar\" PRECISION=\"-1\" "
+  replaceInFile(folder / "Orders.qv",
+                "NAME=\"Remark\" DISPLAYNAME=\"订单备注\" ISPK=\"0\" INDEX=\"9\" TYPENAME=\"nvarchar\" "
+                "PRECISION=\"-1\" SCALE=\"-1\" LENGTH=\"200\"",
+                "NAME=\"Remark\" DISPLAYNAME=\"订单备注\" ISPK=\"0\" INDEX=\"9\" TYPENAME=\"nvarchar\" "
+                "PRECISION=\"-1\" "
                 "SCALE=\"-1\" LENGTH=\"300\"");
-  const auto script = runCli({"script", "--folder", folder.string(), "--connection", db.ConnectionString(),
-                              "--table", "Orders"});
+  const auto script = runCli(
+      {"script", "--folder", folder.string(), "--connection", db.ConnectionString(), "--table", "Orders"});
   ASSERT_EQ(script.status, 0) << script.err;
-  EXPECT_NE(script.out.find("--[ORDERS];\r\nALTER TABLE ORDERS MODIFY Remark VARCHAR(300) default 'no \"rush\"' NULL;"),
+  EXPECT_NE(script.out.find(
+                "--[ORDERS];\r\nALTER TABLE ORDERS MODIFY Remark VARCHAR(300) default 'no \"rush\"' NULL;"),
             std::string::npos)
       << script.out;
-  const auto build = runCli({"build", "--folder", folder.string(), "--connection", db.ConnectionString(), "--table",
-                             "Orders"});
+  const auto build = runCli(
+      {"build", "--folder", folder.string(), "--connection", db.ConnectionString(), "--table", "Orders"});
   ASSERT_EQ(build.status, 0) << build.err;
   EXPECT_NE(build.out.find("ALTER TABLE ORDERS MODIFY Remark VARCHAR(300)"), std::string::npos) << build.out;
   const auto after = runCli({"script", "--folder", folder.string(), "--connection", db.ConnectionString()});

@@ -80,7 +80,8 @@ TEST(MySQLDatabase, CreatedFoundSwitchedToAndBuiltInto) {
   EXPECT_FALSE(builder.CreateDatabase(name, 5, "", false, "")) << "created twice";
   EXPECT_FALSE(builder.DropDatabase(name));
   EXPECT_EQ(firstValue(builder, "SELECT DEFAULT_CHARACTER_SET_NAME FROM information_schema.SCHEMATA WHERE "
-                                "SCHEMA_NAME = '" + name + "'"),
+                                "SCHEMA_NAME = '" +
+                                    name + "'"),
             "utf8mb4");
 
   builder.UseDatabase(name, "", "");
@@ -93,7 +94,8 @@ TEST(MySQLDatabase, CreatedFoundSwitchedToAndBuiltInto) {
 
   const Schema schema = related();
   BuildAll(builder, schema);
-  EXPECT_EQ(firstValue(builder, "SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '" + name + "'"),
+  EXPECT_EQ(firstValue(builder,
+                       "SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '" + name + "'"),
             "2");
   EXPECT_EQ(ScriptAll(builder, schema), "");
   EXPECT_EQ(CompareWithServer(builder, schema), "");

@@ -29,7 +29,8 @@ TEST(ConnectionValue, ReplacesTheItemOrAppendsIt) {
 }
 
 TEST(ConnectionValue, WhatIsWrittenReadsBack) {
-  const std::string text = SetConnectionValue("Provider=SQLOLEDB;Password=old;Data Source=s", "Password=", "a;b\"c");
+  const std::string text =
+      SetConnectionValue("Provider=SQLOLEDB;Password=old;Data Source=s", "Password=", "a;b\"c");
   EXPECT_EQ(TqvDBInfo::PasswordOf(text), "a;b\"c");
   EXPECT_EQ(TqvDBInfo::ServerOf(text), "s");
 }

@@ -21,7 +21,8 @@ public:
 TEST(DBList, BuilderClassesRegisterInTheOrderOfTheEngineLists) {
   TqvDBList list;
   RegisterBuilderClasses(list);
-  EXPECT_EQ(list.Names(), (std::vector<std::string>{"Access", "SQLServer", "Oracle", "MySQL", "SQLAnyWhere"}));
+  EXPECT_EQ(list.Names(),
+            (std::vector<std::string>{"Access", "SQLServer", "Oracle", "MySQL", "SQLAnyWhere"}));
   std::vector<std::string> names{"stale"};
   list.GetNames(names);
   EXPECT_EQ(names.size(), 5u);
@@ -62,9 +63,11 @@ TEST(DBList, ProvidersFindTheirEngine) {
     }
   }
   // A connection string names its builder class by its driver or provider.
-  auto builder = BuilderClassOfConnection(
-                     "DRIVER={MySQL Connector/ODBC v5}; SERVER=localhost; DATABASE=shop; UID=root; PWD=; OPTION=3;", list)
-                     .Create();
+  auto builder =
+      BuilderClassOfConnection(
+          "DRIVER={MySQL Connector/ODBC v5}; SERVER=localhost; DATABASE=shop; UID=root; PWD=; OPTION=3;",
+          list)
+          .Create();
   EXPECT_NE(dynamic_cast<TqvMySQLMorwen *>(builder.get()), nullptr);
   EXPECT_EQ(BuilderClassOfEngine("oracle", list).ClassName(), "TqvOracleMorwen");
   EXPECT_EQ(BuilderClassOfEngine("Nothing", list).ClassName(), "TqvMorwen");

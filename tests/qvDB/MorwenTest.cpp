@@ -89,7 +89,10 @@ protected:
         continue;
       if (r.size() > 5 && !r[5].IsNull() && r[5].ToString() != key.fkTable)
         continue;
-      row.Set("FK_TABLE_NAME", key.fkTable).Set("FK_NAME", key.fkName).Set("PK_TABLE_NAME", key.pkTable).Append();
+      row.Set("FK_TABLE_NAME", key.fkTable)
+          .Set("FK_NAME", key.fkName)
+          .Set("PK_TABLE_NAME", key.pkTable)
+          .Append();
     }
     return rows;
   }
@@ -106,7 +109,8 @@ void buildOrders(TqvResTableInfo &t) {
   addForeignKey(t, "FK_Orders_Customers", "CustomerId", "Customers", "CustomerId");
 }
 
-template <class Builder> std::vector<std::string> built(bool dropFirst, int parts, Recorder<Builder> &builder) {
+template <class Builder>
+std::vector<std::string> built(bool dropFirst, int parts, Recorder<Builder> &builder) {
   TqvResTableInfo orders;
   buildOrders(orders);
   EXPECT_TRUE(builder.BuildTable("Orders", orders, dropFirst, parts));
@@ -135,30 +139,36 @@ TEST(Morwen, BuildsCreateUpperCaseTablesThatTheirKeysFindExceptOnSQLServer) {
   Recorder<TqvAccessMorwen> access;
   Recorder<TqvSQLAnyWhereMorwen> anyWhere;
   // SQL Server runs the whole script as one batch, names as defined.
-  EXPECT_EQ(built(false, 15, sqlServer),
-            std::vector<std::string>{script(
-                {"CREATE TABLE [Orders] ([OrderId] int  NOT NULL,[CustomerId] int  NOT NULL,[Note] varchar(40) default "
-                 "'none' NULL)",
-                 "ALTER TABLE [Orders] WITH NOCHECK ADD CONSTRAINT [PK_Orders] PRIMARY KEY  CLUSTERED (OrderId)  ON "
-                 "[PRIMARY]",
-                 "CREATE NONCLUSTERED INDEX [IX_Orders_Customer] ON [Orders] (CustomerId)  ON [PRIMARY]",
-                 "ALTER TABLE [Orders] ADD CONSTRAINT [FK_Orders_Customers] FOREIGN KEY (CustomerId) REFERENCES "
-                 "[Customers] (CustomerId)"})});
-  EXPECT_EQ(built(false, 8, oracle),
-            std::vector<std::string>{"ALTER TABLE \"ORDERS\" ADD CONSTRAINT \"FK_ORDERS_CUSTOMERS\" FOREIGN KEY "
-                                     "(CustomerId) REFERENCES \"CUSTOMERS\" (CustomerId)"});
+  EXPECT_EQ(
+      built(false, 15, sqlServer),
+      std::vector<std::string>{script(
+          {"CREATE TABLE [Orders] ([OrderId] int  NOT NULL,[CustomerId] int  NOT NULL,[Note] varchar(40) "
+           "default "
+           "'none' NULL)",
+           "ALTER TABLE [Orders] WITH NOCHECK ADD CONSTRAINT [PK_Orders] PRIMARY KEY  CLUSTERED (OrderId)  "
+           "ON "
+           "[PRIMARY]",
+           "CREATE NONCLUSTERED INDEX [IX_Orders_Customer] ON [Orders] (CustomerId)  ON [PRIMARY]",
+           "ALTER TABLE [Orders] ADD CONSTRAINT [FK_Orders_Customers] FOREIGN KEY (CustomerId) REFERENCES "
+           "[Customers] (CustomerId)"})});
+  EXPECT_EQ(
+      built(false, 8, oracle),
+      std::vector<std::string>{"ALTER TABLE \"ORDERS\" ADD CONSTRAINT \"FK_ORDERS_CUSTOMERS\" FOREIGN KEY "
+                               "(CustomerId) REFERENCES \"CUSTOMERS\" (CustomerId)"});
   // The key names the tables as builds create them.
-  EXPECT_EQ(built(false, 15, access),
-            (std::vector<std::string>{
-                "CREATE TABLE [ORDERS] ([OrderId] int NOT NULL ,[CustomerId] int NOT NULL ,[Note] varchar(40) NULL "
-                "default 'none')",
-                "ALTER TABLE [ORDERS] ADD CONSTRAINT [PK_Orders] PRIMARY KEY CLUSTERED (OrderId)",
-                "CREATE  INDEX [IX_Orders_Customer] ON [ORDERS] (CustomerId) ",
-                "ALTER TABLE [ORDERS] ADD CONSTRAINT [FK_Orders_Customers] FOREIGN KEY (CustomerId) REFERENCES "
-                "[CUSTOMERS] (CustomerId)"}));
+  EXPECT_EQ(
+      built(false, 15, access),
+      (std::vector<std::string>{
+          "CREATE TABLE [ORDERS] ([OrderId] int NOT NULL ,[CustomerId] int NOT NULL ,[Note] varchar(40) NULL "
+          "default 'none')",
+          "ALTER TABLE [ORDERS] ADD CONSTRAINT [PK_Orders] PRIMARY KEY CLUSTERED (OrderId)",
+          "CREATE  INDEX [IX_Orders_Customer] ON [ORDERS] (CustomerId) ",
+          "ALTER TABLE [ORDERS] ADD CONSTRAINT [FK_Orders_Customers] FOREIGN KEY (CustomerId) REFERENCES "
+          "[CUSTOMERS] (CustomerId)"}));
   EXPECT_EQ(built(false, 8, anyWhere),
-            std::vector<std::string>{"ALTER TABLE ORDERS ADD CONSTRAINT FK_Orders_Customers FOREIGN KEY (CustomerId) "
-                                     "REFERENCES CUSTOMERS (CustomerId)"});
+            std::vector<std::string>{
+                "ALTER TABLE ORDERS ADD CONSTRAINT FK_Orders_Customers FOREIGN KEY (CustomerId) "
+                "REFERENCES CUSTOMERS (CustomerId)"});
 }
 
 TEST(Morwen, RebuildOnSQLServerDropsIncomingKeysThenTheTableInOneBatch) {
@@ -173,12 +183,13 @@ TEST(Morwen, RebuildOnSQLServerDropsIncomingKeysThenTheTableInOneBatch) {
                   {"Orders", "FK_Orders_Customers", "Customers"}};
   const auto statements = built(true, 7, builder);
   ASSERT_EQ(statements.size(), 1u);
-  EXPECT_EQ(statements[0].rfind(script({"ALTER TABLE [OrderLines] DROP CONSTRAINT [FK_OrderLines_Orders]",
-                                        "ALTER TABLE [Payments] DROP CONSTRAINT [FK_Payments_Orders]",
-                                        "if exists (select id from sysobjects where id = object_id(N'[Orders]') and "
-                                        "OBJECTPROPERTY(id, N'IsUserTable') = 1)\r\nDROP TABLE [Orders]",
-                                        "CREATE TABLE [Orders] ("}),
-                                0),
+  EXPECT_EQ(statements[0].rfind(
+                script({"ALTER TABLE [OrderLines] DROP CONSTRAINT [FK_OrderLines_Orders]",
+                        "ALTER TABLE [Payments] DROP CONSTRAINT [FK_Payments_Orders]",
+                        "if exists (select id from sysobjects where id = object_id(N'[Orders]') and "
+                        "OBJECTPROPERTY(id, N'IsUserTable') = 1)\r\nDROP TABLE [Orders]",
+                        "CREATE TABLE [Orders] ("}),
+                0),
             0u)
       << statements[0];
 }
@@ -217,15 +228,17 @@ TEST(Morwen, AlteringTypesOnSQLServerDropsTheDefaultConstraintFirst) {
   builder.answers[defaultQuery] = "DF__Orders__Note__1A2B";
   EXPECT_TRUE(builder.BuildTable("Orders", wanted, false, 7));
   EXPECT_EQ(builder.statements,
-            (std::vector<std::string>{defaultQuery, script({"ALTER TABLE [Orders] DROP CONSTRAINT [DF__Orders__Note__1A2B]",
-                                                            "ALTER TABLE [Orders] ALTER COLUMN [Note] int  NULL"})}));
+            (std::vector<std::string>{defaultQuery,
+                                      script({"ALTER TABLE [Orders] DROP CONSTRAINT [DF__Orders__Note__1A2B]",
+                                              "ALTER TABLE [Orders] ALTER COLUMN [Note] int  NULL"})}));
 
   // A longer column keeps its type and its default.
   buildOrders(wanted);
   wanted.Column(2).Length = 80;
   builder.statements.clear();
   EXPECT_TRUE(builder.BuildTable("Orders", wanted, false, 7));
-  EXPECT_EQ(builder.statements, std::vector<std::string>{"ALTER TABLE [Orders] ALTER COLUMN [Note] varchar(80)  NULL"});
+  EXPECT_EQ(builder.statements,
+            std::vector<std::string>{"ALTER TABLE [Orders] ALTER COLUMN [Note] varchar(80)  NULL"});
 }
 
 TEST(Morwen, AlteringElsewhereWorksOnTheUpperCaseTable) {
@@ -237,8 +250,9 @@ TEST(Morwen, AlteringElsewhereWorksOnTheUpperCaseTable) {
   Recorder<TqvOracleMorwen> oracle;
   oracle.tables["ORDERS"] = &live;
   EXPECT_TRUE(oracle.BuildTable("Orders", wanted, false, 7));
-  EXPECT_EQ(oracle.statements, (std::vector<std::string>{"ALTER TABLE \"ORDERS\" MODIFY(\"NOTE\" VARCHAR2(40)  NOT NULL)",
-                                                         "ALTER TABLE \"ORDERS\" ADD (\"EXTRA\" NUMBER(10, 0)  NULL)"}));
+  EXPECT_EQ(oracle.statements,
+            (std::vector<std::string>{"ALTER TABLE \"ORDERS\" MODIFY(\"NOTE\" VARCHAR2(40)  NOT NULL)",
+                                      "ALTER TABLE \"ORDERS\" ADD (\"EXTRA\" NUMBER(10, 0)  NULL)"}));
   // Nothing to do: nothing runs.
   Recorder<TqvAccessMorwen> access;
   access.tables["ORDERS"] = &live;
@@ -258,10 +272,12 @@ TEST(Morwen, InvalidDefinitionsAreNeverBuiltButScripted) {
 
 TEST(Morwen, ConstraintChecksSwitchPerKeyOnSQLServerOnly) {
   Recorder<TqvSQLServerMorwen> sqlServer;
-  sqlServer.keys = {{"Orders", "FK_A", "X"}, {"Orders", "FK_B", "Y"}, {"Orders", "FK_B", "Y"}, {"Other", "FK_C", "Z"}};
+  sqlServer.keys = {
+      {"Orders", "FK_A", "X"}, {"Orders", "FK_B", "Y"}, {"Orders", "FK_B", "Y"}, {"Other", "FK_C", "Z"}};
   sqlServer.DisableConstraints("Orders", "");
-  EXPECT_EQ(sqlServer.statements, (std::vector<std::string>{"ALTER TABLE [Orders] NOCHECK CONSTRAINT [FK_A]",
-                                                             "ALTER TABLE [Orders] NOCHECK CONSTRAINT [FK_B]"}));
+  EXPECT_EQ(sqlServer.statements,
+            (std::vector<std::string>{"ALTER TABLE [Orders] NOCHECK CONSTRAINT [FK_A]",
+                                      "ALTER TABLE [Orders] NOCHECK CONSTRAINT [FK_B]"}));
   sqlServer.statements.clear();
   sqlServer.EnableConstraints("Orders", "FK_B");
   EXPECT_EQ(sqlServer.statements, std::vector<std::string>{"ALTER TABLE [Orders] CHECK CONSTRAINT [FK_B]"});
@@ -294,8 +310,10 @@ TEST(MorwenDatabase, SQLServerMakesTheFolderOfItsDataFile) {
   builder.databaseExists = false;
   EXPECT_TRUE(builder.CreateDatabase("Shop", 5, "", false, file));
   EXPECT_TRUE(std::filesystem::is_directory(temp / "db" / "sub"));
-  EXPECT_EQ(builder.statements, std::vector<std::string>{"CREATE DATABASE [Shop]  ON PRIMARY (NAME = 'Shop_Data', "
-                                                         "FILENAME = '" + file + "' , SIZE = 5)"});
+  EXPECT_EQ(builder.statements,
+            std::vector<std::string>{"CREATE DATABASE [Shop]  ON PRIMARY (NAME = 'Shop_Data', "
+                                     "FILENAME = '" +
+                                     file + "' , SIZE = 5)"});
   // A file of a Windows server is the server's business.
   builder.statements.clear();
   EXPECT_TRUE(builder.CreateDatabase("Shop", 5, "", true, "D:\\db\\Shop_Data.mdf"));
@@ -384,38 +402,48 @@ TEST(MorwenDatabase, UseDatabaseSwitchesTheConnectionKeepingTheServer) {
   const std::string app = AppFolder();
   const UseCase cases[] = {
       {"SQLServer", [] { return std::make_unique<TqvSQLServerMorwen>(); },
-       "Provider=SQLOLEDB;User ID=sa;Password=old;Data Source=db1,1433;Initial Catalog=master;Persist Security "
+       "Provider=SQLOLEDB;User ID=sa;Password=old;Data Source=db1,1433;Initial Catalog=master;Persist "
+       "Security "
        "Info=True",
        "Shop", "new", "",
-       "Provider=SQLOLEDB;User ID=sa;Password=new;Data Source=db1,1433;Initial Catalog=Shop;Persist Security Info=True",
+       "Provider=SQLOLEDB;User ID=sa;Password=new;Data Source=db1,1433;Initial Catalog=Shop;Persist Security "
+       "Info=True",
        "sa"},
       {"Oracle", [] { return std::make_unique<TqvOracleMorwen>(); },
-       "Provider=OraOLEDB.Oracle;User ID=SYSTEM;Password=old;Data Source=ora/XE;Persist Security Info=True", "APP",
-       "pw;1", "", "Provider=OraOLEDB.Oracle;User ID=APP;Password=\"pw;1\";Data Source=ora/XE;Persist Security Info=True",
+       "Provider=OraOLEDB.Oracle;User ID=SYSTEM;Password=old;Data Source=ora/XE;Persist Security Info=True",
+       "APP", "pw;1", "",
+       "Provider=OraOLEDB.Oracle;User ID=APP;Password=\"pw;1\";Data Source=ora/XE;Persist Security Info=True",
        "APP"},
       {"Access", [] { return std::make_unique<TqvAccessMorwen>(); },
-       "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Password=;Data Source=/old.mdb;Persist Security Info=True",
+       "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Password=;Data Source=/old.mdb;Persist Security "
+       "Info=True",
        "Shop", "", "$/Data",
-       "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Password=;Data Source=" + app + "Data/Shop.mdb;Persist "
-       "Security Info=True",
+       "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Password=;Data Source=" + app +
+           "Data/Shop.mdb;Persist "
+           "Security Info=True",
        "Admin"},
       {"SQLAnyWhere", [] { return std::make_unique<TqvSQLAnyWhereMorwen>(); },
-       "Provider=SAOLEDB;User ID=dba;Password=sql;Initial Catalog=old.db;Persist Security Info=True", "Shop", "sql",
-       temp.str(), "Provider=SAOLEDB;User ID=dba;Password=sql;Initial Catalog=" + temp.str() + "/Shop.db;Persist "
-       "Security Info=True",
+       "Provider=SAOLEDB;User ID=dba;Password=sql;Initial Catalog=old.db;Persist Security Info=True", "Shop",
+       "sql", temp.str(),
+       "Provider=SAOLEDB;User ID=dba;Password=sql;Initial Catalog=" + temp.str() +
+           "/Shop.db;Persist "
+           "Security Info=True",
        "dba"},
       {"SQLAnyWhere", [] { return std::make_unique<TqvSQLAnyWhereMorwen>(); },
-       "Provider=SAOLEDB;User ID=dba;Password=sql;Initial Catalog=old.db;Persist Security Info=True", "Shop", "sql",
-       (temp / "missing").string(),
+       "Provider=SAOLEDB;User ID=dba;Password=sql;Initial Catalog=old.db;Persist Security Info=True", "Shop",
+       "sql", (temp / "missing").string(),
        "Provider=SAOLEDB;User ID=dba;Password=sql;Initial Catalog=Shop;Persist Security Info=True", "dba"},
       {"MySQL", [] { return std::make_unique<TqvMySQLMorwen>(); },
-       "DRIVER={MySQL Connector/ODBC v5}; SERVER=10.0.0.5; DATABASE=mysql; UID=root; PWD=; OPTION=3;PORT=3307; ",
+       "DRIVER={MySQL Connector/ODBC v5}; SERVER=10.0.0.5; DATABASE=mysql; UID=root; PWD=; "
+       "OPTION=3;PORT=3307; ",
        "shop", "", "",
-       "DRIVER={MySQL Connector/ODBC v5}; SERVER=10.0.0.5; DATABASE=shop; UID=root; PWD=; OPTION=3;PORT=3307; ",
+       "DRIVER={MySQL Connector/ODBC v5}; SERVER=10.0.0.5; DATABASE=shop; UID=root; PWD=; "
+       "OPTION=3;PORT=3307; ",
        "shop"},
       // Without a connection string the engine's own form is written.
       {"SQLServer", [] { return std::make_unique<TqvSQLServerMorwen>(); }, "", "Shop", "pw", "",
-       "Provider=SQLOLEDB;User ID=;Password=pw;Data Source=;Initial Catalog=Shop;Persist Security Info=True", ""},
+       "Provider=SQLOLEDB;User ID=;Password=pw;Data Source=;Initial Catalog=Shop;Persist Security Info=True",
+       ""},
   };
   for (const UseCase &c : cases) {
     auto builder = c.create();

@@ -24,7 +24,8 @@ inline std::string shellQuote(const std::string &arg) {
 }
 
 // Runs morwen-cli with args; env adds variables (an empty value removes one).
-inline CliRun runCli(const std::vector<std::string> &args, const std::map<std::string, std::string> &env = {}) {
+inline CliRun runCli(const std::vector<std::string> &args,
+                     const std::map<std::string, std::string> &env = {}) {
   TempDir dir;
   std::string command;
   for (const auto &[name, value] : env)
