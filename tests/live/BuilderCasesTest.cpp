@@ -141,6 +141,13 @@ const BuildCase cases[] = {
              "ALTER TABLE CHILD ADD CONSTRAINT FK_Child_Parent FOREIGN KEY (ParentId) REFERENCES PARENT (Id) "
              " ON "
              "DELETE CASCADE"})},
+    // A key written without rules is made without a rule clause and reads back as NO ACTION.
+    {"ForeignKeyWithoutRules",
+     [](Schema &s) {
+       Table(s, "Child").ConstraintRow(0).UpdateRule.clear();
+       Table(s, "Child").ConstraintRow(0).DeleteRule = "RESTRICT";
+     },
+     noChange, ""},
     {"DropForeignKeyWithTheIndexMadeForIt", withLooseKey,
      [](Schema &s) { Table(s, "Child").ConstraintRow(1).Valid = false; },
      "ALTER TABLE CHILD DROP CONSTRAINT FK_Child_Alt, DROP INDEX IF EXISTS FK_Child_Alt"},
