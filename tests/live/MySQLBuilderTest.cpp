@@ -169,3 +169,15 @@ TEST(MySQLBuilder, WithoutAConnectionScriptsCreateAndRebuildsFail) {
   EXPECT_THROW(builder.BuildScript("Parent", *schema.front(), true, 7), EqvError);
   EXPECT_THROW(builder.DropTable("PARENT"), EqvError);
 }
+
+// The generic builder knows no catalogue query of its own: it asks the driver's catalogue.
+TEST(MySQLDatabase, TheGenericBuilderAsksTheDriversCatalogue) {
+  ScratchDatabase db("generic");
+  db.Run("CREATE TABLE t (id INT NOT NULL)");
+  TqvMorwen builder;
+  builder.SetConnectionString(db.ConnectionString());
+  EXPECT_TRUE(builder.DatabaseExists(db.Name()));
+  EXPECT_FALSE(builder.DatabaseExists(db.Name() + "_none"));
+  EXPECT_TRUE(builder.TableExists("t"));
+  EXPECT_FALSE(builder.TableExists("u"));
+}
