@@ -1,7 +1,6 @@
 // Reading the structure of tables made by plain DDL back into definitions, per table and from a
 // catalogue snapshot, with the MariaDB catalogue's wrong answers corrected.
 #include "LiveServer.h"
-#include "MySQLTestDialect.h"
 
 #include "qvCore/qvDBInfo.h"
 #include "qvDB/qvCustomBuilder.h"
@@ -104,7 +103,7 @@ protected:
     for (const char *ddl : schemaDDL)
       db_.Run(ddl);
     builder_.SetConnectionString(db_.ConnectionString());
-    builder_.DatabaseName = db_.Name();
+    builder_.SetDatabaseName(db_.Name());
   }
 
   std::string read(const std::string &table) {
@@ -114,8 +113,7 @@ protected:
   }
 
   ScratchDatabase db_;
-  livetest::MySQLTestDialect dialect_;
-  TqvCustomBuilder builder_{dbtMySQL, &dialect_};
+  TqvCustomBuilder builder_{dbtMySQL};
 };
 
 } // namespace
