@@ -4,6 +4,7 @@
 
 #include "qvCore/qvDBInfo.h"
 #include "qvDB/qvCustomBuilder.h"
+#include "qvDB/qvSQLParserFactory.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -205,4 +206,24 @@ TEST_F(StructureRead, ReadingMergesIntoAnExistingDefinition) {
   const auto *added = definition.FindColumn("rating");
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->DisplayName, "rating");
+}
+
+TEST_F(StructureRead, TheGeneratorFindsNothingToChangeInWhatWasReadBack) {
+  auto parser = CreateSQLParser("MySQL", &builder_);
+  for (const char *table : {"customer", "orders", "order_line"}) {
+    TqvResTableInfo definition;
+    ASSERT_GT(builder_.ReadStructure(table, definition), 0);
+    definition.Header().Valid = true;
+    EXPECT_EQ(parser->TableScript(table, definition, false, 15), "") << table;
+  }
+}
+
+TEST_F(StructureRead, RecreatingATableDropsEachIncomingKeyOnce) {
+  auto parser = CreateSQLParser("MySQL", &builder_);
+  TqvResTableInfo definition;
+  ASSERT_GT(builder_.ReadStructure("orders", definition), 0);
+  std::string script = parser->TableScript("orders", definition, true, 1);
+  EXPECT_EQ(script.rfind("ALTER TABLE order_line DROP CONSTRAINT fk_line_order;", 0), 0u) << script;
+  const std::string drop = "ALTER TABLE order_line DROP CONSTRAINT fk_line_order";
+  EXPECT_EQ(script.find("fk_line_order", drop.size()), script.npos) << script;
 }
