@@ -92,7 +92,7 @@ std::unique_ptr<TqvMorwen> ConnectedBuilder(const Args &args) {
         info.BuildConnectionString(args.Value("server"), args.Value("database"), args.Value("user"), secret);
   }
   builder->SetConnectionString(connection);
-  builder->UserName = info.ConnectionValue(connection, info.UserKey());
+  builder->SetUserName(info.ConnectionValue(connection, info.UserKey()));
   builder->Connect();
   return builder;
 }

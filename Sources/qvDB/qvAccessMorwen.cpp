@@ -62,5 +62,5 @@ void TqvAccessMorwen::UseDatabase(const std::string &database, const std::string
   if (file.empty())
     file = DefaultDatabaseFile(database);
   SwitchConnection({}, file, user, password, false);
-  UserName = user;
+  SetUserName(user);
 }

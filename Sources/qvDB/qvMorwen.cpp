@@ -9,60 +9,6 @@
 
 #include <algorithm>
 
-// What the generator asks of its builder, answered over the builder's connection.
-class TqvMorwen::Host : public TqvParserHost {
-public:
-  explicit Host(TqvMorwen &builder) : builder_(builder) {}
-
-  std::string UserName() const override { return builder_.UserName; }
-
-  bool TableExists(const std::string &table) override { return builder_.TableExists(table); }
-
-  int ReadStructure(const std::string &table, TqvResTableInfo &live) override {
-    builder_.CheckConnection(true);
-    return builder_.ReadStructure(table, live);
-  }
-
-  std::string ReadPrimaryKey(const std::string &table) override {
-    builder_.CheckConnection(true);
-    return builder_.ReadKeyColumns(table, 1);
-  }
-
-  std::optional<std::string> QueryFirstValue(const std::string &sql) override {
-    auto rows = builder_.CatalogueQuery(sql);
-    if (!rows || rows->FieldCount() == 0 || rows->RecordCount() == 0)
-      return std::nullopt;
-    rows->MoveFirst();
-    return rows->Value(0).ToString();
-  }
-
-  // The rowset has a row per column pair: a key over two columns is listed once here, so that
-  // it is not dropped twice.
-  std::vector<TqvForeignKeyRef> IncomingForeignKeys(const std::string &table) override {
-    builder_.CheckConnection(true);
-    auto rows = builder_.OpenIncomingForeignKeys(table);
-    std::vector<TqvForeignKeyRef> keys;
-    const int tableField = rows->FindField("FK_TABLE_NAME");
-    const int nameField = rows->FindField("FK_NAME");
-    if (tableField < 0 || nameField < 0)
-      return keys;
-    for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
-      TqvForeignKeyRef key{rows->Value(tableField).ToString(), rows->Value(nameField).ToString()};
-      if (key.FkName.empty())
-        continue;
-      const bool seen = std::any_of(keys.begin(), keys.end(), [&](const TqvForeignKeyRef &k) {
-        return SameText(k.FkTableName, key.FkTableName) && SameText(k.FkName, key.FkName);
-      });
-      if (!seen)
-        keys.push_back(std::move(key));
-    }
-    return keys;
-  }
-
-private:
-  TqvMorwen &builder_;
-};
-
 namespace {
 
 std::unique_ptr<TqvCustomSQLParser> commonParser(TqvParserHost *host) {
@@ -84,9 +30,7 @@ constexpr TqvBuilderClass commonClass("TqvMorwen", &commonInfo, &createCommon);
 TqvMorwen::TqvMorwen() : TqvMorwen(dbtUnknown, &commonParser) {}
 
 TqvMorwen::TqvMorwen(TqvDBType engine, ParserClass parserClass)
-    : TqvCustomBuilder(engine), host_(std::make_unique<Host>(*this)), parser_(parserClass(host_.get())) {
-  SetDialect(&parser_->Info());
-}
+    : TqvCustomBuilder(engine), parser_(parserClass(this)) {}
 
 TqvMorwen::~TqvMorwen() = default;
 
@@ -199,10 +143,6 @@ std::unique_ptr<TqvResTableInfo> TqvMorwen::BuildDefinition(const TqvResTableInf
   return copy;
 }
 
-std::vector<TqvForeignKeyRef> TqvMorwen::IncomingForeignKeys(const std::string &table) {
-  return host_->IncomingForeignKeys(table);
-}
-
 std::string TqvMorwen::BuildScript(const std::string &table, const TqvResTableInfo &definition, bool recreate,
                                    int parts) {
   return GetTableScript(BuildTableName(table), *BuildDefinition(definition), recreate, parts);
@@ -264,5 +204,5 @@ void TqvMorwen::UseDatabase(const std::string &database, const std::string &pass
   const std::string server = info.ConnectionValue(ConnectionString(), info.ServerKey());
   const std::string user = info.ConnectionValue(ConnectionString(), info.UserKey());
   SwitchConnection(server, database, user, password, false);
-  UserName = user;
+  SetUserName(user);
 }

@@ -61,7 +61,7 @@ public:
   virtual const TqvBuilderClass &BuilderClass() const;
   std::string EngineName() const { return BuilderClass().EngineName(); }
 
-  // The statement generator, owned; it asks this builder for live facts.
+  // The statement generator, owned; this builder answers its questions about the live database.
   TqvCustomSQLParser &Parser() const { return *parser_; }
   const TqvCustomSQLInfo &Info() const { return parser_->Info(); }
 
@@ -137,15 +137,11 @@ protected:
   // password, keeping its other items; from the engine's template when there is none yet.
   void SwitchConnection(const std::string &server, const std::string &database, const std::string &user,
                         const std::string &password, bool switchUser);
-  // The foreign keys of other tables (or of the table itself) that reference table, each once.
-  std::vector<TqvForeignKeyRef> IncomingForeignKeys(const std::string &table);
   // The generator class of an engine's generator type.
   template <class Parser> static std::unique_ptr<TqvCustomSQLParser> MakeParser(TqvParserHost *host) {
     return std::make_unique<Parser>(host);
   }
 
 private:
-  class Host;
-  std::unique_ptr<Host> host_;
   std::unique_ptr<TqvCustomSQLParser> parser_;
 };

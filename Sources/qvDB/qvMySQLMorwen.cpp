@@ -85,5 +85,5 @@ int TqvMySQLMorwen::ReadColumns(const std::string &table, TqvResTableInfo &defin
 void TqvMySQLMorwen::UseDatabase(const std::string &database, const std::string &password,
                                  const std::string &folder) {
   TqvMorwen::UseDatabase(database, password, folder);
-  UserName = database;
+  SetUserName(database);
 }

@@ -58,5 +58,5 @@ void TqvOracleMorwen::UseDatabase(const std::string &database, const std::string
   const TqvCustomConnectionInfo &connection = ConnectionInfo();
   const std::string server = connection.ConnectionValue(ConnectionString(), connection.ServerKey());
   SwitchConnection(server, {}, database, password, true);
-  UserName = database;
+  SetUserName(database);
 }

@@ -39,5 +39,5 @@ void TqvSQLAnyWhereMorwen::UseDatabase(const std::string &database, const std::s
   if (file.empty())
     file = DefaultDatabaseFile(database);
   SwitchConnection({}, file, user, password, false);
-  UserName = user;
+  SetUserName(user);
 }

@@ -85,7 +85,7 @@ TEST(MySQLDatabase, CreatedFoundSwitchedToAndBuiltInto) {
             "utf8mb4");
 
   builder.UseDatabase(name, "", "");
-  EXPECT_EQ(builder.UserName, name);
+  EXPECT_EQ(builder.UserName(), name);
   EXPECT_EQ(TqvDBInfo::DatabaseOf(builder.ConnectionString()), name);
   // Same server: the private port is kept.
   EXPECT_NE(builder.ConnectionString().find("PORT=" + std::to_string(MariaDBPort())), std::string::npos)

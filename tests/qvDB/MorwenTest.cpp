@@ -450,6 +450,6 @@ TEST(MorwenDatabase, UseDatabaseSwitchesTheConnectionKeepingTheServer) {
     builder->SetConnectionString(c.before);
     builder->UseDatabase(c.database, c.password, c.folder);
     EXPECT_EQ(builder->ConnectionString(), c.after) << c.engine;
-    EXPECT_EQ(builder->UserName, c.userName) << c.engine;
+    EXPECT_EQ(builder->UserName(), c.userName) << c.engine;
   }
 }
