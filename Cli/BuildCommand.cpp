@@ -1,10 +1,16 @@
-// morwen-cli build: creates or alters the tables of the database to match their definitions.
+// morwen-cli build: creates or updates the tables of a definition folder in a live database, as
+// the workbench's "build all" does: every table with its columns, keys and indexes first, then
+// every table's foreign keys, so that each key finds its table. It prints the statements it
+// runs; a statement the database refuses is shown as an error block and ends the build.
 #include "CliCommon.h"
 #include "Commands.h"
 
+#include "qvCore/qvLookup.h"
 #include "qvDB/qvDBResController.h"
+#include "qvDB/qvSQLText.h"
 
 #include <ostream>
+#include <vector>
 
 namespace cli {
 
@@ -22,25 +28,44 @@ const OptionSpec options[] = {
     UserOption,
     PasswordFileOption,
     {"table", "NAME", true, false, "build only this table (default: every table of the folder)"},
-    {"rebuild", nullptr, false, false, "drop each table and create it anew (its rows are lost)"},
+    {"rebuild", nullptr, false, false,
+     "drop every table first and create it again, EMPTY: its rows are lost"},
 };
+
+// A comment line as the scripts write them: "--[text];".
+std::string comment(const std::string &text) {
+  std::string name = text;
+  for (char &c : name)
+    if (c == '\r' || c == '\n' || c == ';')
+      c = ' ';
+  return "--" + qvsql::Format("[%s];", {name});
+}
 
 int runBuild(const Args &args, std::ostream &out, std::ostream &err) {
   auto controller = OpenController(ResolveTarget(args, true), args, err);
   const std::vector<int> tables = SelectedTables(*controller, args);
   const bool rebuild = args.Has("rebuild");
+  TqvMorwen &builder = controller->Builder();
+  builder.OnStatement = [&](const std::string &statement) { out << statement << ";\r\n" << std::flush; };
+
   std::vector<bool> built(tables.size());
-  // Every table first, then the foreign keys, so that each key finds the table it refers to.
   for (std::size_t i = 0; i < tables.size(); ++i) {
-    PrintProgress(err, controller->TableNames()[tables[i]], i * 100.0 / tables.size());
+    const std::string name = controller->TableNames()[static_cast<std::size_t>(tables[i])];
+    PrintProgress(err, name, i * 100.0 / tables.size());
+    out << comment(builder.BuildTableName(name)) << "\r\n" << std::flush;
     built[i] = controller->BuildTable(tables[i], rebuild, qvPartTable | qvPartIndexes);
+    if (!built[i])
+      out << comment(name + ": not built, the definition is marked not valid") << "\r\n";
   }
-  PrintProgress(err, "foreign keys", -1);
-  for (std::size_t i = 0; i < tables.size(); ++i)
-    if (built[i])
-      controller->BuildTable(tables[i], rebuild, qvPartForeignKeys);
-  for (std::size_t i = 0; i < tables.size(); ++i)
-    out << controller->TableNames()[tables[i]] << "\t" << (built[i] ? "built" : "skipped: not valid") << "\n";
+  out << comment(Lookup("RSBuildingFK", "Building Foreign Key")) << "\r\n";
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    if (!built[i])
+      continue;
+    out << comment(builder.BuildTableName(controller->TableNames()[static_cast<std::size_t>(tables[i])]))
+        << "\r\n"
+        << std::flush;
+    controller->BuildTable(tables[i], rebuild, qvPartForeignKeys);
+  }
   return Done;
 }
 
@@ -49,12 +74,15 @@ int runBuild(const Args &args, std::ostream &out, std::ostream &err) {
 const Command BuildCommand = {
     "build",
     "(--scheme NAME | --folder DIR CONNECTION) [--table NAME]... [--rebuild]",
-    "create or alter the tables of the database to match their definitions",
-    "Creates every table that the database lacks and alters every table it has until it\n"
-    "matches its definition: first the tables with their columns, keys and indexes, then\n"
-    "the foreign keys. With --rebuild each table is dropped and created anew, empty.\n"
-    "Prints one line per table: its name, a tab, and \"built\", or \"skipped: not valid\"\n"
-    "for a definition marked not valid. Stops at the first database error.",
+    "create or update the tables of a definition folder in a database",
+    "Creates every table of the folder that the database lacks and alters every table it\n"
+    "has until it matches its definition (columns, primary key, unique constraints and\n"
+    "indexes); then adds, changes or drops the foreign keys, table by table. With\n"
+    "--rebuild every table is dropped and created again, empty. Statements are printed as\n"
+    "they run, under a comment line \"--[TABLE];\" per table (tables are created in upper\n"
+    "case on every engine but SQL Server); a table whose definition is marked not valid is\n"
+    "skipped with a comment saying so. A statement the database refuses is shown on\n"
+    "standard error with the database's message and ends the build (exit status 1).",
     options,
     &runBuild,
     0,

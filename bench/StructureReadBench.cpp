@@ -4,11 +4,10 @@
 // The benchmark starts a private server with scripts/test-mariadb.sh (or uses the one in the folder
 // named by MORWEN_TEST_MARIADB), generates the database, runs, and prints the ratio of the
 // structure read to mysqldump. Goal: a ratio of 1 or less.
-#include "../tests/live/MySQLTestDialect.h"
-
 #include "qvADO/qvConnection.h"
 #include "qvCore/qvDBInfo.h"
 #include "qvDB/qvCustomBuilder.h"
+#include "qvDB/qvSQLInfoCatalog.h"
 
 #include <benchmark/benchmark.h>
 
@@ -114,8 +113,6 @@ void generate() {
     admin->Execute(createTable(i));
 }
 
-livetest::MySQLTestDialect dialect;
-
 // Reads every table's columns, index rows and foreign-key rows, as a synchronisation does.
 void readAll(TqvCustomBuilder &builder, benchmark::State &state) {
   std::vector<std::string> tables;
@@ -135,7 +132,7 @@ void readAll(TqvCustomBuilder &builder, benchmark::State &state) {
 }
 
 void BM_ReadStructureSnapshot(benchmark::State &state) {
-  TqvCustomBuilder builder(dbtMySQL, &dialect);
+  TqvCustomBuilder builder(dbtMySQL);
   builder.SetConnectionString(server.connectionString(database));
   builder.Connect();
   for (auto _ : state) {
@@ -146,7 +143,7 @@ void BM_ReadStructureSnapshot(benchmark::State &state) {
 
 // Only the set-based reading of the catalogue (the five information_schema queries).
 void BM_CatalogSnapshotLoad(benchmark::State &state) {
-  TqvCustomBuilder builder(dbtMySQL, &dialect);
+  TqvCustomBuilder builder(dbtMySQL);
   builder.SetConnectionString(server.connectionString(database));
   builder.Connect();
   for (auto _ : state)
@@ -154,7 +151,7 @@ void BM_CatalogSnapshotLoad(benchmark::State &state) {
 }
 
 void BM_ReadStructurePerTable(benchmark::State &state) {
-  TqvCustomBuilder builder(dbtMySQL, &dialect);
+  TqvCustomBuilder builder(dbtMySQL);
   builder.SetConnectionString(server.connectionString(database));
   builder.Connect();
   for (auto _ : state)
@@ -164,7 +161,7 @@ void BM_ReadStructurePerTable(benchmark::State &state) {
 // The same reads through the ODBC driver's own catalogue (what a builder without the engine's
 // catalogue would do): one schema-wide scan per foreign-key call.
 void BM_ReadStructureODBCCatalogue(benchmark::State &state) {
-  TqvCustomBuilder builder(dbtUnknown, &dialect);
+  TqvCustomBuilder builder(dbtUnknown, &TqvSQLInfoCatalog::OfType(dbtMySQL));
   builder.SetConnectionString(server.connectionString(database));
   builder.Connect();
   for (auto _ : state) {

@@ -12,7 +12,9 @@ using qvodbc::Handle;
 
 namespace {
 
-enum class Kind { Null, Integer, Double, Text, Binary };
+// Text goes as UTF-16, or as UTF-8 bytes (Utf8) to drivers that take those through the
+// narrow calls: converting every value costs those drivers more than sending it.
+enum class Kind { Null, Integer, Double, Text, Binary, Utf8 };
 
 Kind kindOf(const TqvVariant &v) {
   switch (v.value().index()) {
@@ -49,6 +51,8 @@ size_t sizeOf(Kind kind, const TqvVariant &v) {
     return 8;
   case Kind::Binary:
     return v.IsBytes() ? std::get<TqvBytes>(v.value()).size() : 0;
+  case Kind::Utf8:
+    return v.ToString().size() + 1;
   default:
     return (v.ToString().size() + 1) * sizeof(SQLWCHAR); // UTF-16 units never exceed UTF-8 bytes
   }
@@ -90,6 +94,14 @@ void fill(ParamBuffer &b, size_t i, const TqvVariant &v) {
     b.maxUnits = std::max(b.maxUnits, bytes.size());
     break;
   }
+  case Kind::Utf8: {
+    const std::string text = v.ToString();
+    std::memcpy(slot, text.data(), text.size());
+    slot[text.size()] = 0;
+    b.indicators[i] = SQLLEN(text.size());
+    b.maxUnits = std::max(b.maxUnits, text.size());
+    break;
+  }
   default: {
     auto wide = qvodbc::Widen(v.ToString());
     size_t units = wide.size() - 1;
@@ -114,6 +126,9 @@ void bind(const Handle &stmt, SQLUSMALLINT number, ParamBuffer &b) {
     break;
   case Kind::Binary:
     cType = SQL_C_BINARY, sqlType = b.maxUnits > 8000 ? SQL_LONGVARBINARY : SQL_VARBINARY;
+    break;
+  case Kind::Utf8:
+    cType = SQL_C_CHAR, sqlType = b.maxUnits > 8000 ? SQL_LONGVARCHAR : SQL_VARCHAR;
     break;
   default:
     sqlType = b.maxUnits > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
@@ -152,8 +167,8 @@ void TqvConnection::ExecuteBatch(const std::string &commandText, size_t rowCount
     for (size_t p = 0; p < paramCount; ++p)
       kinds[p] = combine(kinds[p], kindOf(value(r, p)));
   for (auto &k : kinds)
-    if (k == Kind::Null)
-      k = Kind::Text;
+    if (k == Kind::Null || k == Kind::Text)
+      k = in.narrowUtf8 ? Kind::Utf8 : Kind::Text;
 
   // Rows per round trip: up to 1000, fewer when long values would make the buffers large.
   constexpr size_t maxRows = 1000;
@@ -165,7 +180,9 @@ void TqvConnection::ExecuteBatch(const std::string &commandText, size_t rowCount
   while (start < rowCount) {
     std::vector<size_t> element(paramCount);
     for (size_t p = 0; p < paramCount; ++p)
-      element[p] = kinds[p] == Kind::Text ? sizeof(SQLWCHAR) : kinds[p] == Kind::Binary ? 1 : 8;
+      element[p] = kinds[p] == Kind::Text                               ? sizeof(SQLWCHAR)
+                   : kinds[p] == Kind::Binary || kinds[p] == Kind::Utf8 ? 1
+                                                                        : 8;
     size_t end = start;
     while (end < rowCount && end - start < maxRows) {
       std::vector<size_t> grown = element;

@@ -9,6 +9,7 @@
 #include "qvCore/qvSysUtils.h"
 #include "qvDB/qvCatalogDialect.h"
 #include "qvDB/qvMySQLCatalog.h"
+#include "qvDB/qvSQLInfoCatalog.h"
 #include "qvDB/qvSQLLog.h"
 #include "qvDB/qvSQLScript.h"
 #include "qvDB/qvSchemaCache.h"
@@ -32,7 +33,11 @@ const char *const unit = "Sources/qvDB/qvDBRes";
 } // namespace
 
 TqvCustomBuilder::TqvCustomBuilder(TqvDBType engine, const TqvCatalogDialect *dialect)
-    : engine_(engine), dialect_(dialect) {}
+    : engine_(engine), dialect_(dialect ? dialect : &TqvSQLInfoCatalog::OfType(engine)) {}
+
+void TqvCustomBuilder::SetDialect(const TqvCatalogDialect *dialect) {
+  dialect_ = dialect ? dialect : &TqvSQLInfoCatalog::OfType(engine_);
+}
 
 TqvCustomBuilder::~TqvCustomBuilder() = default;
 
@@ -85,9 +90,9 @@ void TqvCustomBuilder::Open() {
 
 std::string TqvCustomBuilder::OwnerName() {
   if (engine_ == dbtOracle)
-    return UserName;
-  if (!DatabaseName.empty())
-    return DatabaseName;
+    return userName_;
+  if (!databaseName_.empty())
+    return databaseName_;
   if (connection_ && connection_->IsOpen())
     return connection_->CurrentCatalog();
   return {};
@@ -178,11 +183,6 @@ void TqvCustomBuilder::ExecuteScript(const std::string &script) {
     }
     throw;
   }
-}
-
-const TqvCatalogDialect &TqvCustomBuilder::RequireDialect() const {
-  qvAssert(dialect_ != nullptr, unit);
-  return *dialect_;
 }
 
 bool TqvCustomBuilder::LengthsInCharacters() const {

@@ -533,14 +533,12 @@ bool TqvDBResController::ConfirmSyncFromDB() {
 // ---- Scripts and builds
 
 std::string TqvDBResController::TableScript(bool recreate, bool withHeader, int parts) {
-  std::string text;
   BeforeScript();
-  const std::string name = CurrentTableName();
-  if (withHeader)
-    text = "--[" + name + "];\r\n";
   TqvMorwen &builder = Builder();
+  const std::string name = builder.BuildTableName(CurrentTableName());
+  std::string text = withHeader ? "--[" + name + "];\r\n" : std::string();
   const auto built = builder.BuildDefinition(CurrentTable());
-  std::string script = builder.GetTableScript(builder.BuildTableName(name), *built, recreate, parts);
+  std::string script = builder.GetTableScript(name, *built, recreate, parts);
   if (Trim(script).empty())
     script = "--[" + Lookup("RSTableNoUpdate", "No Update") + "];";
   return text + script;

@@ -229,8 +229,9 @@ public:
   // Parts: qvPartTable | qvPartIndexes (7: the table with its keys and indexes),
   // qvPartForeignKeys (8), or all (15).
 
-  // The script of the current table: with withHeader, a comment line "--[table];" first; when
-  // there is nothing to do, "--[No Update];". recreate: drop and create instead of altering.
+  // The script of the current table: with withHeader, a comment line "--[TABLE];" first (the
+  // name as builds give it); when there is nothing to do, "--[No Update];". recreate: drop and
+  // create instead of altering.
   virtual std::string TableScript(bool recreate, bool withHeader, int parts);
   // Every table with parts 7 (reporting progress), then every table with parts 8.
   virtual std::string AllTablesScript(bool recreate, bool withHeader, const TqvDBResProgress &progress = {});

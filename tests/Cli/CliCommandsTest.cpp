@@ -1,7 +1,7 @@
 // morwen-cli without a database: help for every command, the table list, column copies, and
 // one clear line with a meaningful status for every mistake (a wrong option, a missing scheme,
 // a server that cannot be reached).
-#include "Cli/CliRunner.h"
+#include "support/CliRun.h"
 
 #include "qvCore/qvDBResXMLFiler.h"
 
@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
-using clitest::CliHome;
-using clitest::CliRun;
+using testsupport::CliHome;
+using testsupport::CliRun;
 
 namespace {
 
@@ -30,7 +30,7 @@ fs::path CopyShop(const CliHome &home) {
 } // namespace
 
 TEST(CliCommands, HelpDocumentsEveryCommandAndOption) {
-  const CliRun help = clitest::RunCli({"--help"});
+  const CliRun help = testsupport::runCli({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char *text :
        {"tables", "script", "build", "sync", "copy-column", "schemes", "--scheme NAME", "--folder DIR",
@@ -38,7 +38,7 @@ TEST(CliCommands, HelpDocumentsEveryCommandAndOption) {
         "--table NAME", "--from-db", "--no-old-name", "Exit status"})
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
   for (const char *command : {"tables", "script", "build", "sync", "copy-column", "schemes"}) {
-    const CliRun one = clitest::RunCli({command, "--help"});
+    const CliRun one = testsupport::runCli({command, "--help"});
     EXPECT_EQ(one.status, 0) << command;
     EXPECT_EQ(one.out.rfind(std::string("Usage: morwen-cli ") + command, 0), 0u) << one.out;
     EXPECT_NE(one.out.find("Options:"), std::string::npos) << command;
@@ -77,8 +77,8 @@ TEST(CliCommands, MistakesGiveOneLineAndAStatus) {
   };
   const Case cases[] = {
       {{"tables", "--folder", shop, "--colour"}, 2, "unknown option '--colour'"},
-      {{"build", "--folder", shop}, 2, "missing connection"},
-      {{"tables"}, 2, "missing option '--scheme' or '--folder'"},
+      {{"build", "--folder", shop}, 2, "missing option '--connection'"},
+      {{"tables"}, 2, "missing option '--folder' (or '--scheme')"},
       {{"sync", "--scheme", "Nope"}, 1, "scheme 'Nope' does not exist"},
       {{"build", "--scheme", "Nope", "--folder", shop}, 2, "--scheme gives the folder"},
       {{"tables", "--folder", (home / "none").string()}, 1, "does not exist"},

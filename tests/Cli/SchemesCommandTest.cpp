@@ -1,6 +1,6 @@
 // morwen-cli schemes: schemes stored by one process are read by another, with the
 // connection string encrypted in an owner-only file; mistakes give one line and a status.
-#include "Cli/CliRunner.h"
+#include "support/CliRun.h"
 
 #include "qvCore/qvIniFile.h"
 #include "qvDB/qvDBInfo.h"
@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
-using clitest::CliHome;
-using clitest::CliRun;
+using testsupport::CliHome;
+using testsupport::CliRun;
 
 namespace {
 

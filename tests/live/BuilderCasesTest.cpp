@@ -5,8 +5,8 @@
 #include "LiveServer.h"
 #include "SchemaSupport.h"
 
-#include "qvDB/DialectTestSupport.h"
 #include "qvCore/qvSysUtils.h"
+#include "qvDB/DialectTestSupport.h"
 #include "qvDB/qvMySQLMorwen.h"
 
 #include <functional>
@@ -118,23 +118,36 @@ const BuildCase cases[] = {
      },
      "DROP INDEX IX_Parent_Name ON PARENT"},
     {"AddUniqueConstraint", noChange,
-     [](Schema &s) { addIndex(Table(s, "Child"), {"UQ_Child_Tag", "Tag", false, true, false, true}); },
+     [](Schema &s) {
+       addIndex(Table(s, "Child"), {"UQ_Child_Tag", "Tag", false, true, false, true});
+     },
      "ALTER TABLE CHILD ADD CONSTRAINT UQ_Child_Tag UNIQUE  (Tag)"},
     {"ChangePrimaryKey", noChange,
-     [](Schema &s) { addIndex(Table(s, "Child"), {"PK_Child", "Qty", true, true, true, true}); },
+     [](Schema &s) {
+       addIndex(Table(s, "Child"), {"PK_Child", "Qty", true, true, true, true});
+     },
      "ALTER TABLE CHILD DROP PRIMARY KEY, ADD CONSTRAINT PK_Child PRIMARY KEY (Id,Qty)"},
     {"AddForeignKey", noChange,
      [](Schema &s) {
        addColumn(Table(s, "Child"), "OtherId", "int", -1, true);
        addForeignKey(Table(s, "Child"), "FK_Child_Other", "OtherId", "Parent", "Id", true);
      },
-     script({"ALTER TABLE CHILD ADD OtherId INT  NULL",
-             "ALTER TABLE CHILD ADD CONSTRAINT FK_Child_Other FOREIGN KEY (OtherId) REFERENCES PARENT (Id)  ON "
-             "DELETE CASCADE"})},
+     script(
+         {"ALTER TABLE CHILD ADD OtherId INT  NULL",
+          "ALTER TABLE CHILD ADD CONSTRAINT FK_Child_Other FOREIGN KEY (OtherId) REFERENCES PARENT (Id)  ON "
+          "DELETE CASCADE"})},
     {"ChangeRule", noChange, [](Schema &s) { Table(s, "Child").ConstraintRow(0).SetDeleteCascade(true); },
      script({"ALTER TABLE CHILD DROP CONSTRAINT FK_Child_Parent, DROP INDEX IF EXISTS FK_Child_Parent",
-             "ALTER TABLE CHILD ADD CONSTRAINT FK_Child_Parent FOREIGN KEY (ParentId) REFERENCES PARENT (Id)  ON "
+             "ALTER TABLE CHILD ADD CONSTRAINT FK_Child_Parent FOREIGN KEY (ParentId) REFERENCES PARENT (Id) "
+             " ON "
              "DELETE CASCADE"})},
+    // A key written without rules is made without a rule clause and reads back as NO ACTION.
+    {"ForeignKeyWithoutRules",
+     [](Schema &s) {
+       Table(s, "Child").ConstraintRow(0).UpdateRule.clear();
+       Table(s, "Child").ConstraintRow(0).DeleteRule = "RESTRICT";
+     },
+     noChange, ""},
     {"DropForeignKeyWithTheIndexMadeForIt", withLooseKey,
      [](Schema &s) { Table(s, "Child").ConstraintRow(1).Valid = false; },
      "ALTER TABLE CHILD DROP CONSTRAINT FK_Child_Alt, DROP INDEX IF EXISTS FK_Child_Alt"},
@@ -144,7 +157,9 @@ const BuildCase cases[] = {
              "ALTER TABLE CHILD ADD CONSTRAINT FK_Child_Alt FOREIGN KEY (Alt2) REFERENCES PARENT (Id)"})},
 };
 
-void PrintTo(const BuildCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const BuildCase &c, std::ostream *out) {
+  *out << c.name;
+}
 
 class BuilderCase : public ::testing::TestWithParam<BuildCase> {};
 

@@ -2,19 +2,19 @@
 // its connection string kept as upper-case hexadecimal digits; build, script and sync.
 #include "LiveServer.h"
 
-#include "Cli/CliRunner.h"
 #include "qvCore/qvIniFile.h"
 #include "qvDB/qvDBInfo.h"
 #include "qvDB/qvDBResSchemeController.h"
+#include "support/CliRun.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
-using clitest::CliHome;
-using clitest::CliRun;
 using livetest::ScratchDatabase;
+using testsupport::CliHome;
+using testsupport::CliRun;
 
 TEST(CliLive, AStoredSchemeServesTheOtherCommands) {
   ScratchDatabase db("cli");
@@ -51,9 +51,8 @@ TEST(CliLive, AStoredSchemeServesTheOtherCommands) {
 
   const CliRun build = home.Run({"build", "--scheme", "Shop"});
   ASSERT_EQ(build.status, 0) << build.err;
-  EXPECT_EQ(std::count(build.out.begin(), build.out.end(), '\n'), 9);
-  EXPECT_NE(build.out.find("Orders\tbuilt\n"), std::string::npos);
-  EXPECT_NE(build.err.find("[  0%] Addresses"), std::string::npos);
+  EXPECT_NE(build.out.find("--[ORDERS];\r\nCREATE TABLE ORDERS ("), std::string::npos) << build.out;
+  EXPECT_NE(build.err.find("[  0%] Addresses"), std::string::npos); // progress on stderr
 
   const CliRun live = home.Run({"tables", "--scheme", "Shop", "--from-db"});
   ASSERT_EQ(live.status, 0) << live.err;
@@ -67,8 +66,8 @@ TEST(CliLive, AStoredSchemeServesTheOtherCommands) {
   EXPECT_NE(sync.out.find("Customers\tsynced\n"), std::string::npos);
   const CliRun script = home.Run({"script", "--scheme", "Shop", "--table", "Orders", "--table", "Customers"});
   ASSERT_EQ(script.status, 0) << script.err;
-  EXPECT_EQ(script.out, "--[Orders];\r\n--[No Update];\r\n--[Customers];\r\n--[No Update];\r\n--[Orders];\r\n"
-                        "--[No Update];\r\n--[Customers];\r\n--[No Update];\r\n");
+  EXPECT_EQ(script.out, "--[ORDERS];\r\n--[No Update];\r\n--[CUSTOMERS];\r\n--[No Update];\r\n--[ORDERS];\r\n"
+                        "--[No Update];\r\n--[CUSTOMERS];\r\n--[No Update];\r\n");
 
   // --all also writes the tables only the database has.
   db.Run("CREATE TABLE Audit (Id INT NOT NULL PRIMARY KEY, Note VARCHAR(100))");

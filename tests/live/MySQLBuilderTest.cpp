@@ -80,11 +80,12 @@ TEST(MySQLDatabase, CreatedFoundSwitchedToAndBuiltInto) {
   EXPECT_FALSE(builder.CreateDatabase(name, 5, "", false, "")) << "created twice";
   EXPECT_FALSE(builder.DropDatabase(name));
   EXPECT_EQ(firstValue(builder, "SELECT DEFAULT_CHARACTER_SET_NAME FROM information_schema.SCHEMATA WHERE "
-                                "SCHEMA_NAME = '" + name + "'"),
+                                "SCHEMA_NAME = '" +
+                                    name + "'"),
             "utf8mb4");
 
   builder.UseDatabase(name, "", "");
-  EXPECT_EQ(builder.UserName, name);
+  EXPECT_EQ(builder.UserName(), name);
   EXPECT_EQ(TqvDBInfo::DatabaseOf(builder.ConnectionString()), name);
   // Same server: the private port is kept.
   EXPECT_NE(builder.ConnectionString().find("PORT=" + std::to_string(MariaDBPort())), std::string::npos)
@@ -93,7 +94,8 @@ TEST(MySQLDatabase, CreatedFoundSwitchedToAndBuiltInto) {
 
   const Schema schema = related();
   BuildAll(builder, schema);
-  EXPECT_EQ(firstValue(builder, "SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '" + name + "'"),
+  EXPECT_EQ(firstValue(builder,
+                       "SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '" + name + "'"),
             "2");
   EXPECT_EQ(ScriptAll(builder, schema), "");
   EXPECT_EQ(CompareWithServer(builder, schema), "");
@@ -166,4 +168,16 @@ TEST(MySQLBuilder, WithoutAConnectionScriptsCreateAndRebuildsFail) {
   EXPECT_EQ(builder.BuildScript("Parent", *schema.front(), false, 7).rfind("CREATE TABLE PARENT", 0), 0u);
   EXPECT_THROW(builder.BuildScript("Parent", *schema.front(), true, 7), EqvError);
   EXPECT_THROW(builder.DropTable("PARENT"), EqvError);
+}
+
+// The generic builder knows no catalogue query of its own: it asks the driver's catalogue.
+TEST(MySQLDatabase, TheGenericBuilderAsksTheDriversCatalogue) {
+  ScratchDatabase db("generic");
+  db.Run("CREATE TABLE t (id INT NOT NULL)");
+  TqvMorwen builder;
+  builder.SetConnectionString(db.ConnectionString());
+  EXPECT_TRUE(builder.DatabaseExists(db.Name()));
+  EXPECT_FALSE(builder.DatabaseExists(db.Name() + "_none"));
+  EXPECT_TRUE(builder.TableExists("t"));
+  EXPECT_FALSE(builder.TableExists("u"));
 }

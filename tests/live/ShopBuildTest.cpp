@@ -16,7 +16,9 @@ using namespace livetest;
 
 namespace {
 
-Schema shop() { return LoadSchema((testsupport::sourceDir() / "examples" / "shop").string()); }
+Schema shop() {
+  return LoadSchema((testsupport::sourceDir() / "examples" / "shop").string());
+}
 
 bool inAnyKey(const Schema &schema, const TqvResTableInfo &table, const std::string &column) {
   for (int i = 0; i < table.IndexCount(); ++i)
@@ -138,7 +140,8 @@ bool dropIndex(Schema &s) {
   for (auto t = s.rbegin(); t != s.rend(); ++t)
     for (const std::string &name : indexNames(**t)) {
       auto rows = indexRows(**t, name);
-      if (rows.front()->PrimaryKey || rows.front()->Constraint || leadsForeignKey(**t, rows.front()->ColumnName))
+      if (rows.front()->PrimaryKey || rows.front()->Constraint ||
+          leadsForeignKey(**t, rows.front()->ColumnName))
         continue;
       for (auto *r : rows)
         r->Valid = false;
@@ -202,13 +205,11 @@ struct NamedChange {
   Change apply;
 };
 
-const NamedChange changes[] = {{"remove a column", removeColumn},
-                               {"lengthen a column", lengthenColumn},
-                               {"add a column", addColumn},
-                               {"change an index's columns", changeIndexColumns},
-                               {"drop an index", dropIndex},
-                               {"add a foreign key", addForeignKey},
-                               {"change a rule", changeRule}};
+const NamedChange changes[] = {
+    {"remove a column", removeColumn}, {"lengthen a column", lengthenColumn},
+    {"add a column", addColumn},       {"change an index's columns", changeIndexColumns},
+    {"drop an index", dropIndex},      {"add a foreign key", addForeignKey},
+    {"change a rule", changeRule}};
 
 } // namespace
 

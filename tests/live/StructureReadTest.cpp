@@ -1,10 +1,10 @@
 // Reading the structure of tables made by plain DDL back into definitions, per table and from a
 // catalogue snapshot, with the MariaDB catalogue's wrong answers corrected.
 #include "LiveServer.h"
-#include "MySQLTestDialect.h"
 
 #include "qvCore/qvDBInfo.h"
 #include "qvDB/qvCustomBuilder.h"
+#include "qvDB/qvSQLParserFactory.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -104,7 +104,7 @@ protected:
     for (const char *ddl : schemaDDL)
       db_.Run(ddl);
     builder_.SetConnectionString(db_.ConnectionString());
-    builder_.DatabaseName = db_.Name();
+    builder_.SetDatabaseName(db_.Name());
   }
 
   std::string read(const std::string &table) {
@@ -114,8 +114,7 @@ protected:
   }
 
   ScratchDatabase db_;
-  livetest::MySQLTestDialect dialect_;
-  TqvCustomBuilder builder_{dbtMySQL, &dialect_};
+  TqvCustomBuilder builder_{dbtMySQL};
 };
 
 } // namespace
@@ -207,4 +206,24 @@ TEST_F(StructureRead, ReadingMergesIntoAnExistingDefinition) {
   const auto *added = definition.FindColumn("rating");
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->DisplayName, "rating");
+}
+
+TEST_F(StructureRead, TheGeneratorFindsNothingToChangeInWhatWasReadBack) {
+  auto parser = CreateSQLParser("MySQL", &builder_);
+  for (const char *table : {"customer", "orders", "order_line"}) {
+    TqvResTableInfo definition;
+    ASSERT_GT(builder_.ReadStructure(table, definition), 0);
+    definition.Header().Valid = true;
+    EXPECT_EQ(parser->TableScript(table, definition, false, 15), "") << table;
+  }
+}
+
+TEST_F(StructureRead, RecreatingATableDropsEachIncomingKeyOnce) {
+  auto parser = CreateSQLParser("MySQL", &builder_);
+  TqvResTableInfo definition;
+  ASSERT_GT(builder_.ReadStructure("orders", definition), 0);
+  std::string script = parser->TableScript("orders", definition, true, 1);
+  EXPECT_EQ(script.rfind("ALTER TABLE order_line DROP CONSTRAINT fk_line_order;", 0), 0u) << script;
+  const std::string drop = "ALTER TABLE order_line DROP CONSTRAINT fk_line_order";
+  EXPECT_EQ(script.find("fk_line_order", drop.size()), script.npos) << script;
 }

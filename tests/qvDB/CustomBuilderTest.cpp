@@ -1,6 +1,7 @@
 // The builder without a server: what it refuses and what it logs.
 #include "qvCore/qvErrors.h"
 #include "qvDB/qvCustomBuilder.h"
+#include "qvDB/qvSQLInfoCatalog.h"
 #include "qvDB/qvSQLLog.h"
 
 #include <algorithm>
@@ -89,10 +90,18 @@ TEST_F(CustomBuilder, TheLogMasksSecretsAndKeepsLineBreaks) {
   EXPECT_EQ(lineCount(log), 11);
 }
 
-TEST_F(CustomBuilder, ReadingStructureNeedsADialect) {
-  TqvCustomBuilder builder;
-  std::vector<std::string> names;
-  EXPECT_THROW(builder.ReadTableNames(names, true), EqvError);
+TEST_F(CustomBuilder, EachEngineReadsWithItsOwnDialect) {
+  for (TqvDBType engine : {dbtSQLServer, dbtOracle, dbtAccess, dbtSQLAnyWhere, dbtMySQL, dbtUnknown}) {
+    TqvCustomBuilder builder(engine);
+    EXPECT_EQ(builder.Dialect().EngineName(), DBTypeName(engine));
+  }
+  TqvCustomBuilder builder(dbtOracle);
+  builder.SetDialect(&TqvSQLInfoCatalog::OfType(dbtMySQL));
+  EXPECT_EQ(builder.Dialect().EngineName(), "MySQL");
+  builder.SetDialect(nullptr);
+  EXPECT_EQ(builder.Dialect().EngineName(), "Oracle");
+  // Without a connection no table exists, and a generator working for the builder scripts a create.
+  EXPECT_FALSE(builder.TableExists("T"));
 }
 
 TEST_F(CustomBuilder, RestrictionsFollowTheEngine) {
@@ -108,7 +117,7 @@ TEST_F(CustomBuilder, RestrictionsFollowTheEngine) {
   };
   for (const auto &c : cases) {
     TqvCustomBuilder builder(c.engine);
-    builder.UserName = c.user;
+    builder.SetUserName(c.user);
     EXPECT_EQ(builder.SchemaRestriction(), c.schema) << DBTypeName(c.engine) << " " << c.user;
     auto list = builder.TableListRestrictions();
     ASSERT_EQ(list.size(), 4u);
@@ -117,10 +126,10 @@ TEST_F(CustomBuilder, RestrictionsFollowTheEngine) {
     EXPECT_EQ(list[3], TqvVariant("TABLE"));
   }
   TqvCustomBuilder oracle(dbtOracle);
-  oracle.UserName = "scott";
-  oracle.DatabaseName = "ignored";
+  oracle.SetUserName("scott");
+  oracle.SetDatabaseName("ignored");
   EXPECT_EQ(oracle.OwnerName(), "scott");
   TqvCustomBuilder other(dbtMySQL);
-  other.DatabaseName = "shop";
+  other.SetDatabaseName("shop");
   EXPECT_EQ(other.OwnerName(), "shop");
 }

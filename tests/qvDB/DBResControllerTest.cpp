@@ -325,14 +325,14 @@ TEST(DBResControllerScripts, WithoutAConnectionTheScriptsCreateEveryTable) {
   EXPECT_EQ(percents.size(), 9u);
   EXPECT_EQ(percents.front(), 0);
   EXPECT_LT(percents.back(), 100);
-  // Tables are named as builds create them; the comment lines keep the listed names.
-  EXPECT_NE(script.find("--[Orders];\r\nCREATE TABLE ORDERS ("), std::string::npos) << script.substr(0, 400);
+  // Tables are named as builds create them, in the comment lines too.
+  EXPECT_NE(script.find("--[ORDERS];\r\nCREATE TABLE ORDERS ("), std::string::npos) << script.substr(0, 400);
   EXPECT_NE(script.find("REFERENCES CUSTOMERS"), std::string::npos);
   EXPECT_LT(script.rfind("CREATE TABLE"), script.find("FOREIGN KEY"));
-  EXPECT_NE(script.find("--[Customers];\r\n--[No Update];"), std::string::npos);
+  EXPECT_NE(script.find("--[CUSTOMERS];\r\n--[No Update];"), std::string::npos);
 
   controller->GoTo(controller->FindTable("Customers"));
-  EXPECT_EQ(controller->TableScript(false, true, qvPartForeignKeys), "--[Customers];\r\n--[No Update];");
+  EXPECT_EQ(controller->TableScript(false, true, qvPartForeignKeys), "--[CUSTOMERS];\r\n--[No Update];");
   // Building needs a connection.
   EXPECT_THROW(controller->BuildTable(0, false, 15), EqvError);
 

@@ -151,7 +151,7 @@ TEST(StructureRead, PrimaryKeyTextCarriesTheNameWhereTheEngineReportsIt) {
 TEST(StructureRead, IndexRowsAreMarkedByTheConstraintList) {
   FakeDialect dialect;
   FakeCatalogBuilder builder(dbtOracle, &dialect);
-  builder.UserName = "scott";
+  builder.SetUserName("scott");
   auto indexes = NewSchemaRowset(adSchemaIndexes);
   TqvSchemaRow ix(*indexes);
   ix.Set("INDEX_NAME", "PK_T")
