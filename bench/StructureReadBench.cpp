@@ -192,6 +192,8 @@ BENCHMARK(BM_MysqldumpNoData)->Unit(benchmark::kMillisecond)->UseRealTime()->Min
 // Remembers each benchmark's time per iteration for the ratio printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+  // Colours only on a terminal.
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
   void ReportRuns(const std::vector<Run> &runs) override {
     for (const auto &run : runs)
       if (!run.error_occurred)
