@@ -1,10 +1,15 @@
 #include "CliCommon.h"
 
+#include "qvADO/qvConnectionString.h"
 #include "qvCore/qvApp.h"
 #include "qvCore/qvErrors.h"
+#include "qvCore/qvLookup.h"
 #include "qvCore/qvStreams.h"
 #include "qvCore/qvSysUtils.h"
+#include "qvDB/qvConnectionValue.h"
 #include "qvDB/qvDBInfo.h"
+#include "qvDB/qvDBList.h"
+#include "qvDB/qvDBResControllers.h"
 #include "qvDB/qvDBResSchemeController.h"
 
 #include <cstdlib>
@@ -26,8 +31,10 @@ const OptionSpec EngineOption = {"engine", "NAME", false, false,
                                  "Access, SQLServer, Oracle, MySQL or SQLAnyWhere (any letter case)"};
 const OptionSpec ServerOption = {"server", "HOST", false, false, "database server"};
 const OptionSpec PortOption = {"port", "N", false, false, "server port (MySQL)"};
-const OptionSpec DatabaseOption = {"database", "NAME", false, false, "database (for Access: the database file)"};
-const OptionSpec UserOption = {"user", "NAME", false, false, "user name (default: the engine's administrator)"};
+const OptionSpec DatabaseOption = {"database", "NAME", false, false,
+                                   "database (for Access: the database file)"};
+const OptionSpec UserOption = {"user", "NAME", false, false,
+                               "user name (default: the engine's administrator)"};
 const OptionSpec PasswordFileOption = {"password-file", "FILE", false, false,
                                        "read the password from the first line of FILE (else from the "
                                        "environment variable MORWEN_PASSWORD)"};
@@ -36,7 +43,9 @@ namespace {
 
 const char *const connectionParts[] = {"server", "port", "database", "user"};
 
-std::string knownEngines() { return "Access, SQLServer, Oracle, MySQL, SQLAnyWhere"; }
+std::string knownEngines() {
+  return "Access, SQLServer, Oracle, MySQL, SQLAnyWhere";
+}
 
 std::string readPassword(const Args &args) {
   if (args.Has("password-file")) {
@@ -45,56 +54,13 @@ std::string readPassword(const Args &args) {
     try {
       text = ReadFileBytes(file);
     } catch (const std::exception &) {
-      throw EqvError("cannot read password file '" + file + "'");
+      throw EqvError("password file '" + file + "' cannot be read");
     }
     const std::size_t end = text.find_first_of("\r\n");
     return end == std::string::npos ? text : text.substr(0, end);
   }
   const char *password = std::getenv("MORWEN_PASSWORD");
   return password ? password : "";
-}
-
-std::string quotedValue(const std::string &value) {
-  const bool quote = value.find(';') != std::string::npos || (!value.empty() && value.front() == '"') ||
-                     (!value.empty() && (value.front() == ' ' || value.back() == ' '));
-  if (!quote)
-    return value;
-  std::string text = "\"";
-  for (char c : value)
-    text += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return text + "\"";
-}
-
-// Replaces the value of key (found as the system reads connection strings: the first
-// occurrence, ignoring case) or appends the item.
-std::string withItem(std::string text, const std::string &key, const std::string &value) {
-  const std::size_t at = FindText(text, key);
-  if (at == std::string::npos) {
-    std::string trimmed = TrimRight(text);
-    if (!trimmed.empty() && trimmed.back() != ';')
-      trimmed += ';';
-    return trimmed + key + quotedValue(value) + ";";
-  }
-  const std::size_t start = at + key.size();
-  std::size_t end = start;
-  while (end < text.size() && text[end] == ' ')
-    ++end;
-  if (end < text.size() && text[end] == '"') {
-    for (++end; end < text.size(); ++end)
-      if (text[end] == '"') {
-        if (end + 1 < text.size() && text[end + 1] == '"')
-          ++end;
-        else {
-          ++end;
-          break;
-        }
-      }
-  } else {
-    end = text.find(';', start);
-    if (end == std::string::npos)
-      end = text.size();
-  }
-  return text.replace(start, end - start, quotedValue(value));
 }
 
 } // namespace
@@ -117,7 +83,8 @@ void ApplyLanguage(const Args &args) {
     for (const TqvLanguageEntry &entry : info.Languages())
       names += (names.empty() ? "" : ", ") + entry.Name;
     info.LanguageName = before;
-    throw UsageError("unknown language '" + wanted + "' (available: " + (names.empty() ? "none" : names) + ")");
+    throw UsageError("unknown language '" + wanted + "' (available: " + (names.empty() ? "none" : names) +
+                     ")");
   }
   info.LanguageName = before; // nothing better: the built-in texts
 }
@@ -136,26 +103,29 @@ std::string ConnectionFromOptions(const Args &args) {
   if (args.Has("connection")) {
     for (const char *name : connectionParts)
       if (args.Has(name))
-        throw UsageError(std::string("--connection cannot be combined with --") + name);
+        throw UsageError("give either --connection or --server/--port/--database/--user, not both");
     std::string text = args.Value("connection");
-    const TqvCustomConnectionInfo &info =
-        args.Has("engine") ? TqvDBInfo::InfoClassOfName(args.Value("engine")) : TqvDBInfo::InfoClassOf(text);
-    if (info.DBType() == dbtUnknown)
-      throw UsageError(args.Has("engine") ? "unknown engine '" + args.Value("engine") + "' (known: " + knownEngines() + ")"
-                                          : "cannot tell the engine of the connection string; name it with --engine");
-    if (!info.ConnectionValue(text, info.PasswordKey()).empty())
-      throw UsageError("the connection string holds a password: give it with --password-file or MORWEN_PASSWORD");
+    const std::string named = TqvDBInfo::EngineNameOf(text);
+    if (DBList().Find(named) == nullptr)
+      throw UsageError("the connection string names no known engine (" + knownEngines() + ")");
+    if (args.Has("engine") && !SameText(args.Value("engine"), named))
+      throw UsageError("--engine " + args.Value("engine") +
+                       " does not match the connection string's engine " + named);
+    if (!TqvDBInfo::PasswordOf(text).empty())
+      throw UsageError(
+          "the connection string holds a password: give it with --password-file or MORWEN_PASSWORD "
+          "instead, the command line is visible to other users");
     if (!password.empty())
-      text = withItem(text, info.PasswordKey(), password);
+      text = SetConnectionValue(text, TqvDBInfo::InfoClassOfName(named).PasswordKey(), password);
     return text;
   }
   if (!HasConnectionOptions(args))
     return {};
   if (!args.Has("engine"))
-    throw UsageError("missing option '--engine'");
-  const TqvCustomConnectionInfo &info = TqvDBInfo::InfoClassOfName(args.Value("engine"));
-  if (info.DBType() == dbtUnknown)
+    throw UsageError("missing option '--engine' (or '--connection')");
+  if (DBList().Find(args.Value("engine")) == nullptr)
     throw UsageError("unknown engine '" + args.Value("engine") + "' (known: " + knownEngines() + ")");
+  const TqvCustomConnectionInfo &info = TqvDBInfo::InfoClassOfName(args.Value("engine"));
   const std::string user = args.Has("user") ? args.Value("user") : info.DefaultUser();
   std::string text = info.BuildConnectionString(args.Value("server"), args.Value("database"), user, password);
   if (args.Has("port")) {
@@ -164,7 +134,7 @@ std::string ConnectionFromOptions(const Args &args) {
       throw UsageError("--port needs a port number, not '" + args.Value("port") + "'");
     if (info.DBType() != dbtMySQL)
       throw UsageError("--port applies to MySQL; give the port of other engines with --server");
-    text = withItem(text, "PORT=", std::to_string(port));
+    text = SetConnectionValue(text, "PORT=", std::to_string(port));
   }
   return text;
 }
@@ -173,7 +143,8 @@ Target ResolveTarget(const Args &args, bool needConnection) {
   Target target;
   if (args.Has("scheme")) {
     if (args.Has("folder") || HasConnectionOptions(args))
-      throw UsageError("--scheme gives the folder and the connection: drop --folder and the connection options");
+      throw UsageError(
+          "--scheme gives the folder and the connection: drop --folder and the connection options");
     target.SchemeName = args.Value("scheme");
     TqvDBResSchemeController schemes;
     const int index = schemes.IndexOf(target.SchemeName);
@@ -186,18 +157,86 @@ Target ResolveTarget(const Args &args, bool needConnection) {
     return target;
   }
   if (!args.Has("folder"))
-    throw UsageError("missing option '--scheme' or '--folder'");
+    throw UsageError("missing option '--folder' (or '--scheme')");
   target.WorkPath = args.Value("folder");
   target.ConnectionString = ConnectionFromOptions(args);
   if (needConnection && target.ConnectionString.empty())
-    throw UsageError("missing connection: give --connection, or --engine with --server and --database");
+    throw UsageError("missing option '--connection' (or '--engine' with '--server', '--database', '--user')");
   return target;
+}
+
+std::unique_ptr<TqvDBResController> OpenController(const Target &target, const Args &args,
+                                                   std::ostream &err) {
+  const std::string folder = ExpandAppPath(target.WorkPath);
+  std::error_code ec;
+  if (folder.empty() || !std::filesystem::is_directory(folder, ec))
+    throw EqvError("folder '" + folder + "' does not exist");
+
+  std::unique_ptr<TqvDBResController> controller;
+  if (!target.ConnectionString.empty()) {
+    controller = CreateControllerForConnection(target.ConnectionString);
+    if (!controller)
+      throw EqvError("the connection string names no known engine (" + knownEngines() + ")");
+  } else if (args.Has("engine")) {
+    controller = CreateController(args.Value("engine"));
+    if (!controller)
+      throw UsageError("unknown engine '" + args.Value("engine") + "' (known: " + knownEngines() + ")");
+  } else {
+    controller = std::make_unique<TqvDBResController>();
+  }
+  controller->SetWorkPath(target.WorkPath);
+  TqvMorwen &builder = controller->Builder();
+  // Announcements come as a source without a message; a refused statement as both, shown as
+  // the workbench's Output pane shows it (the source's secrets are masked by the builder).
+  builder.OnError = [&err](const std::string &source, const std::string &message) {
+    if (message.empty())
+      PrintProgress(err, source, -1);
+    else
+      err << Lookup("RSErrorInfo", "出错信息：") << "\n"
+          << message << "\n"
+          << Lookup("RSErrorSource", "错误来源：") << "\n"
+          << source << "\n"
+          << std::flush;
+  };
+  if (!target.ConnectionString.empty()) {
+    builder.SetConnectionString(target.ConnectionString);
+    const TqvCustomConnectionInfo &info = TqvDBInfo::InfoClassOf(target.ConnectionString);
+    builder.SetUserName(info.ConnectionValue(target.ConnectionString, info.UserKey()));
+    try {
+      builder.Connect();
+    } catch (const std::exception &e) {
+      std::string where = info.ConnectionValue(target.ConnectionString, info.ServerKey());
+      if (where.empty())
+        where = info.ConnectionValue(target.ConnectionString, info.DatabaseKey());
+      throw EqvError("cannot connect to '" + Trim(where) + "': " + MaskSecrets(e.what()));
+    }
+  }
+  return controller;
+}
+
+std::vector<int> SelectedTables(TqvDBResController &controller, const Args &args) {
+  std::vector<int> indexes;
+  if (!args.Has("table")) {
+    for (int i = 0; i < controller.Count(); ++i)
+      indexes.push_back(i);
+    return indexes;
+  }
+  for (const std::string &name : args.Values("table")) {
+    const int index = controller.FindTable(name);
+    if (index < 0)
+      throw EqvError("no table '" + name + "' in folder '" + controller.Info().WorkPath() + "'");
+    indexes.push_back(index);
+  }
+  return indexes;
 }
 
 void PrintProgress(std::ostream &err, const std::string &message, double percent) {
   if (message.empty())
     return;
-  err << "[" << std::setw(3) << static_cast<int>(percent) << "%] " << message << "\n" << std::flush;
+  if (percent < 0)
+    err << "       " << message << "\n" << std::flush;
+  else
+    err << "[" << std::setw(3) << static_cast<int>(percent) << "%] " << message << "\n" << std::flush;
 }
 
 } // namespace cli

@@ -7,7 +7,11 @@
 #include "CliArgs.h"
 
 #include <iosfwd>
+#include <memory>
 #include <string>
+#include <vector>
+
+class TqvDBResController;
 
 namespace cli {
 
@@ -51,7 +55,18 @@ struct Target {
 // exist is an EqvError. needConnection: a target without a connection is a UsageError.
 Target ResolveTarget(const Args &args, bool needConnection);
 
-// Progress lines "[ 42%] message" on err; empty messages are not shown.
+// The controller of a target: the engine's controller (by --engine, else by the connection
+// string's provider or driver; the generic one without either), its work folder set (which
+// must exist) and, with a connection, connected. Messages of the builder (an announcement or
+// a table name) go to err as progress lines. A server that cannot be reached is an EqvError.
+std::unique_ptr<TqvDBResController> OpenController(const Target &target, const Args &args, std::ostream &err);
+
+// The indexes of the --table options (all tables without any), in the order given; a name
+// that is not in the list is an EqvError.
+std::vector<int> SelectedTables(TqvDBResController &controller, const Args &args);
+
+// Progress lines "[ 42%] message" on err (a negative percent: the message alone); empty
+// messages are not shown.
 void PrintProgress(std::ostream &err, const std::string &message, double percent);
 
 } // namespace cli

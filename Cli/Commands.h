@@ -28,6 +28,11 @@ std::span<const Command> Commands();
 extern const Command ScriptCommand;
 // morwen-cli schemes: the stored schemes.
 extern const Command SchemesCommand;
+// morwen-cli tables, build, sync, copy-column: the database resource controller.
+extern const Command TablesCommand;
+extern const Command BuildCommand;
+extern const Command SyncCommand;
+extern const Command CopyColumnCommand;
 // morwen-cli export / import: table data through data packages.
 extern const Command ExportCommand;
 extern const Command ImportCommand;

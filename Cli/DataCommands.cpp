@@ -5,7 +5,7 @@
 
 #include "qvCore/qvErrors.h"
 #include "qvCore/qvSysUtils.h"
-#include "qvDB/qvDBResControllers.h"
+#include "qvDB/qvDBResController.h"
 
 #include <filesystem>
 #include <map>
@@ -48,60 +48,31 @@ const OptionSpec importOptions[] = {
      "replace the rows of each table in the package (default: add them to the rows there)"},
 };
 
-// The controller of the target's engine, connected, with the folder's tables as its list.
-std::unique_ptr<TqvDBResController> openController(const Target &target) {
-  RegisterControllerClasses();
-  auto controller = CreateControllerForConnection(target.ConnectionString);
-  if (!controller)
-    throw EqvError("no engine serves this connection string");
-  controller->Builder().SetConnectionString(target.ConnectionString);
-  const std::string folder = ExpandAppPath(target.WorkPath);
-  std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec))
-    throw EqvError("folder '" + folder + "' does not exist");
-  TqvStringArray files;
-  ListFiles(folder, files, ".qv");
-  TqvStringArray &names = controller->TableNames();
-  for (const std::string &file : files) {
-    const std::string name = FileBaseName(file);
-    bool listed = false;
-    for (const std::string &n : names)
-      listed = listed || SameText(n, name);
-    if (!listed)
-      names.push_back(name);
-  }
-  controller->Builder().Connect();
-  return controller;
-}
-
-// The builder's messages ("Exporting:T", "Count:n", "DataImport:T" with the error) as lines
-// on err; failures are also collected by table.
-void reportMessages(TqvDBResController &controller, std::ostream &err, std::set<std::string> *written,
-                    std::map<std::string, std::string> *failures) {
-  controller.Builder().OnError = [&err, written, failures](const std::string &source, const std::string &message) {
-    if (message.empty()) {
-      err << source << "\n" << std::flush;
-      if (written && StartsText("Exporting:", source))
-        written->insert(UpperCase(source.substr(10)));
-      return;
-    }
-    err << "error: " << source << ": " << message << "\n" << std::flush;
-    if (failures && StartsText("DataImport:", source))
+// Passes the builder's messages on to the handler OpenController installed, and collects the
+// tables written ("Exporting:T") and the failed loads ("DataImport:T" with the error).
+void collectMessages(TqvDBResController &controller, std::set<std::string> *written,
+                     std::map<std::string, std::string> *failures) {
+  TqvMorwen &builder = controller.Builder();
+  builder.OnError = [shown = builder.OnError, written, failures](const std::string &source,
+                                                                  const std::string &message) {
+    if (shown)
+      shown(source, message);
+    if (written && message.empty() && StartsText("Exporting:", source))
+      written->insert(UpperCase(source.substr(10)));
+    if (failures && !message.empty() && StartsText("DataImport:", source))
       (*failures)[UpperCase(source.substr(11))] = message;
   };
 }
 
 int runExport(const Args &args, std::ostream &out, std::ostream &err) {
-  const Target target = ResolveTarget(args, true);
-  auto controller = openController(target);
-  const TqvStringArray names = args.Has("table") ? args.Values("table") : controller->TableNames();
+  auto controller = OpenController(ResolveTarget(args, true), args, err);
+  TqvStringArray names;
+  for (int index : SelectedTables(*controller, args))
+    names.push_back(controller->TableNames()[static_cast<std::size_t>(index)]);
   std::set<std::string> written;
-  reportMessages(*controller, err, &written, nullptr);
+  collectMessages(*controller, &written, nullptr);
   const std::string package = args.Value("package");
-  const int count = controller->ExportData(package, &names, [&err](TqvDBResController &, const std::string &message,
-                                                                   double percent) {
-    PrintProgress(err, message, percent);
-  });
+  const int count = controller->ExportData(package, &names);
   for (const std::string &name : names)
     if (!written.count(UpperCase(name)))
       err << "note: " << name << " is not in the package (the table does not exist or has no rows)\n";
@@ -110,10 +81,9 @@ int runExport(const Args &args, std::ostream &out, std::ostream &err) {
 }
 
 int runImport(const Args &args, std::ostream &out, std::ostream &err) {
-  const Target target = ResolveTarget(args, true);
-  auto controller = openController(target);
+  auto controller = OpenController(ResolveTarget(args, true), args, err);
   std::map<std::string, std::string> failures;
-  reportMessages(*controller, err, nullptr, &failures);
+  collectMessages(*controller, nullptr, &failures);
   const std::string package = args.Value("package");
   TqvStringArray names;
   std::set<std::string> loaded;

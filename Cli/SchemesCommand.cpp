@@ -27,7 +27,8 @@ const OptionSpec options[] = {
     DatabaseOption,
     UserOption,
     PasswordFileOption,
-    {"file", "FILE", false, false, "add: the scheme's settings file in the Schemes folder (default: NAME.ini)"},
+    {"file", "FILE", false, false,
+     "add: the scheme's settings file in the Schemes folder (default: NAME.ini)"},
     {"default", nullptr, false, false, "add: make it the default scheme"},
     {"delete-file", nullptr, false, false, "remove: delete the scheme's settings file too"},
 };
@@ -42,7 +43,8 @@ int listSchemes(std::ostream &out) {
   for (int i = 0; i < schemes.Count(); ++i) {
     const TqvResSetInfo &scheme = schemes.Schemes(i);
     out << scheme.SchemeName() << "\t" << scheme.SettingsFile() << "\t" << scheme.GetWorkPath() << "\t"
-        << engineOf(scheme.ConnectionString()) << (scheme.SchemeName() == defaultName ? "\tdefault" : "") << "\n";
+        << engineOf(scheme.ConnectionString()) << (scheme.SchemeName() == defaultName ? "\tdefault" : "")
+        << "\n";
   }
   return Done;
 }

@@ -2,6 +2,10 @@
 #include "CliCommon.h"
 #include "Commands.h"
 
+#include "qvADO/qvConnectionString.h"
+#include "qvDB/qvDBResControllers.h"
+#include "qvDB/qvProgramSettings.h"
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -34,6 +38,20 @@ void printUsage(std::ostream &out) {
   }
 }
 
+// A message as one line: line breaks become blanks.
+std::string oneLine(std::string text) {
+  std::string line;
+  for (char c : text) {
+    if (c == '\r' || c == '\n') {
+      if (!line.empty() && line.back() != ' ')
+        line += ' ';
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
 const cli::Command *findCommand(const std::string &name) {
   for (const cli::Command &command : cli::Commands())
     if (name == command.name)
@@ -44,6 +62,8 @@ const cli::Command *findCommand(const std::string &name) {
 } // namespace
 
 int main(int argc, char **argv) {
+  RegisterControllerClasses();
+  UseProgramSettingsDrivers();
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     printUsage(std::cerr);
@@ -77,7 +97,7 @@ int main(int argc, char **argv) {
               << command->name << " --help)\n";
     return cli::BadUsage;
   } catch (const std::exception &e) {
-    std::cerr << program << " " << command->name << ": " << e.what() << "\n";
+    std::cerr << program << " " << command->name << ": " << oneLine(MaskSecrets(e.what())) << "\n";
     return cli::Failed;
   }
 }

@@ -17,7 +17,9 @@ bool FileExists(const std::string &path) {
 
 } // namespace
 
-std::string ProgramSettingsFileName() { return AppFolder() + ProgramName() + ".ini"; }
+std::string ProgramSettingsFileName() {
+  return AppFolder() + ProgramName() + ".ini";
+}
 
 std::string CipherKeyText() {
   const std::string key = TqvIniFile(ProgramSettingsFileName()).ReadString("Security", "CipherKey", "");
@@ -45,16 +47,23 @@ void TqvResIniSetInfo::Save() {
   TqvIniFile &ini = SettingsIni();
   ini.WriteString(MasterSection, "WorkPath", GetWorkPath());
   ini.WriteString(MasterSection, "ConnectionString",
-                  ConnectionString().empty() ? std::string() : EncryptText(ConnectionString(), CipherKeyText()));
+                  ConnectionString().empty() ? std::string()
+                                             : EncryptText(ConnectionString(), CipherKeyText()));
   ini.WriteString(MasterSection, "ResFile", ResFile());
   ini.WriteString(MasterSection, "ResPath", GetResPath());
 }
 
-void TqvResIniSetInfo::CloseSettings() { settingsIni_.reset(); }
+void TqvResIniSetInfo::CloseSettings() {
+  settingsIni_.reset();
+}
 
-std::string TqvResIniSetInfo::SystemFilePath() const { return AppFolder() + "dbsys.ini"; }
+std::string TqvResIniSetInfo::SystemFilePath() const {
+  return AppFolder() + "dbsys.ini";
+}
 
-std::string TqvResIniSetInfo::SettingsFilePath() const { return ProgramSettingsFileName(); }
+std::string TqvResIniSetInfo::SettingsFilePath() const {
+  return ProgramSettingsFileName();
+}
 
 TqvIniFile &TqvResIniSetInfo::SettingsIni() {
   const std::string path = SettingsFilePath();

@@ -23,7 +23,9 @@ std::unique_ptr<TqvResSetInfo> TqvResSchemeController::CreateScheme() const {
   return std::make_unique<TqvResSetInfo>();
 }
 
-void TqvResSchemeController::Refresh() { Reload(); }
+void TqvResSchemeController::Refresh() {
+  Reload();
+}
 
 void TqvResSchemeController::Clear() {
   while (!entries_.empty())
@@ -78,7 +80,9 @@ void TqvResSchemeController::DeleteScheme(int index, bool /*deleteFile*/) {
   entries_.erase(entries_.begin() + index);
 }
 
-std::string TqvResSchemeController::DefaultSchemeName() { return Settings().DefaultSchemeName(); }
+std::string TqvResSchemeController::DefaultSchemeName() {
+  return Settings().DefaultSchemeName();
+}
 
 int TqvResSchemeController::Count() {
   EnsureLoaded();

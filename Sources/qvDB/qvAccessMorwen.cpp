@@ -11,16 +11,24 @@
 
 namespace {
 
-const TqvCustomSQLInfo &info() { return TqvAccessInfo::Instance(); }
-std::unique_ptr<TqvMorwen> create() { return std::make_unique<TqvAccessMorwen>(); }
+const TqvCustomSQLInfo &info() {
+  return TqvAccessInfo::Instance();
+}
+std::unique_ptr<TqvMorwen> create() {
+  return std::make_unique<TqvAccessMorwen>();
+}
 constexpr TqvBuilderClass builderClass("TqvAccessMorwen", &info, &create);
 
 } // namespace
 
 TqvAccessMorwen::TqvAccessMorwen() : TqvMorwen(dbtAccess, &MakeParser<TqvAccessParser>) {}
 
-const TqvBuilderClass &TqvAccessMorwen::Class() { return builderClass; }
-const TqvBuilderClass &TqvAccessMorwen::BuilderClass() const { return Class(); }
+const TqvBuilderClass &TqvAccessMorwen::Class() {
+  return builderClass;
+}
+const TqvBuilderClass &TqvAccessMorwen::BuilderClass() const {
+  return Class();
+}
 
 std::string TqvAccessMorwen::DefaultDatabaseFile(const std::string &name) {
   const std::filesystem::path folder = std::filesystem::path(AppFolder()) / "Data";
@@ -37,11 +45,11 @@ bool TqvAccessMorwen::CreateDatabase(const std::string &name, int, const std::st
   std::error_code error;
   if (!force && std::filesystem::exists(file, error))
     return false;
-  throw EqvError(qvsql::Format(Lookup("RSErrorNoJetCatalog",
-                                      "Cannot create the Access database \"%s\": creating Access databases "
-                                      "needs the Jet database catalogue (ADOX.Catalog), which is not available "
-                                      "on this system"),
-                               {file}));
+  throw EqvError(qvsql::Format(
+      Lookup("RSErrorNoJetCatalog", "Cannot create the Access database \"%s\": creating Access databases "
+                                    "needs the Jet database catalogue (ADOX.Catalog), which is not available "
+                                    "on this system"),
+      {file}));
 }
 
 void TqvAccessMorwen::UseDatabase(const std::string &database, const std::string &password,
@@ -54,5 +62,5 @@ void TqvAccessMorwen::UseDatabase(const std::string &database, const std::string
   if (file.empty())
     file = DefaultDatabaseFile(database);
   SwitchConnection({}, file, user, password, false);
-  UserName = user;
+  SetUserName(user);
 }

@@ -17,5 +17,6 @@ public:
                       const std::string &fileName) override;
   // Points the connection at database.mdb in folder ("$/..." is inside the application folder),
   // or at the default file when no folder is given.
-  void UseDatabase(const std::string &database, const std::string &password, const std::string &folder) override;
+  void UseDatabase(const std::string &database, const std::string &password,
+                   const std::string &folder) override;
 };

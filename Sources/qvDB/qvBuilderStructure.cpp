@@ -13,7 +13,9 @@ using namespace qvado;
 
 namespace {
 
-TqvVariant text(const std::string &value) { return value.empty() ? TqvVariant() : TqvVariant(value); }
+TqvVariant text(const std::string &value) {
+  return value.empty() ? TqvVariant() : TqvVariant(value);
+}
 
 std::string fieldText(const TqvRecordset &rs, const char *name) {
   int index = rs.FindField(name);
@@ -48,10 +50,10 @@ std::string unquoteDefault(const std::string &value) {
 TqvVariant TqvCustomBuilder::SchemaRestriction() const {
   switch (engine_) {
   case dbtSQLServer:
-    return UserName.empty() || SameText(UserName, "SA") ? TqvVariant("dbo") : TqvVariant(UserName);
+    return userName_.empty() || SameText(userName_, "SA") ? TqvVariant("dbo") : TqvVariant(userName_);
   case dbtOracle:
   case dbtSQLAnyWhere:
-    return text(UpperCase(UserName));
+    return text(UpperCase(userName_));
   default:
     return TqvVariant();
   }
@@ -61,7 +63,7 @@ TqvVariant TqvCustomBuilder::CatalogRestriction() {
   if (engine_ != dbtSQLServer)
     return TqvVariant();
   std::string owner = OwnerName();
-  return owner.empty() ? TqvVariant() : TqvVariant(RequireDialect().CaseName(owner));
+  return owner.empty() ? TqvVariant() : TqvVariant(Dialect().CaseName(owner));
 }
 
 std::vector<TqvVariant> TqvCustomBuilder::TableListRestrictions() const {
@@ -73,10 +75,11 @@ bool TqvCustomBuilder::TableExists(const std::string &table) {
   if (!connection || connection->State() == adStateClosed)
     return false;
   if (snapshot_) {
-    auto rows = OpenSchema(adSchemaTables, {NoRestriction(), SchemaRestriction(), TqvVariant(table), "TABLE"});
+    auto rows =
+        OpenSchema(adSchemaTables, {NoRestriction(), SchemaRestriction(), TqvVariant(table), "TABLE"});
     return rows->RecordCount() > 0;
   }
-  std::string query = RequireDialect().TableExistsSQL(table, OwnerName());
+  std::string query = Dialect().TableExistsSQL(table, OwnerName());
   if (!query.empty()) {
     auto rows = CatalogueQuery(query);
     return rows && rows->RecordCount() > 0;
@@ -99,7 +102,7 @@ void TqvCustomBuilder::ReadDatabaseNames(std::vector<std::string> &list, bool cl
 
 void TqvCustomBuilder::ReadTableNames(std::vector<std::string> &list, bool clearFirst) {
   auto rows = OpenSchema(adSchemaTables, TableListRestrictions());
-  const TqvCatalogDialect &dialect = RequireDialect();
+  const TqvCatalogDialect &dialect = Dialect();
   if (clearFirst)
     list.clear();
   for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
@@ -110,29 +113,31 @@ void TqvCustomBuilder::ReadTableNames(std::vector<std::string> &list, bool clear
 }
 
 std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenColumns(const std::string &table) {
-  return OpenSchema(adSchemaColumns,
-                    {NoRestriction(), SchemaRestriction(), TqvVariant(engine_ == dbtOracle ? UpperCase(table) : table)});
+  return OpenSchema(adSchemaColumns, {NoRestriction(), SchemaRestriction(),
+                                      TqvVariant(engine_ == dbtOracle ? UpperCase(table) : table)});
 }
 
-std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenIndexes(const std::string &table, const std::string &indexName) {
-  const TqvCatalogDialect &dialect = RequireDialect();
+std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenIndexes(const std::string &table,
+                                                            const std::string &indexName) {
+  const TqvCatalogDialect &dialect = Dialect();
   return OpenSchema(adSchemaIndexes,
                     {NoRestriction(), SchemaRestriction(),
-                     indexName.empty() ? NoRestriction() : TqvVariant(dialect.CaseName(indexName)), NoRestriction(),
-                     TqvVariant(dialect.CaseName(table))});
+                     indexName.empty() ? NoRestriction() : TqvVariant(dialect.CaseName(indexName)),
+                     NoRestriction(), TqvVariant(dialect.CaseName(table))});
 }
 
 std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenConstraints(const std::string &table,
                                                                 const std::string &constraintName,
                                                                 const std::string &owner) {
-  const TqvCatalogDialect &dialect = RequireDialect();
+  const TqvCatalogDialect &dialect = Dialect();
   const std::string query = dialect.ConstraintsSQL(table, constraintName, owner);
   // MySQL's list comes from the same catalogue table as the snapshot's, so the snapshot answers it.
   if (query.empty() || (snapshot_ && engine_ == dbtMySQL))
-    return OpenSchema(adSchemaTableConstraints,
-                      {NoRestriction(), NoRestriction(),
-                       constraintName.empty() ? NoRestriction() : TqvVariant(dialect.CaseName(constraintName)),
-                       NoRestriction(), SchemaRestriction(), TqvVariant(dialect.CaseName(table))});
+    return OpenSchema(
+        adSchemaTableConstraints,
+        {NoRestriction(), NoRestriction(),
+         constraintName.empty() ? NoRestriction() : TqvVariant(dialect.CaseName(constraintName)),
+         NoRestriction(), SchemaRestriction(), TqvVariant(dialect.CaseName(table))});
   auto rows = CatalogueQuery(query);
   return rows ? std::move(rows) : std::make_unique<TqvRecordset>();
 }
@@ -145,7 +150,7 @@ std::string TqvCustomBuilder::ReadKeyColumns(const std::string &table, int kind)
   if (count == 0)
     return {};
   rows->MoveFirst();
-  std::string name = RequireDialect().HasPrimaryKeyName() ? fieldText(*rows, "PK_NAME") : std::string();
+  std::string name = Dialect().HasPrimaryKeyName() ? fieldText(*rows, "PK_NAME") : std::string();
   std::string columns;
   for (long long i = 0; i < count; ++i, rows->MoveNext()) {
     std::string column = fieldText(*rows, "COLUMN_NAME");
@@ -165,7 +170,7 @@ int TqvCustomBuilder::ReadStructure(const std::string &table, TqvResTableInfo &d
 }
 
 int TqvCustomBuilder::ReadColumns(const std::string &table, TqvResTableInfo &definition) {
-  const TqvCatalogDialect &dialect = RequireDialect();
+  const TqvCatalogDialect &dialect = Dialect();
   if (!TableExists(table))
     return -1;
   auto rows = OpenColumns(table);
@@ -183,9 +188,11 @@ int TqvCustomBuilder::ReadColumns(const std::string &table, TqvResTableInfo &def
     scratch.Precision = fieldInt(*rows, "NUMERIC_PRECISION") & 0xFF;
     scratch.Scale = fieldInt(*rows, "NUMERIC_SCALE") & 0xFF;
     scratch.Length = fieldInt(*rows, "CHARACTER_MAXIMUM_LENGTH");
+    // The type is named from the reported length, before a long column's length becomes 0:
+    // otherwise a long column without the long flag would be named as a short one.
+    scratch.TypeName = dialect.MapColumnType(scratch);
     if (scratch.IsLong())
       scratch.Length = 0;
-    scratch.TypeName = dialect.MapColumnType(scratch);
     if (!dialect.IsLengthlessType(scratch.TypeName) && !LengthsInCharacters())
       scratch.Length = dialect.AdjustLength(scratch.Length);
     scratch.AllowNull = fieldBool(*rows, "IS_NULLABLE");
@@ -211,7 +218,7 @@ int TqvCustomBuilder::ReadColumns(const std::string &table, TqvResTableInfo &def
 }
 
 int TqvCustomBuilder::ReadIndexes(const std::string &table, TqvResTableInfo &definition) {
-  const TqvCatalogDialect &dialect = RequireDialect();
+  const TqvCatalogDialect &dialect = Dialect();
   if (!TableExists(table))
     return -1;
   definition.ClearIndexes();
@@ -303,17 +310,18 @@ std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenCatalogs(const TqvVariant &d
 
 std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenOutgoingForeignKeys(const std::string &table) {
   return OpenSchema(adSchemaForeignKeys,
-                    {NoRestriction(), NoRestriction(), NoRestriction(), CatalogRestriction(), SchemaRestriction(),
-                     table.empty() ? NoRestriction() : TqvVariant(RequireDialect().CaseName(table))});
+                    {NoRestriction(), NoRestriction(), NoRestriction(), CatalogRestriction(),
+                     SchemaRestriction(),
+                     table.empty() ? NoRestriction() : TqvVariant(Dialect().CaseName(table))});
 }
 
 std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenIncomingForeignKeys(const std::string &table) {
-  return OpenSchema(adSchemaForeignKeys, {NoRestriction(), SchemaRestriction(), TqvVariant(table), NoRestriction(),
-                                          SchemaRestriction(), NoRestriction()});
+  return OpenSchema(adSchemaForeignKeys, {NoRestriction(), SchemaRestriction(), TqvVariant(table),
+                                          NoRestriction(), SchemaRestriction(), NoRestriction()});
 }
 
-void TqvCustomBuilder::ReadReferenceNames(const std::string &table, std::vector<std::string> &list, bool outgoing,
-                                          bool clearFirst) {
+void TqvCustomBuilder::ReadReferenceNames(const std::string &table, std::vector<std::string> &list,
+                                          bool outgoing, bool clearFirst) {
   auto rows = outgoing ? OpenOutgoingForeignKeys(table) : OpenIncomingForeignKeys(table);
   if (clearFirst)
     list.clear();
@@ -322,4 +330,31 @@ void TqvCustomBuilder::ReadReferenceNames(const std::string &table, std::vector<
     if (!name.empty())
       list.push_back(name);
   }
+}
+
+std::string TqvCustomBuilder::ReadPrimaryKey(const std::string &table) {
+  return ReadKeyColumns(table, 1);
+}
+
+std::optional<std::string> TqvCustomBuilder::QueryFirstValue(const std::string &sql) {
+  auto rows = CatalogueQuery(sql);
+  if (!rows || rows->RecordCount() == 0 || rows->FieldCount() == 0)
+    return std::nullopt;
+  rows->MoveFirst();
+  return rows->Value(0).ToString();
+}
+
+std::vector<TqvForeignKeyRef> TqvCustomBuilder::IncomingForeignKeys(const std::string &table) {
+  auto rows = OpenIncomingForeignKeys(table);
+  std::vector<TqvForeignKeyRef> keys;
+  for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
+    TqvForeignKeyRef key{fieldText(*rows, "FK_TABLE_NAME"), fieldText(*rows, "FK_NAME")};
+    // A key over several columns is listed once per column pair; it is dropped once.
+    const bool listed = std::any_of(keys.begin(), keys.end(), [&](const TqvForeignKeyRef &k) {
+      return SameText(k.FkTableName, key.FkTableName) && SameText(k.FkName, key.FkName);
+    });
+    if (!listed)
+      keys.push_back(std::move(key));
+  }
+  return keys;
 }

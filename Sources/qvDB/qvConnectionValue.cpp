@@ -5,8 +5,9 @@
 namespace {
 
 std::string valueText(const std::string &value) {
-  const bool quote = value.find(';') != std::string::npos ||
-                     (!value.empty() && (value.front() == '"' || value.front() == '\'' || value.front() == '{'));
+  const bool quote =
+      value.find(';') != std::string::npos ||
+      (!value.empty() && (value.front() == '"' || value.front() == '\'' || value.front() == '{'));
   if (!quote)
     return value;
   std::string text = "\"";

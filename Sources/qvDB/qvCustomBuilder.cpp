@@ -9,6 +9,7 @@
 #include "qvCore/qvSysUtils.h"
 #include "qvDB/qvCatalogDialect.h"
 #include "qvDB/qvMySQLCatalog.h"
+#include "qvDB/qvSQLInfoCatalog.h"
 #include "qvDB/qvSQLLog.h"
 #include "qvDB/qvSQLScript.h"
 #include "qvDB/qvSchemaCache.h"
@@ -32,7 +33,11 @@ const char *const unit = "Sources/qvDB/qvDBRes";
 } // namespace
 
 TqvCustomBuilder::TqvCustomBuilder(TqvDBType engine, const TqvCatalogDialect *dialect)
-    : engine_(engine), dialect_(dialect) {}
+    : engine_(engine), dialect_(dialect ? dialect : &TqvSQLInfoCatalog::OfType(engine)) {}
+
+void TqvCustomBuilder::SetDialect(const TqvCatalogDialect *dialect) {
+  dialect_ = dialect ? dialect : &TqvSQLInfoCatalog::OfType(engine_);
+}
 
 TqvCustomBuilder::~TqvCustomBuilder() = default;
 
@@ -63,7 +68,9 @@ TqvConnectionPtr TqvCustomBuilder::GetConnection() {
   return connection_;
 }
 
-bool TqvCustomBuilder::Connected() { return HasConnection() && connection_->State() != qvado::adStateClosed; }
+bool TqvCustomBuilder::Connected() {
+  return HasConnection() && connection_->State() != qvado::adStateClosed;
+}
 
 void TqvCustomBuilder::Connect() {
   if (Connected())
@@ -83,9 +90,9 @@ void TqvCustomBuilder::Open() {
 
 std::string TqvCustomBuilder::OwnerName() {
   if (engine_ == dbtOracle)
-    return UserName;
-  if (!DatabaseName.empty())
-    return DatabaseName;
+    return userName_;
+  if (!databaseName_.empty())
+    return databaseName_;
   if (connection_ && connection_->IsOpen())
     return connection_->CurrentCatalog();
   return {};
@@ -143,7 +150,8 @@ std::unique_ptr<TqvRecordset> TqvCustomBuilder::CatalogueQuery(const std::string
 }
 
 bool TqvCustomBuilder::ExecSQL(const std::string &statement, bool noRecords) {
-  auto recordset = Execute(statement, noRecords ? qvado::adCmdText | qvado::adExecuteNoRecords : qvado::adCmdText);
+  auto recordset =
+      Execute(statement, noRecords ? qvado::adCmdText | qvado::adExecuteNoRecords : qvado::adCmdText);
   if (noRecords)
     return true;
   return recordset && recordset->State() == qvado::adStateOpen && recordset->RecordCount() > 0;
@@ -177,14 +185,12 @@ void TqvCustomBuilder::ExecuteScript(const std::string &script) {
   }
 }
 
-const TqvCatalogDialect &TqvCustomBuilder::RequireDialect() const {
-  qvAssert(dialect_ != nullptr, unit);
-  return *dialect_;
+bool TqvCustomBuilder::LengthsInCharacters() const {
+  return engine_ == dbtMySQL;
 }
 
-bool TqvCustomBuilder::LengthsInCharacters() const { return engine_ == dbtMySQL; }
-
-std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenSchema(int schema, const std::vector<TqvVariant> &restrictions) {
+std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenSchema(int schema,
+                                                           const std::vector<TqvVariant> &restrictions) {
   if (snapshot_)
     if (auto rows = snapshot_->Filter(schema, restrictions))
       return rows;
@@ -204,18 +210,22 @@ void TqvCustomBuilder::BeginCatalogSnapshot() {
   snapshot_.reset();
   const TqvVariant catalog = CatalogRestriction();
   const TqvVariant schemaName = SchemaRestriction();
-  auto cache = std::make_unique<TqvSchemaCache>(catalog.IsNull() ? connection_->CurrentCatalog() : catalog.ToString());
+  auto cache =
+      std::make_unique<TqvSchemaCache>(catalog.IsNull() ? connection_->CurrentCatalog() : catalog.ToString());
   using namespace qvado;
   cache->Put(adSchemaTables, connection_->OpenSchema(adSchemaTables, TableListRestrictions()));
   cache->Put(adSchemaColumns, connection_->OpenSchema(adSchemaColumns, {catalog, schemaName}));
   cache->Put(adSchemaIndexes, connection_->OpenSchema(adSchemaIndexes, {catalog, schemaName}));
   cache->Put(adSchemaPrimaryKeys, connection_->OpenSchema(adSchemaPrimaryKeys, {catalog, schemaName}));
   cache->Put(adSchemaForeignKeys,
-             connection_->OpenSchema(adSchemaForeignKeys, {TqvVariant(), TqvVariant(), TqvVariant(), catalog, schemaName}));
+             connection_->OpenSchema(adSchemaForeignKeys,
+                                     {TqvVariant(), TqvVariant(), TqvVariant(), catalog, schemaName}));
   cache->Put(adSchemaTableConstraints,
              connection_->OpenSchema(adSchemaTableConstraints,
                                      {TqvVariant(), TqvVariant(), TqvVariant(), catalog, schemaName}));
   snapshot_ = std::move(cache);
 }
 
-void TqvCustomBuilder::EndCatalogSnapshot() { snapshot_.reset(); }
+void TqvCustomBuilder::EndCatalogSnapshot() {
+  snapshot_.reset();
+}

@@ -4,12 +4,14 @@
 // connection, writes every failure to the SQL log, and reads the structure of the database
 // (databases, tables, columns, keys, indexes, constraints, foreign keys) into definitions.
 //
-// The table builder and its engine variants derive from it; they hand it their dialect (for
-// catalogue queries and type names) and their engine (for the catalogue restrictions and the
-// engine's own catalogue where the ODBC one answers wrongly or slowly).
+// The table builder and its engine variants derive from it and name their engine: it chooses
+// the catalogue restrictions, the dialect's catalogue queries and type names, and the engine's
+// own catalogue where the ODBC one answers wrongly or slowly. It is also the live side of the
+// statement generators (TqvParserHost).
 #include "qvADO/qvConnection.h"
 #include "qvADO/qvDBType.h"
 #include "qvCore/qvVariant.h"
+#include "qvDB/qvParserHost.h"
 
 #include <functional>
 #include <memory>
@@ -20,19 +22,21 @@ class TqvCatalogDialect;
 class TqvResTableInfo;
 class TqvSchemaCache;
 
-class TqvCustomBuilder {
+class TqvCustomBuilder : public TqvParserHost {
 public:
   // Receives the failing source text and the error message (secrets masked).
   using TqvErrorEvent = std::function<void(const std::string &source, const std::string &message)>;
 
+  // dialect: the engine's own unless given.
   explicit TqvCustomBuilder(TqvDBType engine = dbtUnknown, const TqvCatalogDialect *dialect = nullptr);
-  virtual ~TqvCustomBuilder();
+  ~TqvCustomBuilder() override;
   TqvCustomBuilder(const TqvCustomBuilder &) = delete;
   TqvCustomBuilder &operator=(const TqvCustomBuilder &) = delete;
 
   TqvDBType Engine() const { return engine_; }
-  const TqvCatalogDialect *Dialect() const { return dialect_; }
-  void SetDialect(const TqvCatalogDialect *dialect) { dialect_ = dialect; }
+  const TqvCatalogDialect &Dialect() const { return *dialect_; }
+  // nullptr: the engine's own dialect.
+  void SetDialect(const TqvCatalogDialect *dialect);
 
   // ---- Connection
 
@@ -48,9 +52,12 @@ public:
   // Opens the connection unless it is open already (the connection test of the dialogs).
   void Connect();
 
-  // The catalog (database) the workbench stores after connecting; the user the builder works as.
-  std::string DatabaseName;
-  std::string UserName;
+  // The catalog (database) the workbench stores after connecting.
+  const std::string &DatabaseName() const { return databaseName_; }
+  void SetDatabaseName(const std::string &name) { databaseName_ = name; }
+  // The user (owner) the builder works as.
+  std::string UserName() const override { return userName_; }
+  void SetUserName(const std::string &name) { userName_ = name; }
   TqvErrorEvent OnError;
 
   // The name catalogue queries use as owner or catalog: DatabaseName, or the open connection's
@@ -83,20 +90,20 @@ public:
   virtual std::vector<TqvVariant> TableListRestrictions() const;
   virtual TqvVariant NoRestriction() const { return TqvVariant(); }
 
-  virtual bool TableExists(const std::string &table);
+  bool TableExists(const std::string &table) override;
   virtual void ReadDatabaseNames(std::vector<std::string> &list, bool clearFirst);
   virtual void ReadTableNames(std::vector<std::string> &list, bool clearFirst);
   virtual std::unique_ptr<TqvRecordset> OpenColumns(const std::string &table);
   virtual std::unique_ptr<TqvRecordset> OpenIndexes(const std::string &table, const std::string &indexName);
   // CONSTRAINT_NAME and CONSTRAINT_TYPE of a table's constraints.
-  virtual std::unique_ptr<TqvRecordset> OpenConstraints(const std::string &table, const std::string &constraintName,
-                                                        const std::string &owner);
+  virtual std::unique_ptr<TqvRecordset>
+  OpenConstraints(const std::string &table, const std::string &constraintName, const std::string &owner);
   // kind 1: the primary key as "name(col1;col2)" where the engine reports key names, else
   // "col1;col2"; empty when there is none. Other kinds give empty text.
   virtual std::string ReadKeyColumns(const std::string &table, int kind);
   // Columns, then (when there are columns) index rows and foreign-key rows. Each returns the
   // number of rows read, or -1 when the table does not exist (the definition is then unchanged).
-  virtual int ReadStructure(const std::string &table, TqvResTableInfo &definition);
+  int ReadStructure(const std::string &table, TqvResTableInfo &definition) override;
   virtual int ReadColumns(const std::string &table, TqvResTableInfo &definition);
   virtual int ReadIndexes(const std::string &table, TqvResTableInfo &definition);
   virtual int ReadReferences(const std::string &table, TqvResTableInfo &definition);
@@ -108,7 +115,17 @@ public:
   std::unique_ptr<TqvRecordset> OpenOutgoingForeignKeys(const std::string &table);
   // Foreign keys of other tables that reference table.
   std::unique_ptr<TqvRecordset> OpenIncomingForeignKeys(const std::string &table);
-  void ReadReferenceNames(const std::string &table, std::vector<std::string> &list, bool outgoing, bool clearFirst);
+  void ReadReferenceNames(const std::string &table, std::vector<std::string> &list, bool outgoing,
+                          bool clearFirst);
+
+  // ---- For the statement generators
+
+  // ReadKeyColumns(table, 1).
+  std::string ReadPrimaryKey(const std::string &table) override;
+  // The first field of the first row of a catalogue query; none without rows.
+  std::optional<std::string> QueryFirstValue(const std::string &sql) override;
+  // One entry per foreign key (not per column pair) of other tables that reference table.
+  std::vector<TqvForeignKeyRef> IncomingForeignKeys(const std::string &table) override;
 
   // ---- Catalogue snapshots
   //
@@ -126,8 +143,6 @@ protected:
   virtual std::unique_ptr<TqvRecordset> OpenSchema(int schema, const std::vector<TqvVariant> &restrictions);
   // Whether the catalogue gives character lengths in characters, so they need no adjustment.
   virtual bool LengthsInCharacters() const;
-  // The dialect; an assertion failure when none was given.
-  const TqvCatalogDialect &RequireDialect() const;
 
   // Runs a query of the builder's own catalogue reading; unlike Execute it keeps the snapshot.
   std::unique_ptr<TqvRecordset> CatalogueQuery(const std::string &statement);
@@ -137,6 +152,8 @@ private:
 
   TqvDBType engine_;
   const TqvCatalogDialect *dialect_;
+  std::string databaseName_;
+  std::string userName_;
   std::string connectionString_;
   TqvConnectionPtr connection_;
   std::unique_ptr<TqvSchemaCache> snapshot_;
@@ -145,7 +162,9 @@ private:
 // Keeps a catalogue snapshot for the lifetime of the object.
 class TqvCatalogSnapshot {
 public:
-  explicit TqvCatalogSnapshot(TqvCustomBuilder &builder) : builder_(builder) { builder_.BeginCatalogSnapshot(); }
+  explicit TqvCatalogSnapshot(TqvCustomBuilder &builder) : builder_(builder) {
+    builder_.BeginCatalogSnapshot();
+  }
   ~TqvCatalogSnapshot() { builder_.EndCatalogSnapshot(); }
   TqvCatalogSnapshot(const TqvCatalogSnapshot &) = delete;
   TqvCatalogSnapshot &operator=(const TqvCatalogSnapshot &) = delete;

@@ -9,10 +9,6 @@
 // means "not available on this engine". Names are quoted with QuoteName and text
 // placed inside string literals is escaped, so outside text cannot leave its
 // delimiters; names that need no delimiters come out exactly as given.
-//
-// A dialect is also what statement execution and structure reading need of an engine
-// (TqvCatalogDialect): the builders hand it to their base as such.
-#include "qvDB/qvCatalogDialect.h"
 #include "qvDB/qvSQLDataType.h"
 
 #include <cstdint>
@@ -22,7 +18,7 @@
 
 class TqvResRecordInfo;
 
-class TqvCustomSQLInfo : public TqvCatalogDialect {
+class TqvCustomSQLInfo {
 public:
   static const TqvCustomSQLInfo &Instance();
   virtual ~TqvCustomSQLInfo() = default;

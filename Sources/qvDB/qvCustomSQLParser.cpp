@@ -257,8 +257,15 @@ std::string TqvCustomSQLParser::ForeignKeyDiff(const TqvResConstraintItemInfo &o
   compare("FK_TABLE_NAME", oldRow.FkTableName, newRow.FkTableName);
   compare("FK_COLUMN_NAME", oldRow.FkColumnName, newRow.FkColumnName);
   if (ComparesRules()) {
-    compare("UPDATE_RULE", oldRow.UpdateRule, newRow.UpdateRule);
-    compare("DELETE_RULE", oldRow.DeleteRule, newRow.DeleteRule);
+    // A key without a rule, or with RESTRICT, is created without a rule clause and read back
+    // as NO ACTION: compared as written, such a key would be dropped and added on every build.
+    auto rule = [](const std::string &text) {
+      return text.empty() || SameText(text, "RESTRICT") ? std::string("NO ACTION") : text;
+    };
+    if (!SameText(rule(oldRow.UpdateRule), rule(newRow.UpdateRule)))
+      addDiff(report, "UPDATE_RULE", oldRow.UpdateRule, newRow.UpdateRule);
+    if (!SameText(rule(oldRow.DeleteRule), rule(newRow.DeleteRule)))
+      addDiff(report, "DELETE_RULE", oldRow.DeleteRule, newRow.DeleteRule);
   }
   return report;
 }

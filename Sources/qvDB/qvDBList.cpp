@@ -16,9 +16,13 @@ const char *const unit = "Sources/qvDB/qvDBS";
 
 TqvDBList::TqvDBList() = default;
 
-TqvDBList::~TqvDBList() { Clear(); }
+TqvDBList::~TqvDBList() {
+  Clear();
+}
 
-std::unique_ptr<TqvDBRec> TqvDBList::CreateRecord() const { return std::make_unique<TqvDBRec>(); }
+std::unique_ptr<TqvDBRec> TqvDBList::CreateRecord() const {
+  return std::make_unique<TqvDBRec>();
+}
 
 TqvDBRec &TqvDBList::AddRecord(const std::string &name) {
   entries_.push_back({name, CreateRecord()});
@@ -65,7 +69,9 @@ TqvDBRec *TqvDBList::Find(const std::string &name) const {
   return index < 0 ? nullptr : entries_[index].record.get();
 }
 
-void TqvDBList::GetNames(std::vector<std::string> &list) const { list = Names(); }
+void TqvDBList::GetNames(std::vector<std::string> &list) const {
+  list = Names();
+}
 
 std::vector<std::string> TqvDBList::Names() const {
   std::vector<std::string> names;
@@ -113,11 +119,10 @@ void RegisterBuilderClasses(TqvDBList &list) {
   static const TqvBuilderControllerClass oracle(TqvOracleMorwen::Class());
   static const TqvBuilderControllerClass mySQL(TqvMySQLMorwen::Class());
   static const TqvBuilderControllerClass sqlAnyWhere(TqvSQLAnyWhereMorwen::Class());
-  for (const TqvControllerClass *controllerClass : {static_cast<const TqvControllerClass *>(&access),
-                                                   static_cast<const TqvControllerClass *>(&sqlServer),
-                                                   static_cast<const TqvControllerClass *>(&oracle),
-                                                   static_cast<const TqvControllerClass *>(&mySQL),
-                                                   static_cast<const TqvControllerClass *>(&sqlAnyWhere)})
+  for (const TqvControllerClass *controllerClass :
+       {static_cast<const TqvControllerClass *>(&access), static_cast<const TqvControllerClass *>(&sqlServer),
+        static_cast<const TqvControllerClass *>(&oracle), static_cast<const TqvControllerClass *>(&mySQL),
+        static_cast<const TqvControllerClass *>(&sqlAnyWhere)})
     list.Register(*controllerClass);
 }
 

@@ -30,7 +30,8 @@ public:
 // The stand-in controller class of a builder class: serves the builder's engine, and is no more.
 class TqvBuilderControllerClass : public TqvControllerClass {
 public:
-  explicit constexpr TqvBuilderControllerClass(const TqvBuilderClass &builderClass) : builderClass_(builderClass) {}
+  explicit constexpr TqvBuilderControllerClass(const TqvBuilderClass &builderClass)
+      : builderClass_(builderClass) {}
   std::string ClassName() const override { return builderClass_.ClassName(); }
   const TqvBuilderClass &BuilderClass() const override { return builderClass_; }
 

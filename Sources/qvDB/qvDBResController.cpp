@@ -6,6 +6,7 @@
 #include "qvDB/qvTableScriptText.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -45,9 +46,13 @@ std::unique_ptr<TqvResSetInfo> TqvDBResControllerInfo::CreateSetInfo() {
   return std::make_unique<TqvDBResSetInfo>();
 }
 
-void TqvDBResControllerInfo::Reset() { SaveOnLeave = true; }
+void TqvDBResControllerInfo::Reset() {
+  SaveOnLeave = true;
+}
 
-bool TqvDBResControllerInfo::EnsureWorkPath() { return SetInfo().Validate(); }
+bool TqvDBResControllerInfo::EnsureWorkPath() {
+  return SetInfo().Validate();
+}
 
 std::string TqvDBResControllerInfo::DefinitionFileName(const std::string &name) {
   if (!IsPlainName(name))
@@ -55,13 +60,21 @@ std::string TqvDBResControllerInfo::DefinitionFileName(const std::string &name) 
   return ExpandAppPath(IncludeTrailingPathDelimiter(WorkPath()) + name + ".qv");
 }
 
-std::string TqvDBResControllerInfo::WorkPath() { return ExpandAppPath(SetInfo().GetWorkPath()); }
+std::string TqvDBResControllerInfo::WorkPath() {
+  return ExpandAppPath(SetInfo().GetWorkPath());
+}
 
-void TqvDBResControllerInfo::SetWorkPath(const std::string &path) { SetInfo().SetWorkPath(path); }
+void TqvDBResControllerInfo::SetWorkPath(const std::string &path) {
+  SetInfo().SetWorkPath(path);
+}
 
-std::string TqvDBResControllerInfo::ConnectionString() { return SetInfo().ConnectionString(); }
+std::string TqvDBResControllerInfo::ConnectionString() {
+  return SetInfo().ConnectionString();
+}
 
-void TqvDBResControllerInfo::SetConnectionString(const std::string &text) { SetInfo().SetConnectionString(text); }
+void TqvDBResControllerInfo::SetConnectionString(const std::string &text) {
+  SetInfo().SetConnectionString(text);
+}
 
 // ---- TqvDBResController: classes
 
@@ -69,7 +82,9 @@ TqvDBResController::TqvDBResController() = default;
 
 TqvDBResController::~TqvDBResController() = default;
 
-std::unique_ptr<TqvResInfo> TqvDBResController::CreateResInfo() { return std::make_unique<TqvDBResInfo>(); }
+std::unique_ptr<TqvResInfo> TqvDBResController::CreateResInfo() {
+  return std::make_unique<TqvDBResInfo>();
+}
 
 std::unique_ptr<TqvResFiler> TqvDBResController::CreateFiler(TqvResInfo &resInfo) {
   return std::make_unique<TqvDBResFiler>(resInfo);
@@ -81,11 +96,13 @@ std::unique_ptr<TqvResControllerInfo> TqvDBResController::CreateInfo() {
 
 const TqvDBResControllerClass &TqvDBResController::Class() {
   static const TqvDBResControllerClass instance("TqvDBResController", &TqvMorwen::Class,
-                                                    [] { return std::make_unique<TqvDBResController>(); });
+                                                [] { return std::make_unique<TqvDBResController>(); });
   return instance;
 }
 
-const TqvDBResControllerClass &TqvDBResController::ControllerClass() const { return Class(); }
+const TqvDBResControllerClass &TqvDBResController::ControllerClass() const {
+  return Class();
+}
 
 void TqvDBResController::EndUpdate() {
   TqvResController::EndUpdate();
@@ -95,18 +112,26 @@ void TqvDBResController::EndUpdate() {
 
 // ---- Current definition
 
-void TqvDBResController::ReadCurrentFromDB(const std::string &name) { ReadTableFromDB(name, CurrentTable()); }
+void TqvDBResController::ReadCurrentFromDB(const std::string &name) {
+  ReadTableFromDB(name, CurrentTable());
+}
 
 void TqvDBResController::ImportDefinitionFile(const std::string &fileName) {
   if (FileExists(fileName))
     TqvDBResFiler(CurrentTable()).LoadPath(fileName);
 }
 
-void TqvDBResController::ResetCurrent(const std::string &name) { CurrentTable().Reset(name); }
+void TqvDBResController::ResetCurrent(const std::string &name) {
+  CurrentTable().Reset(name);
+}
 
-bool TqvDBResController::HasCurrent() { return IsValidIndex(currentIndex_); }
+bool TqvDBResController::HasCurrent() {
+  return IsValidIndex(currentIndex_);
+}
 
-TqvResRecordInfo &TqvDBResController::AddColumn() { return CurrentTable().AddColumn(); }
+TqvResRecordInfo &TqvDBResController::AddColumn() {
+  return CurrentTable().AddColumn();
+}
 
 // ---- Events
 
@@ -127,7 +152,9 @@ void TqvDBResController::Notify(int kind) {
 
 void TqvDBResController::BeforeScript() {}
 
-void TqvDBResController::BeforeSave() { DoSaving(); }
+void TqvDBResController::BeforeSave() {
+  DoSaving();
+}
 
 void TqvDBResController::AfterSave() {}
 
@@ -184,13 +211,19 @@ void TqvDBResController::LoadTable(const std::string &name) {
   try {
     LoadDefinitionFile(path);
   } catch (const std::exception &) {
+    // The table may be saved (over the unreadable file) as soon as it is left: its bytes are
+    // kept beside it first.
+    std::error_code ec;
+    std::filesystem::copy_file(path, path + ".bak", std::filesystem::copy_options::overwrite_existing, ec);
     SendMessage(Lookup("RSFailedLoadResFile", "载入资源文件失败,尝试读取原始数据库结构"));
     ResetCurrent(name);
     ReadCurrentFromDB(name);
   }
 }
 
-void TqvDBResController::SaveTable(const std::string &name) { SavePath(DefinitionFileName(name)); }
+void TqvDBResController::SaveTable(const std::string &name) {
+  SavePath(DefinitionFileName(name));
+}
 
 void TqvDBResController::LoadTableInto(const std::string &name, TqvResTableInfo &definition) {
   definition.Reset(name);
@@ -207,15 +240,28 @@ void TqvDBResController::ReadTableFromDB(const std::string &name, TqvResTableInf
   // Without a connection no table exists; the structure reading is not even asked.
   if (!Builder().HasConnection())
     return;
-  if (Builder().ReadStructure(name, definition) == -1)
+  const std::string live = LiveTableName(name);
+  if (live.empty() || Builder().ReadStructure(live, definition) == -1)
     return;
-  const std::string pk = Builder().ReadKeyColumns(name, 1);
+  if (live != name)
+    definition.SetTableName(name);
+  const std::string pk = Builder().ReadKeyColumns(live, 1);
   header.Pk = pk;
   const std::size_t open = pk.find('(');
   header.PkName = open == std::string::npos ? std::string() : pk.substr(0, open);
 }
 
-void TqvDBResController::LoadDefinitionFile(const std::string &path) { LoadPath(path); }
+std::string TqvDBResController::LiveTableName(const std::string &name) {
+  TqvMorwen &builder = Builder();
+  if (builder.TableExists(name))
+    return name;
+  const std::string built = builder.BuildTableName(name);
+  return built != name && builder.TableExists(built) ? built : std::string();
+}
+
+void TqvDBResController::LoadDefinitionFile(const std::string &path) {
+  LoadPath(path);
+}
 
 void TqvDBResController::SaveTableAt(int index) {
   if (!IsValidIndex(index))
@@ -245,7 +291,9 @@ std::string TqvDBResController::ColumnName(int index) {
 
 // ---- Navigation
 
-void TqvDBResController::First() { GoTo(0); }
+void TqvDBResController::First() {
+  GoTo(0);
+}
 
 void TqvDBResController::Prior() {
   if (currentIndex_ > 0)
@@ -257,11 +305,17 @@ void TqvDBResController::Next() {
     GoTo(currentIndex_ + 1);
 }
 
-void TqvDBResController::Last() { GoTo(Count() - 1); }
+void TqvDBResController::Last() {
+  GoTo(Count() - 1);
+}
 
-bool TqvDBResController::IsLast() { return currentIndex_ + 1 == Count(); }
+bool TqvDBResController::IsLast() {
+  return currentIndex_ + 1 == Count();
+}
 
-bool TqvDBResController::IsFirst() { return currentIndex_ == 0; }
+bool TqvDBResController::IsFirst() {
+  return currentIndex_ == 0;
+}
 
 void TqvDBResController::GoTo(int index) {
   if (navigating_ || !IsValidIndex(index))
@@ -333,8 +387,8 @@ void TqvDBResController::RenameTableDialog(int index) {
   if (!IsValidIndex(index) || !prompts_)
     return;
   std::string name = TableNames()[static_cast<std::size_t>(index)];
-  if (prompts_->InputText(Lookup("RSSetTableName", "设置数据表名称"), Lookup("RSEnterTableName", "输入数据表名称:"),
-                          name))
+  if (prompts_->InputText(Lookup("RSSetTableName", "设置数据表名称"),
+                          Lookup("RSEnterTableName", "输入数据表名称:"), name))
     RenameTable(index, name);
 }
 
@@ -405,7 +459,8 @@ void TqvDBResController::SyncColumnToTables(int columnIndex, int total, bool use
       if (changed)
         SaveTable(CurrentTableName());
       if (progress) {
-        const double percent = total == -1 ? i * 100.0 / tables : (double(tables) * columnIndex + i) * 100.0 / total;
+        const double percent =
+            total == -1 ? i * 100.0 / tables : (double(tables) * columnIndex + i) * 100.0 / total;
         ReportProgress(progress, changed ? "Sync:[" + CurrentTableName() + "].[" + name + "]" : std::string(),
                        percent);
       }
@@ -447,7 +502,7 @@ void TqvDBResController::SyncCurrentFromDB() {
   {
     FlagGuard guard(syncing_);
     const std::string name = CurrentTableName();
-    if (Builder().TableExists(name)) {
+    if (!LiveTableName(name).empty()) {
       CurrentTable().Header().Valid = true;
       ReadCurrentFromDB(name);
     } else {
@@ -459,6 +514,10 @@ void TqvDBResController::SyncCurrentFromDB() {
 
 void TqvDBResController::SyncAllFromDB(const TqvDBResProgress &progress) {
   const int count = Count();
+  // Nothing is changed in the database: its catalogue is read once for all tables.
+  std::optional<TqvCatalogSnapshot> snapshot;
+  if (count > 1 && Builder().Connected())
+    snapshot.emplace(Builder());
   for (int i = 0; i < count; ++i) {
     GoTo(i);
     SyncCurrentFromDB();
@@ -474,14 +533,12 @@ bool TqvDBResController::ConfirmSyncFromDB() {
 // ---- Scripts and builds
 
 std::string TqvDBResController::TableScript(bool recreate, bool withHeader, int parts) {
-  std::string text;
   BeforeScript();
-  const std::string name = CurrentTableName();
-  if (withHeader)
-    text = "--[" + name + "];\r\n";
   TqvMorwen &builder = Builder();
+  const std::string name = builder.BuildTableName(CurrentTableName());
+  std::string text = withHeader ? "--[" + name + "];\r\n" : std::string();
   const auto built = builder.BuildDefinition(CurrentTable());
-  std::string script = builder.GetTableScript(builder.BuildTableName(name), *built, recreate, parts);
+  std::string script = builder.GetTableScript(name, *built, recreate, parts);
   if (Trim(script).empty())
     script = "--[" + Lookup("RSTableNoUpdate", "No Update") + "];";
   return text + script;
@@ -490,6 +547,10 @@ std::string TqvDBResController::TableScript(bool recreate, bool withHeader, int 
 std::string TqvDBResController::TablesScript(const std::vector<int> &indexes, bool recreate, bool withHeader,
                                              const TqvDBResProgress &progress) {
   std::string text;
+  // Scripting changes nothing in the database: its catalogue is read once for all tables.
+  std::optional<TqvCatalogSnapshot> snapshot;
+  if (indexes.size() > 1 && Builder().Connected())
+    snapshot.emplace(Builder());
   for (std::size_t i = 0; i < indexes.size(); ++i) {
     if (!IsValidIndex(indexes[i]))
       continue;
@@ -506,7 +567,8 @@ std::string TqvDBResController::TablesScript(const std::vector<int> &indexes, bo
   return text;
 }
 
-std::string TqvDBResController::AllTablesScript(bool recreate, bool withHeader, const TqvDBResProgress &progress) {
+std::string TqvDBResController::AllTablesScript(bool recreate, bool withHeader,
+                                                const TqvDBResProgress &progress) {
   std::vector<int> all(static_cast<std::size_t>(Count()));
   for (int i = 0; i < Count(); ++i)
     all[static_cast<std::size_t>(i)] = i;
@@ -559,9 +621,13 @@ void TqvDBResController::BuildAllTables(bool dropFirst, const TqvDBResProgress &
 
 // ---- Notifications and schemes
 
-void TqvDBResController::DisableNotifications() { ++notifyLock_; }
+void TqvDBResController::DisableNotifications() {
+  ++notifyLock_;
+}
 
-void TqvDBResController::EnableNotifications() { --notifyLock_; }
+void TqvDBResController::EnableNotifications() {
+  --notifyLock_;
+}
 
 bool TqvDBResController::SelectScheme(const std::string &name) {
   TqvResSetInfo &set = Info().SetInfo();
@@ -572,7 +638,9 @@ bool TqvDBResController::SelectScheme(const std::string &name) {
   return true;
 }
 
-void TqvDBResController::ResetSchemeList() { Info().SetInfo().ClearSchemeNames(); }
+void TqvDBResController::ResetSchemeList() {
+  Info().SetInfo().ClearSchemeNames();
+}
 
 // ---- Non-virtual access
 
@@ -595,7 +663,9 @@ void TqvDBResController::AdoptTableNames(TqvStringArray &list) {
     tableNames_ = &list;
 }
 
-int TqvDBResController::Count() { return static_cast<int>(TableNames().size()); }
+int TqvDBResController::Count() {
+  return static_cast<int>(TableNames().size());
+}
 
 std::string TqvDBResController::CurrentTableName() {
   return IsValidIndex(currentIndex_) ? TableNames()[static_cast<std::size_t>(currentIndex_)] : std::string();

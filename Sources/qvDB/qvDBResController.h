@@ -85,7 +85,8 @@ enum TqvListNotifyKind { lnTableAdded = 1, lnTableRemoved = 2, lnListFromDB = 4,
 
 // Progress of a long operation: the percentage for item i of n is i * 100 / n, reported
 // before item i is processed.
-using TqvDBResProgress = std::function<void(TqvDBResController &sender, const std::string &message, double percent)>;
+using TqvDBResProgress =
+    std::function<void(TqvDBResController &sender, const std::string &message, double percent)>;
 
 class TqvDBResController : public TqvResController {
 public:
@@ -95,9 +96,9 @@ public:
   TqvDBResController();
   ~TqvDBResController() override;
 
-  std::unique_ptr<TqvResInfo> CreateResInfo() override;                     // TqvDBResInfo
-  std::unique_ptr<TqvResFiler> CreateFiler(TqvResInfo &resInfo) override;   // TqvDBResFiler
-  std::unique_ptr<TqvResControllerInfo> CreateInfo() override;              // TqvDBResControllerInfo
+  std::unique_ptr<TqvResInfo> CreateResInfo() override;                   // TqvDBResInfo
+  std::unique_ptr<TqvResFiler> CreateFiler(TqvResInfo &resInfo) override; // TqvDBResFiler
+  std::unique_ptr<TqvResControllerInfo> CreateInfo() override;            // TqvDBResControllerInfo
   // The class of this controller; each engine's controller answers its own, whose builder
   // class is its engine's table builder. The generic controller uses the generic builder.
   static const TqvDBResControllerClass &Class();
@@ -150,8 +151,8 @@ public:
   // LoadTable(current name), then DoChange.
   virtual void LoadCurrent();
   // Loads the table into the current definition: from its definition file when there is one
-  // (a file that cannot be read is reported through the builder's OnError and the database
-  // structure is read instead), else from the database.
+  // (a file that cannot be read is copied to "<file>.bak", reported through the builder's
+  // OnError, and the database structure is read instead), else from the database.
   virtual void LoadTable(const std::string &name);
   // Writes the current definition to the definition file of name.
   virtual void SaveTable(const std::string &name);
@@ -159,8 +160,12 @@ public:
   // there is one.
   virtual void LoadTableInto(const std::string &name, TqvResTableInfo &definition);
   // Reads the live table into definition: Name (and an empty DisplayName), the structure and
-  // the primary key (Pk, and PkName from the text before "(").
+  // the primary key (Pk, and PkName from the text before "("). The table is looked for under
+  // its name, then under the name builds give it (upper case on most engines), since servers
+  // that tell letter case apart know it only by that.
   virtual void ReadTableFromDB(const std::string &name, TqvResTableInfo &definition);
+  // The name the database knows the table by (see ReadTableFromDB); empty when it has none.
+  std::string LiveTableName(const std::string &name);
   virtual void LoadDefinitionFile(const std::string &path);
   // Saves the table at index (going to it first).
   virtual void SaveTableAt(int index);
@@ -206,7 +211,8 @@ public:
   // that name (and, with useOldName, of its OldColumnName), saving each changed table. total
   // is the number of steps of the whole run for the percentages, or -1 for this column alone.
   // Always returns to the table it started from.
-  virtual void SyncColumnToTables(int columnIndex, int total, bool useOldName, const TqvDBResProgress &progress);
+  virtual void SyncColumnToTables(int columnIndex, int total, bool useOldName,
+                                  const TqvDBResProgress &progress);
   virtual void SyncColumn(int columnIndex, const TqvDBResProgress &progress);
   virtual void SyncAllColumns(const TqvDBResProgress &progress);
   // Reads the current table from the database (Valid tells whether it exists there) and
@@ -223,8 +229,9 @@ public:
   // Parts: qvPartTable | qvPartIndexes (7: the table with its keys and indexes),
   // qvPartForeignKeys (8), or all (15).
 
-  // The script of the current table: with withHeader, a comment line "--[table];" first; when
-  // there is nothing to do, "--[No Update];". recreate: drop and create instead of altering.
+  // The script of the current table: with withHeader, a comment line "--[TABLE];" first (the
+  // name as builds give it); when there is nothing to do, "--[No Update];". recreate: drop and
+  // create instead of altering.
   virtual std::string TableScript(bool recreate, bool withHeader, int parts);
   // Every table with parts 7 (reporting progress), then every table with parts 8.
   virtual std::string AllTablesScript(bool recreate, bool withHeader, const TqvDBResProgress &progress = {});

@@ -40,6 +40,7 @@ void RegisterControllerClasses(TqvDBList &list = DBList());
 // A new controller for an engine name (ignoring case), or for the engine of a connection
 // string's provider or driver: the class registered for it, or nullptr when no registered
 // controller class serves it.
-std::unique_ptr<TqvDBResController> CreateController(const std::string &engineName, const TqvDBList &list = DBList());
+std::unique_ptr<TqvDBResController> CreateController(const std::string &engineName,
+                                                     const TqvDBList &list = DBList());
 std::unique_ptr<TqvDBResController> CreateControllerForConnection(const std::string &connectionString,
                                                                   const TqvDBList &list = DBList());

@@ -5,62 +5,9 @@
 #include "qvCore/qvSysUtils.h"
 #include "qvDB/qvConnectionInfo.h"
 #include "qvDB/qvConnectionValue.h"
+#include "qvDB/qvSQLScript.h"
 
 #include <algorithm>
-
-// What the generator asks of its builder, answered over the builder's connection.
-class TqvMorwen::Host : public TqvParserHost {
-public:
-  explicit Host(TqvMorwen &builder) : builder_(builder) {}
-
-  std::string UserName() const override { return builder_.UserName; }
-
-  bool TableExists(const std::string &table) override { return builder_.TableExists(table); }
-
-  int ReadStructure(const std::string &table, TqvResTableInfo &live) override {
-    builder_.CheckConnection(true);
-    return builder_.ReadStructure(table, live);
-  }
-
-  std::string ReadPrimaryKey(const std::string &table) override {
-    builder_.CheckConnection(true);
-    return builder_.ReadKeyColumns(table, 1);
-  }
-
-  std::optional<std::string> QueryFirstValue(const std::string &sql) override {
-    auto rows = builder_.CatalogueQuery(sql);
-    if (!rows || rows->FieldCount() == 0 || rows->RecordCount() == 0)
-      return std::nullopt;
-    rows->MoveFirst();
-    return rows->Value(0).ToString();
-  }
-
-  // The rowset has a row per column pair: a key over two columns is listed once here, so that
-  // it is not dropped twice.
-  std::vector<TqvForeignKeyRef> IncomingForeignKeys(const std::string &table) override {
-    builder_.CheckConnection(true);
-    auto rows = builder_.OpenIncomingForeignKeys(table);
-    std::vector<TqvForeignKeyRef> keys;
-    const int tableField = rows->FindField("FK_TABLE_NAME");
-    const int nameField = rows->FindField("FK_NAME");
-    if (tableField < 0 || nameField < 0)
-      return keys;
-    for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
-      TqvForeignKeyRef key{rows->Value(tableField).ToString(), rows->Value(nameField).ToString()};
-      if (key.FkName.empty())
-        continue;
-      const bool seen = std::any_of(keys.begin(), keys.end(), [&](const TqvForeignKeyRef &k) {
-        return SameText(k.FkTableName, key.FkTableName) && SameText(k.FkName, key.FkName);
-      });
-      if (!seen)
-        keys.push_back(std::move(key));
-    }
-    return keys;
-  }
-
-private:
-  TqvMorwen &builder_;
-};
 
 namespace {
 
@@ -68,9 +15,13 @@ std::unique_ptr<TqvCustomSQLParser> commonParser(TqvParserHost *host) {
   return std::make_unique<TqvCustomSQLParser>(host);
 }
 
-const TqvCustomSQLInfo &commonInfo() { return TqvCustomSQLInfo::Instance(); }
+const TqvCustomSQLInfo &commonInfo() {
+  return TqvCustomSQLInfo::Instance();
+}
 
-std::unique_ptr<TqvMorwen> createCommon() { return std::make_unique<TqvMorwen>(); }
+std::unique_ptr<TqvMorwen> createCommon() {
+  return std::make_unique<TqvMorwen>();
+}
 
 constexpr TqvBuilderClass commonClass("TqvMorwen", &commonInfo, &createCommon);
 
@@ -79,17 +30,27 @@ constexpr TqvBuilderClass commonClass("TqvMorwen", &commonInfo, &createCommon);
 TqvMorwen::TqvMorwen() : TqvMorwen(dbtUnknown, &commonParser) {}
 
 TqvMorwen::TqvMorwen(TqvDBType engine, ParserClass parserClass)
-    : TqvCustomBuilder(engine), host_(std::make_unique<Host>(*this)), parser_(parserClass(host_.get())) {
-  SetDialect(&parser_->Info());
-}
+    : TqvCustomBuilder(engine), parser_(parserClass(this)) {}
 
 TqvMorwen::~TqvMorwen() = default;
 
-const TqvBuilderClass &TqvMorwen::Class() { return commonClass; }
+const TqvBuilderClass &TqvMorwen::Class() {
+  return commonClass;
+}
 
-const TqvBuilderClass &TqvMorwen::BuilderClass() const { return Class(); }
+const TqvBuilderClass &TqvMorwen::BuilderClass() const {
+  return Class();
+}
 
-bool TqvMorwen::IsTableValid(const TqvResTableInfo &definition) const { return definition.Header().Valid; }
+std::unique_ptr<TqvRecordset> TqvMorwen::Execute(const std::string &statement, int options) {
+  if (OnStatement && (options & qvado::adExecuteNoRecords) && !StripLeadingComments(statement).empty())
+    OnStatement(statement);
+  return TqvCustomBuilder::Execute(statement, options);
+}
+
+bool TqvMorwen::IsTableValid(const TqvResTableInfo &definition) const {
+  return definition.Header().Valid;
+}
 
 // ---- Tables
 
@@ -142,12 +103,13 @@ void TqvMorwen::EnableConstraints(const std::string &table, const std::string &n
   switchConstraints(*this, table, name, &TqvCustomSQLInfo::EnableConstraintSQL);
 }
 
-std::string TqvMorwen::GetTableScript(const std::string &table, const TqvResTableInfo &definition, bool recreate,
-                                      int parts) {
+std::string TqvMorwen::GetTableScript(const std::string &table, const TqvResTableInfo &definition,
+                                      bool recreate, int parts) {
   return parser_->TableScript(table, definition, recreate, parts);
 }
 
-bool TqvMorwen::BuildTable(const std::string &table, const TqvResTableInfo &definition, bool dropFirst, int parts) {
+bool TqvMorwen::BuildTable(const std::string &table, const TqvResTableInfo &definition, bool dropFirst,
+                           int parts) {
   if (!IsTableValid(definition))
     return false;
   const std::string name = BuildTableName(table);
@@ -159,7 +121,9 @@ bool TqvMorwen::BuildTable(const std::string &table, const TqvResTableInfo &defi
   return true;
 }
 
-std::string TqvMorwen::BuildTableName(const std::string &table) const { return UpperCase(table); }
+std::string TqvMorwen::BuildTableName(const std::string &table) const {
+  return UpperCase(table);
+}
 
 std::unique_ptr<TqvResTableInfo> TqvMorwen::BuildDefinition(const TqvResTableInfo &definition) const {
   auto copy = std::make_unique<TqvResTableInfo>();
@@ -179,10 +143,6 @@ std::unique_ptr<TqvResTableInfo> TqvMorwen::BuildDefinition(const TqvResTableInf
   return copy;
 }
 
-std::vector<TqvForeignKeyRef> TqvMorwen::IncomingForeignKeys(const std::string &table) {
-  return host_->IncomingForeignKeys(table);
-}
-
 std::string TqvMorwen::BuildScript(const std::string &table, const TqvResTableInfo &definition, bool recreate,
                                    int parts) {
   return GetTableScript(BuildTableName(table), *BuildDefinition(definition), recreate, parts);
@@ -190,7 +150,9 @@ std::string TqvMorwen::BuildScript(const std::string &table, const TqvResTableIn
 
 // ---- Databases
 
-std::string TqvMorwen::DefaultDatabaseFile(const std::string &name) { return name; }
+std::string TqvMorwen::DefaultDatabaseFile(const std::string &name) {
+  return name;
+}
 
 bool TqvMorwen::CreateDatabase(const std::string &name, int size, const std::string &, bool force,
                                const std::string &fileName) {
@@ -201,7 +163,9 @@ bool TqvMorwen::CreateDatabase(const std::string &name, int size, const std::str
   return ExecSQL(Info().CreateDatabaseSQL(name, fileName, size), true);
 }
 
-bool TqvMorwen::DropDatabase(const std::string &) { return false; }
+bool TqvMorwen::DropDatabase(const std::string &) {
+  return false;
+}
 
 bool TqvMorwen::DatabaseExists(const std::string &name) {
   auto connection = GetConnection();
@@ -215,10 +179,12 @@ bool TqvMorwen::DatabaseExists(const std::string &name) {
   return OpenCatalogs(TqvVariant(name))->RecordCount() > 0;
 }
 
-const TqvCustomConnectionInfo &TqvMorwen::ConnectionInfo() const { return TqvCustomConnectionInfo::OfType(Engine()); }
+const TqvCustomConnectionInfo &TqvMorwen::ConnectionInfo() const {
+  return TqvCustomConnectionInfo::OfType(Engine());
+}
 
-void TqvMorwen::SwitchConnection(const std::string &server, const std::string &database, const std::string &user,
-                                 const std::string &password, bool switchUser) {
+void TqvMorwen::SwitchConnection(const std::string &server, const std::string &database,
+                                 const std::string &user, const std::string &password, bool switchUser) {
   const TqvCustomConnectionInfo &info = ConnectionInfo();
   std::string text = ConnectionString();
   if (Trim(text).empty()) {
@@ -238,5 +204,5 @@ void TqvMorwen::UseDatabase(const std::string &database, const std::string &pass
   const std::string server = info.ConnectionValue(ConnectionString(), info.ServerKey());
   const std::string user = info.ConnectionValue(ConnectionString(), info.UserKey());
   SwitchConnection(server, database, user, password, false);
-  UserName = user;
+  SetUserName(user);
 }

@@ -14,6 +14,7 @@
 #include "qvDB/qvCustomSQLParser.h"
 #include "qvDB/qvParserHost.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,9 +62,15 @@ public:
   virtual const TqvBuilderClass &BuilderClass() const;
   std::string EngineName() const { return BuilderClass().EngineName(); }
 
-  // The statement generator, owned; it asks this builder for live facts.
+  // The statement generator, owned; this builder answers its questions about the live database.
   TqvCustomSQLParser &Parser() const { return *parser_; }
   const TqvCustomSQLInfo &Info() const { return parser_->Info(); }
+
+  // Receives every statement that changes the database (run without records: the statements of
+  // builds, drops and database creation) just before it runs; catalogue queries are not passed.
+  std::function<void(const std::string &statement)> OnStatement;
+  std::unique_ptr<TqvRecordset> Execute(const std::string &statement,
+                                        int options = qvado::adCmdText) override;
 
   // Whether a definition may be built: its header's Valid flag.
   virtual bool IsTableValid(const TqvResTableInfo &definition) const;
@@ -83,12 +90,13 @@ public:
   // the table, or alters it when it exists; recreate drops it first (after the foreign keys of
   // other tables that reference it). Altering and recreating read the live database and need an
   // open connection.
-  virtual std::string GetTableScript(const std::string &table, const TqvResTableInfo &definition, bool recreate,
-                                     int parts);
+  virtual std::string GetTableScript(const std::string &table, const TqvResTableInfo &definition,
+                                     bool recreate, int parts);
   // Creates or alters the table to match the definition (dropping it first with dropFirst and
   // the table part): false, doing nothing, when the definition is not valid. Errors are logged
   // and raised; a failed script is rolled back as far as the engine allows.
-  virtual bool BuildTable(const std::string &table, const TqvResTableInfo &definition, bool dropFirst, int parts);
+  virtual bool BuildTable(const std::string &table, const TqvResTableInfo &definition, bool dropFirst,
+                          int parts);
 
   // The name BuildTable creates and looks up a table under: the upper-case form of the name,
   // except on SQL Server, which keeps its case.
@@ -98,7 +106,8 @@ public:
   std::unique_ptr<TqvResTableInfo> BuildDefinition(const TqvResTableInfo &definition) const;
   // The script BuildTable runs for these parts (recreate: the script of a rebuild, drops
   // included), for showing or saving: GetTableScript of the build's name and definition.
-  std::string BuildScript(const std::string &table, const TqvResTableInfo &definition, bool recreate, int parts);
+  std::string BuildScript(const std::string &table, const TqvResTableInfo &definition, bool recreate,
+                          int parts);
 
   // ---- Table data (data packages; qvTableData.cpp)
 
@@ -141,7 +150,8 @@ public:
   // Points the connection at another database (a user on Oracle, a file on Access and SQL
   // Anywhere, which folder locates): the connection string keeps every other item (server,
   // port, options), takes the database and the password, and the next statement connects anew.
-  virtual void UseDatabase(const std::string &database, const std::string &password, const std::string &folder);
+  virtual void UseDatabase(const std::string &database, const std::string &password,
+                           const std::string &folder);
 
 protected:
   TqvMorwen(TqvDBType engine, ParserClass parserClass);
@@ -152,15 +162,11 @@ protected:
   // password, keeping its other items; from the engine's template when there is none yet.
   void SwitchConnection(const std::string &server, const std::string &database, const std::string &user,
                         const std::string &password, bool switchUser);
-  // The foreign keys of other tables (or of the table itself) that reference table, each once.
-  std::vector<TqvForeignKeyRef> IncomingForeignKeys(const std::string &table);
   // The generator class of an engine's generator type.
   template <class Parser> static std::unique_ptr<TqvCustomSQLParser> MakeParser(TqvParserHost *host) {
     return std::make_unique<Parser>(host);
   }
 
 private:
-  class Host;
-  std::unique_ptr<Host> host_;
   std::unique_ptr<TqvCustomSQLParser> parser_;
 };

@@ -5,6 +5,7 @@
 #include "qvCore/qvSysUtils.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 using namespace qvado;
@@ -42,7 +43,10 @@ public:
       parts_.push_back(column + " = " + literal(*value));
   }
   void Catalog(const std::string &column, const Restriction &value) {
-    parts_.push_back(column + " = " + (value ? literal(*value) : database_.empty() ? "DATABASE()" : literal(database_)));
+    parts_.push_back(column + " = " +
+                     (value               ? literal(*value)
+                      : database_.empty() ? "DATABASE()"
+                                          : literal(database_)));
   }
   void Raw(std::string condition) { parts_.push_back(std::move(condition)); }
   std::string Text() const {
@@ -138,13 +142,27 @@ std::string standardLiteral(const std::string &text) {
     if (c == '\\' && i + 2 < text.size()) {
       char e = text[++i];
       switch (e) {
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      case '0': out += '\0'; break;
-      case 'Z': out += '\x1A'; break;
-      case '\'': out += "''"; break;
-      default: out += e; break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case '0':
+        out += '\0';
+        break;
+      case 'Z':
+        out += '\x1A';
+        break;
+      case '\'':
+        out += "''";
+        break;
+      default:
+        out += e;
+        break;
       }
     } else {
       out += c;
@@ -223,68 +241,93 @@ void appendColumns(TqvRecordset &rowset, const Rows &r) {
 
 std::unique_ptr<TqvRecordset> columns(TqvConnection &c, Where where) {
   auto rowset = NewSchemaRowset(adSchemaColumns);
-  appendColumns(*rowset,
-                query(c, "SELECT TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION, COLUMN_DEFAULT, IS_NULLABLE,"
-                         " DATA_TYPE, COLUMN_TYPE, CHARACTER_MAXIMUM_LENGTH, CHARACTER_OCTET_LENGTH,"
-                         " NUMERIC_PRECISION, NUMERIC_SCALE, DATETIME_PRECISION, CHARACTER_SET_NAME, COLLATION_NAME,"
-                         " COLUMN_COMMENT FROM information_schema.COLUMNS" +
-                             where.Text() + " ORDER BY TABLE_NAME, ORDINAL_POSITION"));
+  appendColumns(
+      *rowset,
+      query(c, "SELECT TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION, COLUMN_DEFAULT, IS_NULLABLE,"
+               " DATA_TYPE, COLUMN_TYPE, CHARACTER_MAXIMUM_LENGTH, CHARACTER_OCTET_LENGTH,"
+               " NUMERIC_PRECISION, NUMERIC_SCALE, DATETIME_PRECISION, CHARACTER_SET_NAME, COLLATION_NAME,"
+               " COLUMN_COMMENT FROM information_schema.COLUMNS" +
+                   where.Text() + " ORDER BY TABLE_NAME, ORDINAL_POSITION"));
   return rowset;
 }
 
 // ---- Foreign keys
 
-std::unique_ptr<TqvRecordset> foreignKeys(TqvConnection &c, const Restriction &pkCatalog, const Restriction &pkTable,
-                                          const Restriction &fkCatalog, const Restriction &fkTable,
-                                          const std::string &database) {
-  Where where(database);
-  where.Raw("k.REFERENCED_TABLE_NAME IS NOT NULL");
-  where.Catalog("k.CONSTRAINT_SCHEMA", fkCatalog);
-  where.Catalog("r.CONSTRAINT_SCHEMA", fkCatalog);
-  where.Catalog("k.REFERENCED_TABLE_SCHEMA", pkCatalog);
-  where.Equal("k.TABLE_NAME", fkTable);
-  where.Equal("r.TABLE_NAME", fkTable);
-  where.Equal("k.REFERENCED_TABLE_NAME", pkTable);
-  where.Equal("r.REFERENCED_TABLE_NAME", pkTable);
-  Rows r = query(c, "SELECT k.REFERENCED_TABLE_SCHEMA, k.REFERENCED_TABLE_NAME, k.REFERENCED_COLUMN_NAME,"
-                    " k.CONSTRAINT_SCHEMA, k.TABLE_NAME, k.COLUMN_NAME, k.ORDINAL_POSITION, r.UPDATE_RULE,"
-                    " r.DELETE_RULE, r.UNIQUE_CONSTRAINT_NAME, k.CONSTRAINT_NAME"
-                    " FROM information_schema.KEY_COLUMN_USAGE k JOIN information_schema.REFERENTIAL_CONSTRAINTS r"
-                    " ON r.CONSTRAINT_SCHEMA = k.CONSTRAINT_SCHEMA AND r.TABLE_NAME = k.TABLE_NAME"
-                    " AND r.CONSTRAINT_NAME = k.CONSTRAINT_NAME" +
-                        where.Text() + " ORDER BY k.TABLE_NAME, k.CONSTRAINT_NAME, k.ORDINAL_POSITION");
-  auto rule = [](const std::string &text) { return SameText(text, "RESTRICT") ? std::string("NO ACTION") : text; };
+std::unique_ptr<TqvRecordset> foreignKeys(TqvConnection &c, const Restriction &pkCatalog,
+                                          const Restriction &pkTable, const Restriction &fkCatalog,
+                                          const Restriction &fkTable, const std::string &database) {
+  // Two queries joined here: the server joins these two views by scanning every table's keys.
+  Where columns(database);
+  columns.Raw("REFERENCED_TABLE_NAME IS NOT NULL");
+  columns.Catalog("TABLE_SCHEMA", fkCatalog);
+  columns.Equal("TABLE_NAME", fkTable);
+  columns.Catalog("REFERENCED_TABLE_SCHEMA", pkCatalog);
+  columns.Equal("REFERENCED_TABLE_NAME", pkTable);
+  Rows k =
+      query(c, "SELECT REFERENCED_TABLE_SCHEMA, REFERENCED_TABLE_NAME, REFERENCED_COLUMN_NAME, TABLE_SCHEMA,"
+               " TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION, CONSTRAINT_NAME"
+               " FROM information_schema.KEY_COLUMN_USAGE" +
+                   columns.Text() + " ORDER BY TABLE_NAME, CONSTRAINT_NAME, ORDINAL_POSITION");
+  Where keys(database);
+  keys.Catalog("CONSTRAINT_SCHEMA", fkCatalog);
+  keys.Equal("TABLE_NAME", fkTable);
+  keys.Equal("REFERENCED_TABLE_NAME", pkTable);
+  Rows r = query(c, "SELECT CONSTRAINT_SCHEMA, TABLE_NAME, CONSTRAINT_NAME, UPDATE_RULE, DELETE_RULE,"
+                    " UNIQUE_CONSTRAINT_NAME FROM information_schema.REFERENTIAL_CONSTRAINTS" +
+                        keys.Text());
+  struct Rules {
+    std::string update, remove;
+    TqvVariant keyName;
+  };
+  std::map<std::string, Rules> rules;
+  const auto keyOf = [](const std::string &schema, const std::string &table, const std::string &name) {
+    return schema + '\n' + table + '\n' + name;
+  };
+  // RESTRICT, the rule of a key declared without one, is NO ACTION to InnoDB.
+  const auto rule = [](const std::string &text) {
+    return SameText(text, "RESTRICT") ? std::string("NO ACTION") : text;
+  };
+  for (long long i = 0; i < r.count(); ++i)
+    rules[keyOf(r.text(i, 0), r.text(i, 1), r.text(i, 2))] = {rule(r.text(i, 3)), rule(r.text(i, 4)),
+                                                              r.textOrNull(i, 5)};
+
   auto rowset = NewSchemaRowset(adSchemaForeignKeys);
   TqvSchemaRow row(*rowset);
-  for (long long i = 0; i < r.count(); ++i)
-    row.Set("PK_TABLE_CATALOG", r.text(i, 0))
-        .Set("PK_TABLE_NAME", r.text(i, 1))
-        .Set("PK_COLUMN_NAME", r.text(i, 2))
-        .Set("FK_TABLE_CATALOG", r.text(i, 3))
-        .Set("FK_TABLE_NAME", r.text(i, 4))
-        .Set("FK_COLUMN_NAME", r.text(i, 5))
-        .Set("ORDINAL", r.at(i, 6))
-        .Set("UPDATE_RULE", rule(r.text(i, 7)))
-        .Set("DELETE_RULE", rule(r.text(i, 8)))
-        .Set("PK_NAME", r.textOrNull(i, 9))
-        .Set("FK_NAME", r.text(i, 10))
+  for (long long i = 0; i < k.count(); ++i) {
+    auto found = rules.find(keyOf(k.text(i, 3), k.text(i, 4), k.text(i, 7)));
+    if (found == rules.end())
+      continue;
+    row.Set("PK_TABLE_CATALOG", k.text(i, 0))
+        .Set("PK_TABLE_NAME", k.text(i, 1))
+        .Set("PK_COLUMN_NAME", k.text(i, 2))
+        .Set("FK_TABLE_CATALOG", k.text(i, 3))
+        .Set("FK_TABLE_NAME", k.text(i, 4))
+        .Set("FK_COLUMN_NAME", k.text(i, 5))
+        .Set("ORDINAL", k.at(i, 6))
+        .Set("UPDATE_RULE", found->second.update)
+        .Set("DELETE_RULE", found->second.remove)
+        .Set("PK_NAME", found->second.keyName)
+        .Set("FK_NAME", k.text(i, 7))
         .Set("DEFERRABILITY", DBPROPVAL_DF_NOT_DEFERRABLE)
         .Append();
+  }
   return rowset;
 }
 
 // ---- Indexes and primary keys
 
-Rows statistics(TqvConnection &c, const Restriction &catalog, const Restriction &table, const Restriction &index,
-                const std::string &database) {
+Rows statistics(TqvConnection &c, const Restriction &catalog, const Restriction &table,
+                const Restriction &index, const std::string &database) {
   Where where(database);
   where.Catalog("TABLE_SCHEMA", catalog);
   where.Equal("TABLE_NAME", table);
   where.Equal("INDEX_NAME", index);
-  return query(c, "SELECT TABLE_SCHEMA, TABLE_NAME, NON_UNIQUE, INDEX_NAME, SEQ_IN_INDEX, COLUMN_NAME, COLLATION,"
-                  " CARDINALITY, INDEX_TYPE FROM information_schema.STATISTICS" +
-                      where.Text() + " ORDER BY TABLE_NAME, INDEX_NAME <> 'PRIMARY', NON_UNIQUE, INDEX_NAME,"
-                                     " SEQ_IN_INDEX");
+  return query(
+      c, "SELECT TABLE_SCHEMA, TABLE_NAME, NON_UNIQUE, INDEX_NAME, SEQ_IN_INDEX, COLUMN_NAME, COLLATION,"
+         " CARDINALITY, INDEX_TYPE FROM information_schema.STATISTICS" +
+             where.Text() +
+             " ORDER BY TABLE_NAME, INDEX_NAME <> 'PRIMARY', NON_UNIQUE, INDEX_NAME,"
+             " SEQ_IN_INDEX");
 }
 
 // The indexes MariaDB made for foreign keys: named like a key of the table, on exactly its
@@ -295,9 +338,10 @@ std::vector<std::string> foreignKeyIndexes(const TqvRecordset &fks) {
             column = fks.FindField("FK_COLUMN_NAME");
   std::string current, columns;
   for (long long i = 0; i <= fks.RecordCount(); ++i) {
-    std::string key = i < fks.RecordCount()
-                          ? LowerCase(fks.ValueAt(i, table).ToString() + "\n" + fks.ValueAt(i, name).ToString())
-                          : std::string();
+    std::string key =
+        i < fks.RecordCount()
+            ? LowerCase(fks.ValueAt(i, table).ToString() + "\n" + fks.ValueAt(i, name).ToString())
+            : std::string();
     if (key != current) {
       if (!current.empty())
         keys.push_back(current + "\n" + columns);
@@ -378,8 +422,9 @@ std::unique_ptr<TqvRecordset> primaryKeys(const Rows &r) {
 // ---- Tables, catalogs, constraints
 
 std::unique_ptr<TqvRecordset> tables(TqvConnection &c, Where where, const Restriction &type) {
-  Rows r = query(c, "SELECT TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE, TABLE_COMMENT FROM information_schema.TABLES" +
-                        where.Text() + " ORDER BY TABLE_NAME");
+  Rows r =
+      query(c, "SELECT TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE, TABLE_COMMENT FROM information_schema.TABLES" +
+                   where.Text() + " ORDER BY TABLE_NAME");
   auto rowset = NewSchemaRowset(adSchemaTables);
   TqvSchemaRow row(*rowset);
   for (long long i = 0; i < r.count(); ++i) {
@@ -401,7 +446,8 @@ std::unique_ptr<TqvRecordset> tables(TqvConnection &c, Where where, const Restri
 std::unique_ptr<TqvRecordset> catalogs(TqvConnection &c, const Restriction &name) {
   Where where("");
   where.Equal("SCHEMA_NAME", name);
-  Rows r = query(c, "SELECT SCHEMA_NAME FROM information_schema.SCHEMATA" + where.Text() + " ORDER BY SCHEMA_NAME");
+  Rows r = query(c, "SELECT SCHEMA_NAME FROM information_schema.SCHEMATA" + where.Text() +
+                        " ORDER BY SCHEMA_NAME");
   auto rowset = NewSchemaRowset(adSchemaCatalogs);
   TqvSchemaRow row(*rowset);
   for (long long i = 0; i < r.count(); ++i)
@@ -431,7 +477,8 @@ std::unique_ptr<TqvRecordset> tableConstraints(TqvConnection &c, Where where, co
 } // namespace
 
 std::unique_ptr<TqvRecordset> TqvMySQLCatalog::Rowset(TqvConnection &c, int schema,
-                                                      const std::vector<TqvVariant> &r, const std::string &database) {
+                                                      const std::vector<TqvVariant> &r,
+                                                      const std::string &database) {
   auto at = [&](size_t i) { return restriction(r, i); };
   switch (schema) {
   case adSchemaCatalogs:

@@ -28,7 +28,8 @@ public:
   // One schema rowset for the restrictions (database: the default catalog; empty for the
   // connection's current database).
   static std::unique_ptr<TqvRecordset> Rowset(TqvConnection &connection, int schema,
-                                              const std::vector<TqvVariant> &restrictions, const std::string &database);
+                                              const std::vector<TqvVariant> &restrictions,
+                                              const std::string &database);
   // Every schema rowset of one database, read in five set-based queries.
   static std::unique_ptr<TqvSchemaCache> Snapshot(TqvConnection &connection, const std::string &database);
 };

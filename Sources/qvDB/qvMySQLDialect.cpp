@@ -152,15 +152,16 @@ std::string TqvMySQLParser::ReplaceIndexSQL(const std::string &table, const TqvR
   if (row.ColumnName.empty())
     return TqvCustomSQLParser::ReplaceIndexSQL(table, liveRow, row);
   const TqvCustomSQLInfo &info = Info();
-  const std::string drop =
-      liveRow.PrimaryKey ? std::string("DROP PRIMARY KEY") : "DROP INDEX " + info.QuoteName(liveRow.IndexName);
+  const std::string drop = liveRow.PrimaryKey ? std::string("DROP PRIMARY KEY")
+                                              : "DROP INDEX " + info.QuoteName(liveRow.IndexName);
   std::string add;
   if (row.PrimaryKey)
     add = Format("ADD CONSTRAINT %s PRIMARY KEY (%s)", {info.QuoteName(row.IndexName), row.ColumnName});
   else if (row.Constraint && row.Unique)
     add = Format("ADD CONSTRAINT %s UNIQUE (%s)", {info.QuoteName(row.IndexName), row.ColumnName});
   else
-    add = Format("ADD %sINDEX %s (%s)", {row.Unique ? "UNIQUE " : "", info.QuoteName(row.IndexName), row.ColumnName});
+    add = Format("ADD %sINDEX %s (%s)",
+                 {row.Unique ? "UNIQUE " : "", info.QuoteName(row.IndexName), row.ColumnName});
   return Format("ALTER TABLE %s %s, %s", {info.QuoteName(table), drop, add});
 }
 
@@ -169,7 +170,8 @@ std::string TqvMySQLParser::ReplaceIndexSQL(const std::string &table, const TqvR
 // ("Duplicate key name"), and the stray index is no index of the definition. So the index
 // goes with the key, unless it is an index of the definition or one the table lists as its own.
 std::string TqvMySQLParser::DropForeignKeySQL(const std::string &table, const std::string &fkName,
-                                              const TqvResTableInfo &definition, const TqvResTableInfo &live) const {
+                                              const TqvResTableInfo &definition,
+                                              const TqvResTableInfo &live) const {
   std::string statement = Info().DropConstraintSQL(table, fkName);
   if (definition.FindIndex(fkName) == nullptr && live.FindIndex(fkName) == nullptr)
     statement += ", DROP INDEX IF EXISTS " + Info().QuoteName(fkName);

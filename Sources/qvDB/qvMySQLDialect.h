@@ -56,5 +56,6 @@ protected:
   std::string ReplaceIndexSQL(const std::string &table, const TqvResIndexItemInfo &liveRow,
                               const TqvResIndexItemInfo &row) const override;
   std::string DropForeignKeySQL(const std::string &table, const std::string &fkName,
-                                const TqvResTableInfo &definition, const TqvResTableInfo &live) const override;
+                                const TqvResTableInfo &definition,
+                                const TqvResTableInfo &live) const override;
 };

@@ -10,16 +10,24 @@
 
 namespace {
 
-const TqvCustomSQLInfo &info() { return TqvMySQLInfo::Instance(); }
-std::unique_ptr<TqvMorwen> create() { return std::make_unique<TqvMySQLMorwen>(); }
+const TqvCustomSQLInfo &info() {
+  return TqvMySQLInfo::Instance();
+}
+std::unique_ptr<TqvMorwen> create() {
+  return std::make_unique<TqvMySQLMorwen>();
+}
 constexpr TqvBuilderClass builderClass("TqvMySQLMorwen", &info, &create);
 
 } // namespace
 
 TqvMySQLMorwen::TqvMySQLMorwen() : TqvMorwen(dbtMySQL, &MakeParser<TqvMySQLParser>) {}
 
-const TqvBuilderClass &TqvMySQLMorwen::Class() { return builderClass; }
-const TqvBuilderClass &TqvMySQLMorwen::BuilderClass() const { return Class(); }
+const TqvBuilderClass &TqvMySQLMorwen::Class() {
+  return builderClass;
+}
+const TqvBuilderClass &TqvMySQLMorwen::BuilderClass() const {
+  return Class();
+}
 
 void TqvMySQLMorwen::ExecuteScript(const std::string &script) {
   for (const std::string &piece : SplitSQLScript(script, true))
@@ -61,10 +69,10 @@ int TqvMySQLMorwen::ReadColumns(const std::string &table, TqvResTableInfo &defin
   if (count <= 0 || !anyTinyInt)
     return count;
   const std::string owner = OwnerName();
-  auto rows = CatalogueQuery(
-      "SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = " +
-      (owner.empty() ? std::string("DATABASE()") : Info().QuoteLiteral(owner)) +
-      " AND TABLE_NAME = " + Info().QuoteLiteral(table) + " AND COLUMN_TYPE LIKE 'tinyint(1)%'");
+  auto rows = CatalogueQuery("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = " +
+                             (owner.empty() ? std::string("DATABASE()") : Info().QuoteLiteral(owner)) +
+                             " AND TABLE_NAME = " + Info().QuoteLiteral(table) +
+                             " AND COLUMN_TYPE LIKE 'tinyint(1)%'");
   if (!rows)
     return count;
   for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext())
@@ -77,5 +85,5 @@ int TqvMySQLMorwen::ReadColumns(const std::string &table, TqvResTableInfo &defin
 void TqvMySQLMorwen::UseDatabase(const std::string &database, const std::string &password,
                                  const std::string &folder) {
   TqvMorwen::UseDatabase(database, password, folder);
-  UserName = database;
+  SetUserName(database);
 }

@@ -23,5 +23,6 @@ public:
   // columns, read as bit columns (the catalogue reports every TINYINT alike).
   int ReadColumns(const std::string &table, TqvResTableInfo &definition) override;
   // As the base, then the builder works as (owner) the database.
-  void UseDatabase(const std::string &database, const std::string &password, const std::string &folder) override;
+  void UseDatabase(const std::string &database, const std::string &password,
+                   const std::string &folder) override;
 };

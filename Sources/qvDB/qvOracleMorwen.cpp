@@ -8,8 +8,12 @@
 
 namespace {
 
-const TqvCustomSQLInfo &info() { return TqvOracleInfo::Instance(); }
-std::unique_ptr<TqvMorwen> create() { return std::make_unique<TqvOracleMorwen>(); }
+const TqvCustomSQLInfo &info() {
+  return TqvOracleInfo::Instance();
+}
+std::unique_ptr<TqvMorwen> create() {
+  return std::make_unique<TqvOracleMorwen>();
+}
 constexpr TqvBuilderClass builderClass("TqvOracleMorwen", &info, &create);
 
 // name.dbf in the "Data" folder of the application, the folder created when missing.
@@ -25,11 +29,15 @@ const char *const TqvOracleMorwen::Privileges[4] = {"UNLIMITED TABLESPACE", "CON
 
 TqvOracleMorwen::TqvOracleMorwen() : TqvMorwen(dbtOracle, &MakeParser<TqvOracleParser>) {}
 
-const TqvBuilderClass &TqvOracleMorwen::Class() { return builderClass; }
-const TqvBuilderClass &TqvOracleMorwen::BuilderClass() const { return Class(); }
+const TqvBuilderClass &TqvOracleMorwen::Class() {
+  return builderClass;
+}
+const TqvBuilderClass &TqvOracleMorwen::BuilderClass() const {
+  return Class();
+}
 
-bool TqvOracleMorwen::CreateDatabase(const std::string &name, int size, const std::string &password, bool force,
-                                     const std::string &fileName) {
+bool TqvOracleMorwen::CreateDatabase(const std::string &name, int size, const std::string &password,
+                                     bool force, const std::string &fileName) {
   const TqvCustomSQLInfo &dialect = Info();
   if (!force && ExecSQL(dialect.UserExistsSQL(name), false))
     return false;
@@ -45,9 +53,10 @@ bool TqvOracleMorwen::CreateDatabase(const std::string &name, int size, const st
   return true;
 }
 
-void TqvOracleMorwen::UseDatabase(const std::string &database, const std::string &password, const std::string &) {
+void TqvOracleMorwen::UseDatabase(const std::string &database, const std::string &password,
+                                  const std::string &) {
   const TqvCustomConnectionInfo &connection = ConnectionInfo();
   const std::string server = connection.ConnectionValue(ConnectionString(), connection.ServerKey());
   SwitchConnection(server, {}, database, password, true);
-  UserName = database;
+  SetUserName(database);
 }

@@ -14,7 +14,8 @@ public:
   bool CreateDatabase(const std::string &name, int size, const std::string &password, bool force,
                       const std::string &fileName) override;
   // Connects as the user database (folder is not used).
-  void UseDatabase(const std::string &database, const std::string &password, const std::string &folder) override;
+  void UseDatabase(const std::string &database, const std::string &password,
+                   const std::string &folder) override;
 
   // The privileges granted to a new database user, in order.
   static const char *const Privileges[4];

@@ -6,16 +6,24 @@
 
 namespace {
 
-const TqvCustomSQLInfo &info() { return TqvSQLAnyWhereInfo::Instance(); }
-std::unique_ptr<TqvMorwen> create() { return std::make_unique<TqvSQLAnyWhereMorwen>(); }
+const TqvCustomSQLInfo &info() {
+  return TqvSQLAnyWhereInfo::Instance();
+}
+std::unique_ptr<TqvMorwen> create() {
+  return std::make_unique<TqvSQLAnyWhereMorwen>();
+}
 constexpr TqvBuilderClass builderClass("TqvSQLAnyWhereMorwen", &info, &create);
 
 } // namespace
 
 TqvSQLAnyWhereMorwen::TqvSQLAnyWhereMorwen() : TqvMorwen(dbtSQLAnyWhere, &MakeParser<TqvSQLAnyWhereParser>) {}
 
-const TqvBuilderClass &TqvSQLAnyWhereMorwen::Class() { return builderClass; }
-const TqvBuilderClass &TqvSQLAnyWhereMorwen::BuilderClass() const { return Class(); }
+const TqvBuilderClass &TqvSQLAnyWhereMorwen::Class() {
+  return builderClass;
+}
+const TqvBuilderClass &TqvSQLAnyWhereMorwen::BuilderClass() const {
+  return Class();
+}
 
 bool TqvSQLAnyWhereMorwen::CreateDatabase(const std::string &, int, const std::string &, bool,
                                           const std::string &) {
@@ -31,5 +39,5 @@ void TqvSQLAnyWhereMorwen::UseDatabase(const std::string &database, const std::s
   if (file.empty())
     file = DefaultDatabaseFile(database);
   SwitchConnection({}, file, user, password, false);
-  UserName = user;
+  SetUserName(user);
 }

@@ -14,5 +14,6 @@ public:
                       const std::string &fileName) override;
   // Points the connection at database.db in folder when that folder exists, else at the bare
   // database name.
-  void UseDatabase(const std::string &database, const std::string &password, const std::string &folder) override;
+  void UseDatabase(const std::string &database, const std::string &password,
+                   const std::string &folder) override;
 };

@@ -11,7 +11,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-std::string SQLLogFileName() { return AppFolder() + "dbres_sqllog.txt"; }
+std::string SQLLogFileName() {
+  return AppFolder() + "dbres_sqllog.txt";
+}
 
 void AppendSQLLog(const std::string &source, const std::string &message) {
   char stamp[64] = {};
@@ -21,8 +23,9 @@ void AppendSQLLog(const std::string &source, const std::string &message) {
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
 
   std::string record;
-  for (const std::string &entry : {std::string(stamp), Lookup("RSErrorInfo", "出错信息："), MaskSecrets(message),
-                                   Lookup("RSErrorSource", "错误来源："), MaskSecrets(source)}) {
+  for (const std::string &entry :
+       {std::string(stamp), Lookup("RSErrorInfo", "出错信息："), MaskSecrets(message),
+        Lookup("RSErrorSource", "错误来源："), MaskSecrets(source)}) {
     record += entry;
     record += '\n';
   }

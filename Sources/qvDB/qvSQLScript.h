@@ -4,10 +4,10 @@
 // A script is split at ";" that stands outside quotes and comments: text in '...', "..." or
 // `...` (a doubled quote inside stays inside), "--" line comments and /* */ block comments may
 // hold ";" and quotes freely, except that a ";" ending the line of a "--" comment ends the
-// statement (generated scripts write each comment as "--[name];"). Line breaks at the start of a statement are skipped; an empty
-// statement between two adjacent ";" is kept (callers skip blank ones); a final ";" gives no
-// empty last statement. With backslashEscapes (MySQL), a backslash inside quotes escapes the
-// next character.
+// statement (generated scripts write each comment as "--[name];"). Line breaks at the start of a statement
+// are skipped; an empty statement between two adjacent ";" is kept (callers skip blank ones); a final ";"
+// gives no empty last statement. With backslashEscapes (MySQL), a backslash inside quotes escapes the next
+// character.
 #include <string>
 #include <string_view>
 #include <vector>

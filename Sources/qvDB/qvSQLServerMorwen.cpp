@@ -8,8 +8,12 @@
 
 namespace {
 
-const TqvCustomSQLInfo &info() { return TqvSQLServerInfo::Instance(); }
-std::unique_ptr<TqvMorwen> create() { return std::make_unique<TqvSQLServerMorwen>(); }
+const TqvCustomSQLInfo &info() {
+  return TqvSQLServerInfo::Instance();
+}
+std::unique_ptr<TqvMorwen> create() {
+  return std::make_unique<TqvSQLServerMorwen>();
+}
 constexpr TqvBuilderClass builderClass("TqvSQLServerMorwen", &info, &create);
 
 // A path written for a Windows server ("D:\db\Shop_Data.mdf", "\\host\share\..."): its folder
@@ -23,14 +27,20 @@ bool isServerPath(const std::string &path) {
 
 TqvSQLServerMorwen::TqvSQLServerMorwen() : TqvMorwen(dbtSQLServer, &MakeParser<TqvSQLServerParser>) {}
 
-const TqvBuilderClass &TqvSQLServerMorwen::Class() { return builderClass; }
-const TqvBuilderClass &TqvSQLServerMorwen::BuilderClass() const { return Class(); }
+const TqvBuilderClass &TqvSQLServerMorwen::Class() {
+  return builderClass;
+}
+const TqvBuilderClass &TqvSQLServerMorwen::BuilderClass() const {
+  return Class();
+}
 
-std::string TqvSQLServerMorwen::BuildTableName(const std::string &table) const { return table; }
+std::string TqvSQLServerMorwen::BuildTableName(const std::string &table) const {
+  return table;
+}
 
 // One batch: the drops of a rebuild (incoming keys, then the table) are part of the script.
-bool TqvSQLServerMorwen::BuildTable(const std::string &table, const TqvResTableInfo &definition, bool dropFirst,
-                                    int parts) {
+bool TqvSQLServerMorwen::BuildTable(const std::string &table, const TqvResTableInfo &definition,
+                                    bool dropFirst, int parts) {
   if (!IsTableValid(definition))
     return false;
   return ExecSQL(GetTableScript(table, definition, dropFirst, parts), true);
@@ -40,10 +50,10 @@ bool TqvSQLServerMorwen::CreateDatabase(const std::string &name, int size, const
                                         const std::string &fileName) {
   if (!force && DatabaseExists(name))
     return false;
-  const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
-  if (folder.empty())
-    throw EqvError("Cannot create directory: the database file name '" + fileName + "' names no folder");
   if (!isServerPath(fileName)) {
+    const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
+    if (folder.empty())
+      throw EqvError("Cannot create directory: the database file name '" + fileName + "' names no folder");
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)

@@ -9,7 +9,8 @@ public:
   static const TqvBuilderClass &Class();
   const TqvBuilderClass &BuilderClass() const override;
 
-  bool BuildTable(const std::string &table, const TqvResTableInfo &definition, bool dropFirst, int parts) override;
+  bool BuildTable(const std::string &table, const TqvResTableInfo &definition, bool dropFirst,
+                  int parts) override;
   std::string BuildTableName(const std::string &table) const override;
   // Creates the folder of fileName first (false when it cannot be made); the file is required.
   bool CreateDatabase(const std::string &name, int size, const std::string &password, bool force,

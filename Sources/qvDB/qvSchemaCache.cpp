@@ -11,8 +11,8 @@ const std::vector<std::string> &TqvSchemaCache::RestrictionColumns(int schema) {
       {adSchemaTables, {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"}},
       {adSchemaColumns, {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "COLUMN_NAME"}},
       {adSchemaTableConstraints,
-       {"CONSTRAINT_CATALOG", "CONSTRAINT_SCHEMA", "CONSTRAINT_NAME", "TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME",
-        "CONSTRAINT_TYPE"}},
+       {"CONSTRAINT_CATALOG", "CONSTRAINT_SCHEMA", "CONSTRAINT_NAME", "TABLE_CATALOG", "TABLE_SCHEMA",
+        "TABLE_NAME", "CONSTRAINT_TYPE"}},
       {adSchemaIndexes, {"TABLE_CATALOG", "TABLE_SCHEMA", "INDEX_NAME", "TYPE", "TABLE_NAME"}},
       {adSchemaForeignKeys,
        {"PK_TABLE_CATALOG", "PK_TABLE_SCHEMA", "PK_TABLE_NAME", "FK_TABLE_CATALOG", "FK_TABLE_SCHEMA",
@@ -24,7 +24,9 @@ const std::vector<std::string> &TqvSchemaCache::RestrictionColumns(int schema) {
   return it == columns.end() ? none : it->second;
 }
 
-std::string TqvSchemaCache::key(const std::string &name) const { return caseSensitive_ ? name : LowerCase(name); }
+std::string TqvSchemaCache::key(const std::string &name) const {
+  return caseSensitive_ ? name : LowerCase(name);
+}
 
 bool TqvSchemaCache::same(const std::string &a, const std::string &b) const {
   return caseSensitive_ ? a == b : SameText(a, b);
@@ -36,7 +38,8 @@ void TqvSchemaCache::Put(int schema, std::unique_ptr<TqvRecordset> rowset) {
   rowsets_[schema] = std::move(entry);
 }
 
-std::unique_ptr<TqvRecordset> TqvSchemaCache::Filter(int schema, const std::vector<TqvVariant> &restrictions) const {
+std::unique_ptr<TqvRecordset> TqvSchemaCache::Filter(int schema,
+                                                     const std::vector<TqvVariant> &restrictions) const {
   auto found = rowsets_.find(schema);
   if (found == rowsets_.end())
     return nullptr;
@@ -84,8 +87,12 @@ std::unique_ptr<TqvRecordset> TqvSchemaCache::Filter(int schema, const std::vect
       append(row);
     return result;
   }
-  // Look the rows up by the last condition's column (the table name in practice).
-  const Condition &key = conditions.back();
+  // Look the rows up by the table name when it is given (the most selective), else by the last condition.
+  const Condition *keyCondition = &conditions.back();
+  for (const auto &condition : conditions)
+    if (EndsText("TABLE_NAME", all.Field(condition.field).Name))
+      keyCondition = &condition;
+  const Condition &key = *keyCondition;
   auto &index = entry.byColumn[key.field];
   if (index.empty())
     for (long long row = 0; row < all.RecordCount(); ++row)

@@ -30,7 +30,8 @@ public:
 private:
   struct Entry {
     std::unique_ptr<TqvRecordset> rowset;
-    // Rows by the value (lower-cased unless case-sensitive) of each restriction column, built when first needed.
+    // Rows by the value (lower-cased unless case-sensitive) of each restriction column, built when first
+    // needed.
     mutable std::map<int, std::unordered_map<std::string, std::vector<long long>>> byColumn;
   };
   std::string key(const std::string &name) const;

@@ -268,7 +268,7 @@ std::string TqvMorwen::LiveTableName(const std::string &table) {
   std::vector<std::string> candidates{built};
   if (table != built)
     candidates.push_back(table);
-  const TqvCatalogDialect &dialect = RequireDialect();
+  const TqvCustomSQLInfo &dialect = Info();
   if (!dialect.TableExistsSQL(built, OwnerName()).empty()) {
     for (const std::string &name : candidates) {
       auto rows = CatalogueQuery(dialect.TableExistsSQL(name, OwnerName()));

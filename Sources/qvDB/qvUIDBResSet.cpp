@@ -10,7 +10,9 @@ constexpr const char *SchemesSection = "Schemes";
 constexpr const char *DefaultSection = "default";
 } // namespace
 
-std::string TqvUIDBResIniSetInfo::SchemesFolder() { return AppFolder() + "Schemes" + PathDelim; }
+std::string TqvUIDBResIniSetInfo::SchemesFolder() {
+  return AppFolder() + "Schemes" + PathDelim;
+}
 
 bool TqvUIDBResIniSetInfo::IsPlainFileName(const std::string &name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
@@ -48,7 +50,9 @@ void TqvUIDBResIniSetInfo::Save() {
   SystemIni().WriteString(DefaultSection, "Appearance", Appearance);
 }
 
-std::string TqvUIDBResIniSetInfo::DefaultSchemeValue() { return DefaultSchemeFile(); }
+std::string TqvUIDBResIniSetInfo::DefaultSchemeValue() {
+  return DefaultSchemeFile();
+}
 
 std::string TqvUIDBResIniSetInfo::DefaultSchemeFile() const {
   const std::string name = SystemIni().ReadString(DefaultSection, "Scheme", "");

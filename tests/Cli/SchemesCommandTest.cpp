@@ -1,6 +1,6 @@
 // morwen-cli schemes: schemes stored by one process are read by another, with the
 // connection string encrypted in an owner-only file; mistakes give one line and a status.
-#include "Cli/CliRunner.h"
+#include "support/CliRun.h"
 
 #include "qvCore/qvIniFile.h"
 #include "qvDB/qvDBInfo.h"
@@ -12,12 +12,14 @@
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
-using clitest::CliHome;
-using clitest::CliRun;
+using testsupport::CliHome;
+using testsupport::CliRun;
 
 namespace {
 
-std::size_t Lines(const std::string &text) { return std::count(text.begin(), text.end(), '\n'); }
+std::size_t Lines(const std::string &text) {
+  return std::count(text.begin(), text.end(), '\n');
+}
 
 // Reads the schemes of home in this process, as the workbench would.
 class SchemesOf {
@@ -39,9 +41,9 @@ TEST(CliSchemes, AddedSchemeIsReadBackByAnotherProcess) {
   CliHome home;
   const std::string password = "p;w\"d 'x";
   testsupport::writeFile(home / "pw.txt", password + "\n");
-  const CliRun add = home.Run({"schemes", "add", "Shop DB", "--folder", "$/shop", "--engine", "mysql", "--server",
-                               "db.example", "--port", "3307", "--database", "shop", "--user", "app",
-                               "--password-file", (home / "pw.txt").string(), "--default"});
+  const CliRun add = home.Run({"schemes", "add", "Shop DB", "--folder", "$/shop", "--engine", "mysql",
+                               "--server", "db.example", "--port", "3307", "--database", "shop", "--user",
+                               "app", "--password-file", (home / "pw.txt").string(), "--default"});
   ASSERT_EQ(add.status, 0) << add.err;
   EXPECT_EQ(add.out, "Shop DB\n");
 
@@ -108,10 +110,13 @@ TEST(CliSchemes, MistakesGiveOneLineAndAStatus) {
       {{"schemes", "add", "X", "--folder", "d", "--connection", "Provider=SQLOLEDB;Password=abc;"},
        2,
        "holds a password"},
-      {{"schemes", "add", "X", "--folder", "d", "--engine", "Postgres", "--server", "h"}, 2, "unknown engine"},
+      {{"schemes", "add", "X", "--folder", "d", "--engine", "Postgres", "--server", "h"},
+       2,
+       "unknown engine"},
       {{"schemes", "add", "X", "--folder", "d", "--engine", "Oracle", "--port", "1521"}, 2, "--port applies"},
       {{"schemes", "add", "X", "--folder", "d", "--engine", "MySQL", "--port", "ab"}, 2, "port number"},
-      {{"schemes", "add", "X", "--folder", "d", "--file", "../escape.ini", "--engine", "MySQL", "--server", "h"},
+      {{"schemes", "add", "X", "--folder", "d", "--file", "../escape.ini", "--engine", "MySQL", "--server",
+        "h"},
        1,
        "Invalid scheme settings file name"},
       {{"schemes", "add", "X"}, 2, "missing option '--folder'"},

@@ -23,7 +23,9 @@ protected:
     builder_.SetConnectionString(db_.ConnectionString());
   }
 
-  long long rows() { return std::get<std::int64_t>(builder_.Execute("SELECT COUNT(*) FROM t")->Value(0).value()); }
+  long long rows() {
+    return std::get<std::int64_t>(builder_.Execute("SELECT COUNT(*) FROM t")->Value(0).value());
+  }
   static std::string log() { return testsupport::readFile(SQLLogFileName()); }
   static int lines(const std::string &text) { return int(std::count(text.begin(), text.end(), '\n')); }
 
@@ -34,7 +36,8 @@ protected:
 } // namespace
 
 TEST_F(BuilderExecution, AScriptCommitsAsAWhole) {
-  builder_.ExecuteScript("INSERT INTO t VALUES (1, 'a');\r\nINSERT INTO t VALUES (2, 'b');\r\nUPDATE t SET v = 'c' WHERE id = 2");
+  builder_.ExecuteScript("INSERT INTO t VALUES (1, 'a');\r\nINSERT INTO t VALUES (2, 'b');\r\nUPDATE t SET v "
+                         "= 'c' WHERE id = 2");
   EXPECT_EQ(rows(), 2);
   auto rs = builder_.Execute("SELECT v FROM t WHERE id = 2");
   EXPECT_EQ(rs->Value(0), TqvVariant("c"));
@@ -59,7 +62,8 @@ TEST_F(BuilderExecution, AFailingThirdStatementRollsBackTheFirstTwoAndLogsOnce) 
   const std::string text = log();
   EXPECT_EQ(lines(text), 5) << text;
   EXPECT_NE(text.find("\n出错信息：\n"), std::string::npos);
-  EXPECT_NE(text.find("\n错误来源：\nINSERT INTO t VALUES (3, 'x') IDENTIFIED BY ***\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n错误来源：\nINSERT INTO t VALUES (3, 'x') IDENTIFIED BY ***\n"), std::string::npos)
+      << text;
   EXPECT_EQ(text.find("Sekr3t"), std::string::npos);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].find("Sekr3t"), std::string::npos);
@@ -95,7 +99,8 @@ TEST_F(BuilderExecution, AStatementErrorIsLoggedWithTheStatementAndRaisedUnchang
   } catch (const EqvDatabaseError &e) {
     const std::string text = log();
     EXPECT_EQ(lines(text), 5);
-    EXPECT_NE(text.find(std::string(e.what()) + "\n错误来源：\nSELECT nothing FROM t\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string(e.what()) + "\n错误来源：\nSELECT nothing FROM t\n"), std::string::npos)
+        << text;
   }
 }
 
@@ -115,9 +120,9 @@ TEST_F(BuilderExecution, AClosedAdoptedConnectionIsRefusedAndItsPasswordMasked) 
   const std::string secret = "Pw;9secret";
   db_.Run("CREATE USER IF NOT EXISTS 'tester'@'127.0.0.1' IDENTIFIED BY 'Pw;9secret'");
   db_.Run("GRANT ALL ON `" + db_.Name() + "`.* TO 'tester'@'127.0.0.1'");
-  const std::string withPassword = "DRIVER={MySQL Connector/ODBC v5}; SERVER=127.0.0.1; DATABASE=" + db_.Name() +
-                                   "; UID=tester; PWD=\"" + secret + "\"; OPTION=3;PORT=" +
-                                   std::to_string(livetest::MariaDBPort()) + ";";
+  const std::string withPassword =
+      "DRIVER={MySQL Connector/ODBC v5}; SERVER=127.0.0.1; DATABASE=" + db_.Name() + "; UID=tester; PWD=\"" +
+      secret + "\"; OPTION=3;PORT=" + std::to_string(livetest::MariaDBPort()) + ";";
   auto connection = TqvConnection::Create();
   connection->Open(withPassword); // a password holding ";" opens
   connection->Close();

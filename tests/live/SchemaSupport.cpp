@@ -70,12 +70,13 @@ void compareColumns(const TqvCustomSQLInfo &info, const std::string &table, cons
     if (!SameText(wantedType, liveType))
       line(report, table, column + "type " + liveType + ", wanted " + wantedType);
     else if (!info.IsLengthlessType(wantedType) && w.Length != l->Length)
-      line(report, table, column + "length " + std::to_string(l->Length) + ", wanted " + std::to_string(w.Length));
+      line(report, table,
+           column + "length " + std::to_string(l->Length) + ", wanted " + std::to_string(w.Length));
     if (SameText(wantedType, info.DataTypeClass().NumericType()) &&
         (w.Precision != l->Precision || w.Scale != l->Scale))
       line(report, table,
-           column + "precision " + std::to_string(l->Precision) + "," + std::to_string(l->Scale) + ", wanted " +
-               std::to_string(w.Precision) + "," + std::to_string(w.Scale));
+           column + "precision " + std::to_string(l->Precision) + "," + std::to_string(l->Scale) +
+               ", wanted " + std::to_string(w.Precision) + "," + std::to_string(w.Scale));
     if (w.AllowNull != l->AllowNull)
       line(report, table, column + (l->AllowNull ? "nullable" : "not null"));
     if (defaultText(w.Default) != defaultText(l->Default))
@@ -118,7 +119,8 @@ void compareIndexes(const TqvCustomSQLInfo &info, const std::string &table, cons
     if (found->PrimaryKey != row.PrimaryKey || found->Unique != row.Unique)
       line(report, table, "index " + row.IndexName + ": kind differs");
     if (!SameText(found->ColumnName, row.ColumnName))
-      line(report, table, "index " + row.IndexName + ": columns " + found->ColumnName + ", wanted " + row.ColumnName);
+      line(report, table,
+           "index " + row.IndexName + ": columns " + found->ColumnName + ", wanted " + row.ColumnName);
   }
   if (matched != l.Count())
     line(report, table, std::to_string(l.Count() - matched) + " live index(es) not defined");
@@ -146,7 +148,8 @@ void compareKeys(const TqvMorwen &builder, const std::string &table, const TqvRe
       line(report, table, key + ": references " + found->PkTableName);
     if (!SameText(found->FkColumnName, row.FkColumnName) || !SameText(found->PkColumnName, row.PkColumnName))
       line(report, table, key + ": columns " + found->FkColumnName + " -> " + found->PkColumnName);
-    if (found->IsDeleteCascade() != row.IsDeleteCascade() || found->IsUpdateCascade() != row.IsUpdateCascade())
+    if (found->IsDeleteCascade() != row.IsDeleteCascade() ||
+        found->IsUpdateCascade() != row.IsUpdateCascade())
       line(report, table, key + ": rules " + found->UpdateRule + "/" + found->DeleteRule);
   }
   if (matched != l.Count())
@@ -192,7 +195,8 @@ std::string ScriptAll(TqvMorwen &builder, const Schema &schema) {
   std::string script;
   for (int parts : {7, 8})
     for (const auto &table : schema)
-      TqvCustomSQLParser::AppendStatement(script, builder.BuildScript(table->Header().Name, *table, false, parts));
+      TqvCustomSQLParser::AppendStatement(script,
+                                          builder.BuildScript(table->Header().Name, *table, false, parts));
   return script;
 }
 

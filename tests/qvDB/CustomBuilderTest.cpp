@@ -1,7 +1,8 @@
 // The builder without a server: what it refuses and what it logs.
-#include "qvDB/qvCustomBuilder.h"
-#include "qvDB/qvSQLLog.h"
 #include "qvCore/qvErrors.h"
+#include "qvDB/qvCustomBuilder.h"
+#include "qvDB/qvSQLInfoCatalog.h"
+#include "qvDB/qvSQLLog.h"
 
 #include <algorithm>
 
@@ -12,9 +13,13 @@
 
 namespace {
 
-std::string logText() { return testsupport::readFile(SQLLogFileName()); }
+std::string logText() {
+  return testsupport::readFile(SQLLogFileName());
+}
 
-int lineCount(const std::string &text) { return int(std::count(text.begin(), text.end(), '\n')); }
+int lineCount(const std::string &text) {
+  return int(std::count(text.begin(), text.end(), '\n'));
+}
 
 class CustomBuilder : public ::testing::Test {
 protected:
@@ -35,7 +40,9 @@ TEST_F(CustomBuilder, BlankAndCommentStatementsTouchNothing) {
 TEST_F(CustomBuilder, NoConnectionFailsWithTheLocalisedMessageAndLogsIt) {
   TqvCustomBuilder builder;
   std::vector<std::pair<std::string, std::string>> events;
-  builder.OnError = [&](const std::string &source, const std::string &message) { events.emplace_back(source, message); };
+  builder.OnError = [&](const std::string &source, const std::string &message) {
+    events.emplace_back(source, message);
+  };
   const std::string expected = "数据库访问对象未初始化,\r\n请先设置数据库连接";
   try {
     builder.Execute("SELECT 1");
@@ -46,7 +53,9 @@ TEST_F(CustomBuilder, NoConnectionFailsWithTheLocalisedMessageAndLogsIt) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].first, "Invalid Connection Object");
   std::string log = logText();
-  EXPECT_NE(log.find("出错信息：\n" + expected + "\n错误来源：\nInvalid Connection Object\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("出错信息：\n" + expected + "\n错误来源：\nInvalid Connection Object\n"),
+            std::string::npos)
+      << log;
   EXPECT_EQ(lineCount(log), 6); // the message holds a line break of its own
   EXPECT_THROW(builder.ExecuteScript("SELECT 1;SELECT 2"), EqvError);
   EXPECT_THROW(builder.CheckConnection(false), EqvError);
@@ -69,7 +78,8 @@ TEST_F(CustomBuilder, TheLogMasksSecretsAndKeepsLineBreaks) {
   TqvCustomBuilder builder;
   std::string seen;
   builder.OnError = [&](const std::string &source, const std::string &) { seen = source; };
-  builder.LogError("Provider=SQLOLEDB;User ID=sa;Password=hunter2;Data Source=s", "login failed\nsecond line");
+  builder.LogError("Provider=SQLOLEDB;User ID=sa;Password=hunter2;Data Source=s",
+                   "login failed\nsecond line");
   builder.LogError("CREATE USER x IDENTIFIED BY pw1", "boom");
   std::string log = logText();
   EXPECT_EQ(log.find("hunter2"), std::string::npos);
@@ -80,10 +90,18 @@ TEST_F(CustomBuilder, TheLogMasksSecretsAndKeepsLineBreaks) {
   EXPECT_EQ(lineCount(log), 11);
 }
 
-TEST_F(CustomBuilder, ReadingStructureNeedsADialect) {
-  TqvCustomBuilder builder;
-  std::vector<std::string> names;
-  EXPECT_THROW(builder.ReadTableNames(names, true), EqvError);
+TEST_F(CustomBuilder, EachEngineReadsWithItsOwnDialect) {
+  for (TqvDBType engine : {dbtSQLServer, dbtOracle, dbtAccess, dbtSQLAnyWhere, dbtMySQL, dbtUnknown}) {
+    TqvCustomBuilder builder(engine);
+    EXPECT_EQ(builder.Dialect().EngineName(), DBTypeName(engine));
+  }
+  TqvCustomBuilder builder(dbtOracle);
+  builder.SetDialect(&TqvSQLInfoCatalog::OfType(dbtMySQL));
+  EXPECT_EQ(builder.Dialect().EngineName(), "MySQL");
+  builder.SetDialect(nullptr);
+  EXPECT_EQ(builder.Dialect().EngineName(), "Oracle");
+  // Without a connection no table exists, and a generator working for the builder scripts a create.
+  EXPECT_FALSE(builder.TableExists("T"));
 }
 
 TEST_F(CustomBuilder, RestrictionsFollowTheEngine) {
@@ -99,7 +117,7 @@ TEST_F(CustomBuilder, RestrictionsFollowTheEngine) {
   };
   for (const auto &c : cases) {
     TqvCustomBuilder builder(c.engine);
-    builder.UserName = c.user;
+    builder.SetUserName(c.user);
     EXPECT_EQ(builder.SchemaRestriction(), c.schema) << DBTypeName(c.engine) << " " << c.user;
     auto list = builder.TableListRestrictions();
     ASSERT_EQ(list.size(), 4u);
@@ -108,10 +126,10 @@ TEST_F(CustomBuilder, RestrictionsFollowTheEngine) {
     EXPECT_EQ(list[3], TqvVariant("TABLE"));
   }
   TqvCustomBuilder oracle(dbtOracle);
-  oracle.UserName = "scott";
-  oracle.DatabaseName = "ignored";
+  oracle.SetUserName("scott");
+  oracle.SetDatabaseName("ignored");
   EXPECT_EQ(oracle.OwnerName(), "scott");
   TqvCustomBuilder other(dbtMySQL);
-  other.DatabaseName = "shop";
+  other.SetDatabaseName("shop");
   EXPECT_EQ(other.OwnerName(), "shop");
 }

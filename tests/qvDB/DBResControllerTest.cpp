@@ -225,7 +225,7 @@ TEST_F(DBResController, DuplicateCopiesTheDefinitionWithoutItsKeyName) {
 }
 
 TEST_F(DBResController, ColumnSyncCopiesByNameAndOldName) {
-  WriteTable(dir_.path(), "D", {"Id", "Title"}); // holds the column under its old name
+  WriteTable(dir_.path(), "D", {"Id", "Title"});         // holds the column under its old name
   WriteTable(dir_.path(), "E", {"Id", "Title", "Name"}); // holds both: must not get two "Name"
   controller_.RefreshTableList(true);
   controller_.GoTo(0);
@@ -240,8 +240,11 @@ TEST_F(DBResController, ColumnSyncCopiesByNameAndOldName) {
     reports.emplace_back(message, percent);
   });
   EXPECT_EQ(controller_.CurrentIndex(), 0); // back where it started
-  const std::vector<std::pair<std::string, double>> expected = {
-      {"Sync:[A].[Name]", 0}, {"", 20}, {"Sync:[C].[Name]", 40}, {"Sync:[D].[Name]", 60}, {"Sync:[E].[Name]", 80}};
+  const std::vector<std::pair<std::string, double>> expected = {{"Sync:[A].[Name]", 0},
+                                                                {"", 20},
+                                                                {"Sync:[C].[Name]", 40},
+                                                                {"Sync:[D].[Name]", 60},
+                                                                {"Sync:[E].[Name]", 80}};
   EXPECT_EQ(reports, expected);
 
   const auto c = ReadTable(File("C"));
@@ -267,7 +270,8 @@ TEST_F(DBResController, TablesWithoutAFileStartEmptyWithoutADatabase) {
   EXPECT_FALSE(fs::exists(File("Missing"))); // nothing written until it is saved
 
   // A file that cannot be read is reported and the table starts from the database (empty here).
-  writeFile(File("B"), "<?xml version=\"1.0\"?><QV><TABLE NAME=\"B\"");
+  const std::string broken = "<?xml version=\"1.0\"?><QV><TABLE NAME=\"B\"";
+  writeFile(File("B"), broken);
   std::vector<std::string> messages;
   controller_.Builder().OnError = [&](const std::string &source, const std::string &message) {
     messages.push_back(source + "|" + message);
@@ -276,13 +280,17 @@ TEST_F(DBResController, TablesWithoutAFileStartEmptyWithoutADatabase) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].back(), '|');
   EXPECT_EQ(controller_.CurrentTable().ColumnCount(), 0);
+  EXPECT_EQ(readFile(dir_ / "B.qv.bak"), broken); // kept: leaving the table may overwrite it
+  controller_.RefreshTableList(false);
+  EXPECT_EQ(controller_.Count(), 4);
 }
 
 TEST(DBResControllerRegistry, FiveEnginesInTheOrderOfTheEngineLists) {
   TqvDBList list;
   RegisterControllerClasses(list);
   RegisterControllerClasses(list); // a second registration changes nothing
-  EXPECT_EQ(list.Names(), (std::vector<std::string>{"Access", "SQLServer", "Oracle", "MySQL", "SQLAnyWhere"}));
+  EXPECT_EQ(list.Names(),
+            (std::vector<std::string>{"Access", "SQLServer", "Oracle", "MySQL", "SQLAnyWhere"}));
   for (const std::string &engine : list.Names()) {
     auto controller = CreateController(UpperCase(engine), list);
     ASSERT_TRUE(controller) << engine;
@@ -290,9 +298,11 @@ TEST(DBResControllerRegistry, FiveEnginesInTheOrderOfTheEngineLists) {
     EXPECT_EQ(controller->Builder().EngineName(), engine);
   }
   EXPECT_NE(dynamic_cast<TqvSQLDBResController *>(CreateController("sqlserver", list).get()), nullptr);
-  EXPECT_EQ(CreateControllerForConnection("DRIVER={MySQL Connector/ODBC v5}; SERVER=h; DATABASE=d;", list)->EngineName(),
+  EXPECT_EQ(CreateControllerForConnection("DRIVER={MySQL Connector/ODBC v5}; SERVER=h; DATABASE=d;", list)
+                ->EngineName(),
             "MySQL");
-  EXPECT_EQ(CreateControllerForConnection("Provider=OraOLEDB.Oracle;User ID=u;", list)->EngineName(), "Oracle");
+  EXPECT_EQ(CreateControllerForConnection("Provider=OraOLEDB.Oracle;User ID=u;", list)->EngineName(),
+            "Oracle");
   EXPECT_FALSE(CreateController("Postgres", list));
   EXPECT_FALSE(CreateControllerForConnection("Provider=Nope;", list));
   EXPECT_EQ(TqvDBResController().EngineName(), "Common");
@@ -309,21 +319,20 @@ TEST(DBResControllerScripts, WithoutAConnectionTheScriptsCreateEveryTable) {
   controller->SetWorkPath(dir.str());
   ASSERT_EQ(controller->Count(), 9);
   std::vector<double> percents;
-  const std::string script =
-      controller->AllTablesScript(false, true, [&](TqvDBResController &, const std::string &, double percent) {
-        percents.push_back(percent);
-      });
+  const std::string script = controller->AllTablesScript(
+      false, true,
+      [&](TqvDBResController &, const std::string &, double percent) { percents.push_back(percent); });
   EXPECT_EQ(percents.size(), 9u);
   EXPECT_EQ(percents.front(), 0);
   EXPECT_LT(percents.back(), 100);
-  // Tables are named as builds create them; the comment lines keep the listed names.
-  EXPECT_NE(script.find("--[Orders];\r\nCREATE TABLE ORDERS ("), std::string::npos) << script.substr(0, 400);
+  // Tables are named as builds create them, in the comment lines too.
+  EXPECT_NE(script.find("--[ORDERS];\r\nCREATE TABLE ORDERS ("), std::string::npos) << script.substr(0, 400);
   EXPECT_NE(script.find("REFERENCES CUSTOMERS"), std::string::npos);
   EXPECT_LT(script.rfind("CREATE TABLE"), script.find("FOREIGN KEY"));
-  EXPECT_NE(script.find("--[Customers];\r\n--[No Update];"), std::string::npos);
+  EXPECT_NE(script.find("--[CUSTOMERS];\r\n--[No Update];"), std::string::npos);
 
   controller->GoTo(controller->FindTable("Customers"));
-  EXPECT_EQ(controller->TableScript(false, true, qvPartForeignKeys), "--[Customers];\r\n--[No Update];");
+  EXPECT_EQ(controller->TableScript(false, true, qvPartForeignKeys), "--[CUSTOMERS];\r\n--[No Update];");
   // Building needs a connection.
   EXPECT_THROW(controller->BuildTable(0, false, 15), EqvError);
 

@@ -172,8 +172,8 @@ TEST_F(SchemeSettings, ChangingTheFileOfAStoredSchemeDeletesTheOldFile) {
 }
 
 TEST_F(SchemeSettings, SavingANewSchemeOverAnExistingFileWritesTheNewValues) {
-  writeFile(SchemeFile("C.ini"), "[Master]\nWorkPath=$/old\nConnectionString=" + EncryptText("old", CipherKeyText()) +
-                                     "\n");
+  writeFile(SchemeFile("C.ini"),
+            "[Master]\nWorkPath=$/old\nConnectionString=" + EncryptText("old", CipherKeyText()) + "\n");
   TqvDBResSchemeController list;
   AddSaved(list, "C", "$/new", "new");
   EXPECT_EQ(Read(SchemeFile("C.ini"), "Master", "WorkPath"), "$/new");

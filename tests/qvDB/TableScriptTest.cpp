@@ -332,7 +332,8 @@ const AlterIndexesCase alterIndexesCases[] = {
      // key needs, even when the new one serves it too).
      script({"ALTER TABLE T DROP CONSTRAINT UQ_Gone", "DROP INDEX IX_Old ON T",
              "ALTER TABLE T DROP PRIMARY KEY, ADD CONSTRAINT PK_T PRIMARY KEY (id,id2)",
-             "CREATE  INDEX IX_New ON T (f) ", "ALTER TABLE T DROP INDEX IX_Changed, ADD INDEX IX_Changed (d DESC)"})},
+             "CREATE  INDEX IX_New ON T (f) ",
+             "ALTER TABLE T DROP INDEX IX_Changed, ADD INDEX IX_Changed (d DESC)"})},
 };
 
 } // namespace
@@ -393,13 +394,12 @@ TEST(AlterForeignKeysScript, RemovedFirstChangedInPlace) {
                     "ALTER TABLE \"C\" ADD CONSTRAINT \"FK_NEW\" FOREIGN KEY (n) REFERENCES \"N\" (id) "}));
   EXPECT_EQ(parser(MySQL)->AlterForeignKeysScript(live, live, "C"), "");
   definition.ConstraintRow(0).Valid = false;
-  EXPECT_EQ(
-      parser(MySQL)
-          ->AlterForeignKeysScript(definition, live, "C")
-          .rfind(script({"ALTER TABLE C DROP CONSTRAINT FK_Rule, DROP INDEX IF EXISTS FK_Rule",
-                         "ALTER TABLE C DROP CONSTRAINT FK_Gone, DROP INDEX IF EXISTS FK_Gone"}),
-                 0),
-      0u);
+  EXPECT_EQ(parser(MySQL)
+                ->AlterForeignKeysScript(definition, live, "C")
+                .rfind(script({"ALTER TABLE C DROP CONSTRAINT FK_Rule, DROP INDEX IF EXISTS FK_Rule",
+                               "ALTER TABLE C DROP CONSTRAINT FK_Gone, DROP INDEX IF EXISTS FK_Gone"}),
+                       0),
+            0u);
   // An index of the definition (or of the live table) that bears the key's name stays.
   addIndex(definition, {"FK_Gone", "g"});
   EXPECT_EQ(parser(MySQL)
