@@ -249,6 +249,9 @@ int TqvDBResController::ImportData(const std::string &fileName, TqvStringArray *
     file = chosen;
   }
 
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec))
+    throw EqvError(Lookup("RSNoDataPackage", "The data package does not exist") + ": " + file);
   TSTCabReader reader;
   reader.SyncExtractedFiles = false; // staging files, gone when the import ends
   TSTCabinetInfo info;
