@@ -54,7 +54,7 @@ void collectMessages(TqvDBResController &controller, std::set<std::string> *writ
                      std::map<std::string, std::string> *failures) {
   TqvMorwen &builder = controller.Builder();
   builder.OnError = [shown = builder.OnError, written, failures](const std::string &source,
-                                                                  const std::string &message) {
+                                                                 const std::string &message) {
     if (shown)
       shown(source, message);
     if (written && message.empty() && StartsText("Exporting:", source))
@@ -93,8 +93,8 @@ int runImport(const Args &args, std::ostream &out, std::ostream &err) {
         loaded.insert(UpperCase(table)); // each loaded table is reported under its name
         PrintProgress(err, table, percent);
       });
-  out << "imported " << count << " of " << names.size() << (names.size() == 1 ? " table" : " tables") << " from "
-      << package << "\n";
+  out << "imported " << count << " of " << names.size() << (names.size() == 1 ? " table" : " tables")
+      << " from " << package << "\n";
   std::string missing;
   for (const std::string &name : names)
     if (!loaded.count(UpperCase(name)))

@@ -31,9 +31,10 @@ namespace {
 
 constexpr long long kRows = 1'000'000;
 const char *const kDatabase = "package_bench";
-const char *const kTableDDL = "CREATE TABLE `BENCH` (`ID` INT NOT NULL PRIMARY KEY, `QTY` INT NOT NULL, "
-                              "`NAME` VARCHAR(40) NOT NULL, `PRICE` DECIMAL(12,2) NOT NULL, `CREATED` DATETIME NOT "
-                              "NULL, `PARENT` INT NULL)";
+const char *const kTableDDL =
+    "CREATE TABLE `BENCH` (`ID` INT NOT NULL PRIMARY KEY, `QTY` INT NOT NULL, "
+    "`NAME` VARCHAR(40) NOT NULL, `PRICE` DECIMAL(12,2) NOT NULL, `CREATED` DATETIME NOT "
+    "NULL, `PARENT` INT NULL)";
 
 std::string serverDir() {
   const char *dir = std::getenv("MORWEN_BENCH_MARIADB");
@@ -77,18 +78,20 @@ void shell(const std::string &command) {
 TqvConnectionPtr &admin() {
   static TqvConnectionPtr connection = [] {
     auto c = TqvConnection::Create();
-    c->Open(std::string("DRIVER={MySQL Connector/ODBC v5}; SERVER=127.0.0.1; UID=root; PWD=; OPTION=3; PORT=") +
-            port() + ";");
+    c->Open(
+        std::string("DRIVER={MySQL Connector/ODBC v5}; SERVER=127.0.0.1; UID=root; PWD=; OPTION=3; PORT=") +
+        port() + ";");
     c->Execute(std::string("DROP DATABASE IF EXISTS ") + kDatabase, nullptr, qvado::adExecuteNoRecords);
     c->Execute(std::string("CREATE DATABASE ") + kDatabase + " CHARACTER SET utf8mb4", nullptr,
                qvado::adExecuteNoRecords);
     c->Execute(std::string("USE ") + kDatabase, nullptr, qvado::adExecuteNoRecords);
     c->Execute(kTableDDL, nullptr, qvado::adExecuteNoRecords);
-    c->Execute("INSERT INTO `BENCH` SELECT seq, seq * 7 % 100000, CONCAT('name-', seq, '-', REPEAT('x', seq % 20)), "
-               "(seq % 100000) / 100 + 0.01, TIMESTAMP '2020-01-01 00:00:00' + INTERVAL seq SECOND, "
-               "IF(seq % 10 = 0, NULL, seq % 1000) FROM seq_1_to_" +
-                   std::to_string(kRows),
-               nullptr, qvado::adExecuteNoRecords);
+    c->Execute(
+        "INSERT INTO `BENCH` SELECT seq, seq * 7 % 100000, CONCAT('name-', seq, '-', REPEAT('x', seq % 20)), "
+        "(seq % 100000) / 100 + 0.01, TIMESTAMP '2020-01-01 00:00:00' + INTERVAL seq SECOND, "
+        "IF(seq % 10 = 0, NULL, seq % 1000) FROM seq_1_to_" +
+            std::to_string(kRows),
+        nullptr, qvado::adExecuteNoRecords);
     c->Execute("CREATE TABLE `SOURCE_COPY` LIKE `BENCH`", nullptr, qvado::adExecuteNoRecords);
     c->Execute("INSERT INTO `SOURCE_COPY` SELECT * FROM `BENCH`", nullptr, qvado::adExecuteNoRecords);
     return c;
@@ -102,8 +105,9 @@ void emptyTable() {
 }
 
 void checkLoaded() {
-  auto rows = admin()->Execute("SELECT COUNT(*), SUM(CRC32(CONCAT_WS('|', `ID`, `QTY`, `NAME`, `PRICE`, `CREATED`, "
-                               "IFNULL(`PARENT`, 'null')))) FROM `BENCH`");
+  auto rows =
+      admin()->Execute("SELECT COUNT(*), SUM(CRC32(CONCAT_WS('|', `ID`, `QTY`, `NAME`, `PRICE`, `CREATED`, "
+                       "IFNULL(`PARENT`, 'null')))) FROM `BENCH`");
   static std::string expected;
   const std::string got = rows->ValueAt(0, 0).ToString() + "/" + rows->ValueAt(0, 1).ToString();
   if (expected.empty()) {
@@ -128,11 +132,18 @@ std::unique_ptr<TqvDBResController> controller() {
   return c;
 }
 
-const std::string packageFile() { return (workFolder() / "bench.qdf").string(); }
-const std::string dumpFile() { return (workFolder() / "bench.sql").string(); }
-const std::string rowsFile() { return (workFolder() / "bench.tsv").string(); }
+const std::string packageFile() {
+  return (workFolder() / "bench.qdf").string();
+}
+const std::string dumpFile() {
+  return (workFolder() / "bench.sql").string();
+}
+const std::string rowsFile() {
+  return (workFolder() / "bench.tsv").string();
+}
 
-template <typename Work> void timed(benchmark::State &state, const char *name, Work work, bool before = false) {
+template <typename Work>
+void timed(benchmark::State &state, const char *name, Work work, bool before = false) {
   admin();
   for (auto _ : state) {
     if (before) {
@@ -142,11 +153,13 @@ template <typename Work> void timed(benchmark::State &state, const char *name, W
     }
     const auto start = std::chrono::steady_clock::now();
     work();
-    seconds()[name].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    seconds()[name].push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   if (before)
     checkLoaded();
-  state.counters["rows/s"] = benchmark::Counter(double(kRows) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["rows/s"] =
+      benchmark::Counter(double(kRows) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_PackageExport(benchmark::State &state) {
@@ -160,9 +173,8 @@ void BM_PackageExport(benchmark::State &state) {
 }
 
 void BM_MysqldumpGzip(benchmark::State &state) {
-  timed(state, "mysqldump | gzip -6", [] {
-    shell(client("mysqldump") + " " + kDatabase + " BENCH | gzip -6 > " + dumpFile() + ".gz");
-  });
+  timed(state, "mysqldump | gzip -6",
+        [] { shell(client("mysqldump") + " " + kDatabase + " BENCH | gzip -6 > " + dumpFile() + ".gz"); });
   state.counters["dump.gz MB"] = double(fs::file_size(dumpFile() + ".gz")) / 1e6;
   shell("gzip -dc " + dumpFile() + ".gz > " + dumpFile());
 }
@@ -221,8 +233,10 @@ int main(int argc, char **argv) {
     }
   // Registered round by round, so that the measurements of a round run one after another.
   const std::pair<const char *, void (*)(benchmark::State &)> all[] = {
-      {"BM_PackageExport", BM_PackageExport},         {"BM_MysqldumpGzip", BM_MysqldumpGzip},
-      {"BM_PackageImport", BM_PackageImport},         {"BM_MariadbClientLoad", BM_MariadbClientLoad},
+      {"BM_PackageExport", BM_PackageExport},
+      {"BM_MysqldumpGzip", BM_MysqldumpGzip},
+      {"BM_PackageImport", BM_PackageImport},
+      {"BM_MariadbClientLoad", BM_MariadbClientLoad},
       {"BM_LoadDataInfile", BM_LoadDataInfile}};
   for (int round = 0; round < rounds; ++round)
     for (const auto &[name, function] : all)
@@ -253,7 +267,8 @@ int main(int argc, char **argv) {
     std::printf("  %-16s / %-22s = %.2f  (medians %.2f s / %.2f s; each round:%s)\n", a, b,
                 median(s[a]) / median(s[b]), median(s[a]), median(s[b]), runs.c_str());
   };
-  std::printf("\nRatios (goal: export <= 1 x mysqldump | gzip; import <= 1 x mariadb client, <= 1.5 x LOAD DATA):\n");
+  std::printf(
+      "\nRatios (goal: export <= 1 x mysqldump | gzip; import <= 1 x mariadb client, <= 1.5 x LOAD DATA):\n");
   ratio("package export", "mysqldump | gzip -6");
   ratio("package import", "mariadb < dump");
   ratio("package import", "LOAD DATA INFILE");

@@ -92,13 +92,15 @@ struct TqvBatchInsert::State {
     }
     switch (b.kind) {
     case Kind::Integer: {
-      SQLBIGINT n = v.value().index() == 1 ? SQLBIGINT(std::get<bool>(v.value())) : std::get<std::int64_t>(v.value());
+      SQLBIGINT n =
+          v.value().index() == 1 ? SQLBIGINT(std::get<bool>(v.value())) : std::get<std::int64_t>(v.value());
       std::memcpy(slot, &n, sizeof n);
       b.indicators[i] = sizeof n;
       return;
     }
     case Kind::Double: {
-      double d = v.value().index() == 3 ? std::get<double>(v.value()) : double(std::get<std::int64_t>(v.value()));
+      double d =
+          v.value().index() == 3 ? std::get<double>(v.value()) : double(std::get<std::int64_t>(v.value()));
       std::memcpy(slot, &d, sizeof d);
       b.indicators[i] = sizeof d;
       return;
@@ -149,8 +151,8 @@ struct TqvBatchInsert::State {
         cType = SQL_C_WCHAR, sqlType = b.maxUnits > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
       break;
     }
-    stmt.check(SQLBindParameter(stmt.get(), number, SQL_PARAM_INPUT, cType, sqlType, columnSize, 0, b.data.data(),
-                                SQLLEN(b.element), b.indicators.data()),
+    stmt.check(SQLBindParameter(stmt.get(), number, SQL_PARAM_INPUT, cType, sqlType, columnSize, 0,
+                                b.data.data(), SQLLEN(b.element), b.indicators.data()),
                "SQLBindParameter");
   }
 
@@ -195,7 +197,8 @@ struct TqvBatchInsert::State {
     if (rc != SQL_NO_DATA)
       stmt.check(rc, "SQLExecute");
     const auto checked = std::ptrdiff_t(std::min<SQLULEN>(processed, n));
-    if (std::any_of(status.begin(), status.begin() + checked, [](SQLUSMALLINT s) { return s == SQL_PARAM_ERROR; })) {
+    if (std::any_of(status.begin(), status.begin() + checked,
+                    [](SQLUSMALLINT s) { return s == SQL_PARAM_ERROR; })) {
       const std::string message = qvodbc::Diagnostics(SQL_HANDLE_STMT, stmt.get());
       throw EqvDatabaseError(message.empty() ? "A row of the batch was not accepted." : message);
     }
@@ -221,7 +224,8 @@ TqvBatchInsert::TqvBatchInsert(const TqvConnectionPtr &connection, const std::st
   const std::string driver = in.InfoText(SQL_DRIVER_NAME);
   // MariaDB's and MySQL's drivers take UTF-8 text as it is; UTF-16 costs them a conversion
   // per value.
-  s.narrow = FindText(driver, "maodbc") != std::string::npos || FindText(driver, "myodbc") != std::string::npos;
+  s.narrow =
+      FindText(driver, "maodbc") != std::string::npos || FindText(driver, "myodbc") != std::string::npos;
   s.maxSize.assign(s.columns.size(), 0);
   s.buffers.resize(s.columns.size());
   s.rows.reserve(s.arraySize);
@@ -255,6 +259,10 @@ void TqvBatchInsert::AddRow(std::vector<TqvVariant> &&row) {
     s.send();
 }
 
-void TqvBatchInsert::Flush() { state_->send(); }
+void TqvBatchInsert::Flush() {
+  state_->send();
+}
 
-long long TqvBatchInsert::RowsSent() const { return state_->sent; }
+long long TqvBatchInsert::RowsSent() const {
+  return state_->sent;
+}

@@ -153,12 +153,14 @@ bool readLong(const Handle &stmt, SQLUSMALLINT column, SQLSMALLINT cType, std::v
     const bool truncated = rc == SQL_SUCCESS_WITH_INFO &&
                            (indicator == SQL_NO_TOTAL || std::size_t(indicator) > capacity * sizeof(Unit));
     if (!truncated) {
-      out.insert(out.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(std::size_t(indicator) / sizeof(Unit)));
+      out.insert(out.end(), buffer.begin(),
+                 buffer.begin() + std::ptrdiff_t(std::size_t(indicator) / sizeof(Unit)));
       return true;
     }
     out.insert(out.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(capacity));
     if (indicator != SQL_NO_TOTAL) // the rest in one more call
-      buffer.resize(std::max(buffer.size(), std::size_t(indicator) / sizeof(Unit) - capacity + terminator + 1));
+      buffer.resize(
+          std::max(buffer.size(), std::size_t(indicator) / sizeof(Unit) - capacity + terminator + 1));
   }
 }
 
@@ -216,7 +218,7 @@ struct TqvRowCursor::State {
   bool block = false;
   bool done = false;
   std::size_t blockRows = 1;
-  SQLULEN fetched = 0; // rows in the current block
+  SQLULEN fetched = 0;  // rows in the current block
   std::size_t next = 0; // next row of the block to hand out
   std::vector<SQLUSMALLINT> status;
   long long rowsFetched = 0;
@@ -267,15 +269,15 @@ TqvRowCursor::TqvRowCursor(const TqvConnectionPtr &connection, const std::string
     SQLWCHAR name[256];
     SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
     SQLULEN size = 0;
-    s.stmt.check(SQLDescribeColW(s.stmt.get(), c, name, SQLSMALLINT(std::size(name)), &nameLength, &type, &size,
-                                 &digits, &nullable),
+    s.stmt.check(SQLDescribeColW(s.stmt.get(), c, name, SQLSMALLINT(std::size(name)), &nameLength, &type,
+                                 &size, &digits, &nullable),
                  "SQLDescribeCol");
     SQLLEN unsignedFlag = 0;
     SQLColAttributeW(s.stmt.get(), c, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &unsignedFlag);
     const bool isUnsigned = unsignedFlag == SQL_TRUE;
     TqvFieldInfo field;
-    field.Name = qvodbc::Narrow(name, std::min<std::size_t>(std::size_t(std::max<SQLSMALLINT>(nameLength, 0)),
-                                                            std::size(name) - 1));
+    field.Name = qvodbc::Narrow(
+        name, std::min<std::size_t>(std::size_t(std::max<SQLSMALLINT>(nameLength, 0)), std::size(name) - 1));
     field.Type = qvodbc::ADOTypeOf(type, isUnsigned);
     field.DefinedSize = static_cast<long long>(size);
     if (type == SQL_DECIMAL || type == SQL_NUMERIC) {
@@ -302,8 +304,9 @@ TqvRowCursor::TqvRowCursor(const TqvConnectionPtr &connection, const std::string
   s.blockRows = std::clamp<std::size_t>(kBlockBudget / std::max<std::size_t>(rowBytes, 1), 1, kMaxBlockRows);
   s.status.assign(s.blockRows, SQL_ROW_SUCCESS);
   const SQLHSTMT h = s.stmt.get();
-  s.stmt.check(SQLSetStmtAttrW(h, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0),
-               "SQLSetStmtAttr");
+  s.stmt.check(
+      SQLSetStmtAttrW(h, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0),
+      "SQLSetStmtAttr");
   s.stmt.check(SQLSetStmtAttrW(h, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(s.blockRows), 0),
                "SQLSetStmtAttr");
   s.stmt.check(SQLSetStmtAttrW(h, SQL_ATTR_ROW_STATUS_PTR, s.status.data(), 0), "SQLSetStmtAttr");
@@ -320,11 +323,17 @@ TqvRowCursor::TqvRowCursor(const TqvConnectionPtr &connection, const std::string
 
 TqvRowCursor::~TqvRowCursor() = default;
 
-const std::vector<TqvFieldInfo> &TqvRowCursor::Fields() const { return state_->fields; }
+const std::vector<TqvFieldInfo> &TqvRowCursor::Fields() const {
+  return state_->fields;
+}
 
-long long TqvRowCursor::RowsFetched() const { return state_->rowsFetched; }
+long long TqvRowCursor::RowsFetched() const {
+  return state_->rowsFetched;
+}
 
-bool TqvRowCursor::BlockFetch() const { return state_->block; }
+bool TqvRowCursor::BlockFetch() const {
+  return state_->block;
+}
 
 bool TqvRowCursor::Fetch(std::vector<TqvVariant> &row) {
   State &s = *state_;
@@ -356,7 +365,8 @@ bool TqvRowCursor::Fetch(std::vector<TqvVariant> &row) {
     const bool variable = column.kind == Kind::Text || column.kind == Kind::Binary;
     std::size_t length = variable ? std::size_t(indicator) : column.element;
     const std::size_t capacity =
-        column.element - (column.kind == Kind::Text ? (column.cType == SQL_C_CHAR ? 1 : sizeof(SQLWCHAR)) : 0);
+        column.element -
+        (column.kind == Kind::Text ? (column.cType == SQL_C_CHAR ? 1 : sizeof(SQLWCHAR)) : 0);
     if (variable && (indicator == SQL_NO_TOTAL || indicator < 0 || length > capacity))
       throw EqvDatabaseError("The value of column \"" + s.fields[c].Name +
                              "\" is longer than the driver announced for the column.");

@@ -10,11 +10,11 @@
 #include "qvDB/qvRowFile.h"
 #include "qvDB/qvTableData.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -39,7 +39,9 @@ TqvStagingFolder::TqvStagingFolder(const std::string &prefix) {
   path_ = pattern;
 }
 
-TqvStagingFolder::~TqvStagingFolder() { DeleteTree(path_); }
+TqvStagingFolder::~TqvStagingFolder() {
+  DeleteTree(path_);
+}
 
 namespace {
 
@@ -58,16 +60,18 @@ std::string withPackageExtension(const std::string &fileName) {
 
 // The table an entry of a package holds: its name without the data file extension. Entries
 // that are not a table's row file are refused before the database is touched.
-std::string entryTableName(const std::string &entry, const std::string &extension, const std::string &package) {
+std::string entryTableName(const std::string &entry, const std::string &extension,
+                           const std::string &package) {
   if (EndsText(".adtg", entry))
-    throw EqvError(Lookup("RSAdtgPackage", "The package was made by the Windows version of the program: its "
-                                            "entries are ADO recordsets (ADTG), which cannot be read here. Export "
-                                            "the data again with this version") +
+    throw EqvError(Lookup("RSAdtgPackage",
+                          "The package was made by the Windows version of the program: its "
+                          "entries are ADO recordsets (ADTG), which cannot be read here. Export "
+                          "the data again with this version") +
                    " (" + package + ": " + entry + ")");
   const bool inFolder = entry.find_first_of("/\\") != std::string::npos;
   if (inFolder || entry.size() <= extension.size() || !EndsText(extension, entry))
-    throw EqvError(Lookup("RSNotPackageEntry", "The package holds an entry that is not a table's data") + " (" +
-                   package + ": \"" + entry + "\")");
+    throw EqvError(Lookup("RSNotPackageEntry", "The package holds an entry that is not a table's data") +
+                   " (" + package + ": \"" + entry + "\")");
   return entry.substr(0, entry.size() - extension.size());
 }
 
@@ -81,7 +85,7 @@ bool containsText(const TqvStringArray &list, const std::string &name) {
 // The tables of names that reach themselves through the keys (a table that refers to itself,
 // or a cycle through other tables), each with the cycle found, as "A -> B -> A".
 std::vector<std::pair<std::string, std::string>> cycleMembers(const TqvStringArray &names,
-                                                               const std::vector<TqvForeignKeyInfo> &keys) {
+                                                              const std::vector<TqvForeignKeyInfo> &keys) {
   const std::size_t n = names.size();
   std::vector<std::vector<std::size_t>> refers(n);
   for (const TqvForeignKeyInfo &key : keys)
@@ -127,7 +131,8 @@ std::vector<std::pair<std::string, std::string>> cycleMembers(const TqvStringArr
 // Tables that refer to each other (or to themselves) are emptied last, with the engine's
 // foreign-key checks off where it can switch them; the keys of tables outside the package
 // that refer to them are then checked. Anything that fails rolls everything back.
-void clearTables(TqvMorwen &builder, const TqvStringArray &tables, const std::vector<TqvForeignKeyInfo> &keys) {
+void clearTables(TqvMorwen &builder, const TqvStringArray &tables,
+                 const std::vector<TqvForeignKeyInfo> &keys) {
   TqvStringArray remaining;
   for (const std::string &table : tables) {
     const std::string live = builder.LiveTableName(table);
@@ -169,8 +174,10 @@ void clearTables(TqvMorwen &builder, const TqvStringArray &tables, const std::ve
       for (const TqvForeignKeyInfo &key : keys)
         if (!containsText(package, key.Table) && containsText(package, key.RefTable))
           if (const long long missing = qvCountMissingReferences(builder, key); missing > 0)
-            throw EqvError(std::to_string(missing) + " rows of " + key.Table + ", which the package does not hold, "
-                           "refer to rows of " + key.RefTable + " (foreign key " + key.Name + ")");
+            throw EqvError(std::to_string(missing) + " rows of " + key.Table +
+                           ", which the package does not hold, "
+                           "refer to rows of " +
+                           key.RefTable + " (foreign key " + key.Name + ")");
     }
     connection->CommitTrans();
   } catch (const std::exception &error) {
@@ -182,8 +189,9 @@ void clearTables(TqvMorwen &builder, const TqvStringArray &tables, const std::ve
     } catch (...) {
       // The error that stopped the clearing is the one to report.
     }
-    throw EqvError(Lookup("RSCannotClearTables", "The tables of the package could not be emptied; nothing was "
-                                                 "changed") +
+    throw EqvError(Lookup("RSCannotClearTables",
+                          "The tables of the package could not be emptied; nothing was "
+                          "changed") +
                    ": " + error.what());
   }
 }
@@ -198,7 +206,8 @@ int TqvDBResController::ExportData(const std::string &fileName, const TqvStringA
   std::string file = fileName;
   if (file.empty()) {
     std::string chosen = AppFolder();
-    if (!prompts_ || !prompts_->SaveFileName(Lookup("RSDataExport", "Export data"), qvDataPackageFilter, chosen) ||
+    if (!prompts_ ||
+        !prompts_->SaveFileName(Lookup("RSDataExport", "Export data"), qvDataPackageFilter, chosen) ||
         chosen.empty())
       return 0;
     file = withPackageExtension(chosen);
@@ -243,7 +252,8 @@ int TqvDBResController::ImportData(const std::string &fileName, TqvStringArray *
   std::string file = fileName;
   if (file.empty()) {
     std::string chosen = AppFolder();
-    if (!prompts_ || !prompts_->OpenFileName(Lookup("RSDataImport", "Import data"), qvDataPackageFilter, chosen) ||
+    if (!prompts_ ||
+        !prompts_->OpenFileName(Lookup("RSDataImport", "Import data"), qvDataPackageFilter, chosen) ||
         chosen.empty())
       return 0;
     file = chosen;
@@ -256,7 +266,8 @@ int TqvDBResController::ImportData(const std::string &fileName, TqvStringArray *
   reader.SyncExtractedFiles = false; // staging files, gone when the import ends
   TSTCabinetInfo info;
   if (!reader.IsCabinet(file, info))
-    throw EqvError(Lookup("RSNotDataPackage", "The file is not a data package (not a cabinet file)") + ": " + file);
+    throw EqvError(Lookup("RSNotDataPackage", "The file is not a data package (not a cabinet file)") + ": " +
+                   file);
   if (info.FileCount == 0)
     return 0;
 
@@ -271,8 +282,8 @@ int TqvDBResController::ImportData(const std::string &fileName, TqvStringArray *
   const std::string extension = builder.DataFileExtension();
 
   // Every entry is checked and extracted before anything is written to the database.
-  reader.OnCopyFile = [&](const std::string &entry, std::int64_t, std::uint16_t, std::uint16_t, std::uint16_t, int,
-                          std::string &destination, bool &) {
+  reader.OnCopyFile = [&](const std::string &entry, std::int64_t, std::uint16_t, std::uint16_t, std::uint16_t,
+                          int, std::string &destination, bool &) {
     const std::string table = entryTableName(entry, extension, file);
     destination = staging.File(table + extension);
     importedNames_->push_back(table);
@@ -335,8 +346,10 @@ int TqvDBResController::ImportData(const std::string &fileName, TqvStringArray *
         options.RelaxForeignKeys = true;
         const TqvStringArray pending(retry.begin() + std::ptrdiff_t(i) + 1, retry.end());
         for (const TqvForeignKeyInfo &key : keys) {
-          const bool outgoing = SameText(key.Table, builder.BuildTableName(table)) || SameText(key.Table, table);
-          const bool incoming = SameText(key.RefTable, builder.BuildTableName(table)) || SameText(key.RefTable, table);
+          const bool outgoing =
+              SameText(key.Table, builder.BuildTableName(table)) || SameText(key.Table, table);
+          const bool incoming =
+              SameText(key.RefTable, builder.BuildTableName(table)) || SameText(key.RefTable, table);
           // Inserting rows can only break the table's own keys; deleting them (keepRows
           // off) can break the keys of tables referring to it.
           if (!outgoing && !(incoming && !keepRows))
@@ -363,8 +376,8 @@ int TqvDBResController::ImportData(const std::string &fileName, TqvStringArray *
       const long long missing = qvCountMissingReferences(builder, key);
       if (missing > 0)
         builder.LogError("DataImport:" + UpperCase(table),
-                         std::to_string(missing) + " rows of " + key.Table + " refer to rows of " + key.RefTable +
-                             " that are not there (foreign key " + key.Name + ")");
+                         std::to_string(missing) + " rows of " + key.Table + " refer to rows of " +
+                             key.RefTable + " that are not there (foreign key " + key.Name + ")");
     }
     const bool progressMade = failed.size() < retry.size();
     retry = std::move(failed);
@@ -376,7 +389,7 @@ int TqvDBResController::ImportData(const std::string &fileName, TqvStringArray *
       if (member.first == table)
         builder.LogError("DataImport:" + UpperCase(table),
                          Lookup("RSReferenceCycle", "The table was not loaded; it takes part in a cycle of "
-                                                     "references") +
+                                                    "references") +
                              ": " + member.second);
   return count;
 }

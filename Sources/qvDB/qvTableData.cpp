@@ -242,11 +242,14 @@ std::vector<TqvForeignKeyInfo> qvForeignKeysOf(TqvRecordset &rows) {
       keys.push_back({name, table, {}, refTable, {}});
       parts.emplace_back();
     }
-    const int ordinal = ordinalField < 0 ? int(parts[at->second].size()) : VarToIntDef(rows.Value(ordinalField));
-    parts[at->second].push_back({ordinal, fieldText(rows, "FK_COLUMN_NAME"), fieldText(rows, "PK_COLUMN_NAME")});
+    const int ordinal =
+        ordinalField < 0 ? int(parts[at->second].size()) : VarToIntDef(rows.Value(ordinalField));
+    parts[at->second].push_back(
+        {ordinal, fieldText(rows, "FK_COLUMN_NAME"), fieldText(rows, "PK_COLUMN_NAME")});
   }
   for (std::size_t k = 0; k < keys.size(); ++k) {
-    std::stable_sort(parts[k].begin(), parts[k].end(), [](const Part &a, const Part &b) { return a.ordinal < b.ordinal; });
+    std::stable_sort(parts[k].begin(), parts[k].end(),
+                     [](const Part &a, const Part &b) { return a.ordinal < b.ordinal; });
     for (const Part &part : parts[k]) {
       keys[k].Columns.push_back(part.column);
       keys[k].RefColumns.push_back(part.refColumn);
@@ -257,7 +260,8 @@ std::vector<TqvForeignKeyInfo> qvForeignKeysOf(TqvRecordset &rows) {
 
 long long qvCountMissingReferences(TqvMorwen &builder, const TqvForeignKeyInfo &key) {
   auto result = builder.Execute(missingReferencesSQL(builder.Info(), key));
-  return result && result->RecordCount() > 0 && result->FieldCount() > 0 ? VarToIntDef(result->ValueAt(0, 0)) : 0;
+  return result && result->RecordCount() > 0 && result->FieldCount() > 0 ? VarToIntDef(result->ValueAt(0, 0))
+                                                                         : 0;
 }
 
 std::string TqvMorwen::LiveTableName(const std::string &table) {
@@ -291,9 +295,13 @@ std::string TqvMorwen::LiveTableName(const std::string &table) {
   return {};
 }
 
-std::string TqvMorwen::DataFileExtension() const { return qvRowFileExtension; }
+std::string TqvMorwen::DataFileExtension() const {
+  return qvRowFileExtension;
+}
 
-int TqvMorwen::PersistFormat() const { return qvPersistRowFile; }
+int TqvMorwen::PersistFormat() const {
+  return qvPersistRowFile;
+}
 
 bool TqvMorwen::ExportTableData(const std::string &file, const std::string &table) {
   const std::string name = table.empty() ? FileBaseName(file) : table;
@@ -430,8 +438,8 @@ bool TqvMorwen::LoadTableData(const std::string &file, const std::string &table,
         for (const TqvForeignKeyInfo &key : options.VerifyKeys) {
           const long long missing = qvCountMissingReferences(*this, key);
           if (missing > 0)
-            throw EqvError(std::to_string(missing) + " rows of " + key.Table + " refer to rows of " + key.RefTable +
-                           " that are not there (foreign key " + key.Name + ")");
+            throw EqvError(std::to_string(missing) + " rows of " + key.Table + " refer to rows of " +
+                           key.RefTable + " that are not there (foreign key " + key.Name + ")");
         }
     } catch (...) {
       try {

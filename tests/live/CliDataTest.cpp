@@ -15,7 +15,9 @@ using testsupport::runCli;
 
 namespace {
 
-std::string shop() { return (testsupport::sourceDir() / "examples" / "shop").string(); }
+std::string shop() {
+  return (testsupport::sourceDir() / "examples" / "shop").string();
+}
 
 void buildShop(const ScratchDatabase &db) {
   const auto build = runCli({"build", "--folder", shop(), "--connection", db.ConnectionString()});
@@ -74,8 +76,8 @@ TEST(CliDataLive, ChosenTablesAndBadInput) {
   EXPECT_EQ(some.out, "exported 1 table to " + package + "\n");
   EXPECT_NE(some.err.find("note: Payments is not in the package"), std::string::npos) << some.err;
 
-  const auto unknown = runCli({"export", "--folder", shop(), "--connection", db.ConnectionString(), "--package",
-                               package, "--table", "Nope"});
+  const auto unknown = runCli({"export", "--folder", shop(), "--connection", db.ConnectionString(),
+                               "--package", package, "--table", "Nope"});
   EXPECT_EQ(unknown.status, 1);
   EXPECT_NE(unknown.err.find("no table 'Nope'"), std::string::npos) << unknown.err;
 
@@ -85,8 +87,8 @@ TEST(CliDataLive, ChosenTablesAndBadInput) {
   EXPECT_EQ(notPackage.status, 1);
   EXPECT_NE(notPackage.err.find("not a data package"), std::string::npos) << notPackage.err;
 
-  const auto absent = runCli({"import", "--folder", shop(), "--connection", db.ConnectionString(), "--package",
-                               (dir / "absent.qdf").string()});
+  const auto absent = runCli({"import", "--folder", shop(), "--connection", db.ConnectionString(),
+                              "--package", (dir / "absent.qdf").string()});
   EXPECT_EQ(absent.status, 1);
   EXPECT_NE(absent.err.find("The data package does not exist: " + (dir / "absent.qdf").string()),
             std::string::npos)

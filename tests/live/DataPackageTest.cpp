@@ -111,7 +111,9 @@ TqvStringArray tableNames(const Schema &schema) {
 // TMPDIR pointed at a folder of the test's own, so that staging folders left behind show.
 class PrivateTemp {
 public:
-  PrivateTemp() : old_(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "") { setenv("TMPDIR", dir_.str().c_str(), 1); }
+  PrivateTemp() : old_(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "") {
+    setenv("TMPDIR", dir_.str().c_str(), 1);
+  }
   ~PrivateTemp() {
     if (old_.empty())
       unsetenv("TMPDIR");
@@ -131,7 +133,9 @@ private:
   std::string old_;
 };
 
-int run(const std::string &command) { return std::system(command.c_str()); }
+int run(const std::string &command) {
+  return std::system(command.c_str());
+}
 
 } // namespace
 
@@ -172,8 +176,9 @@ TEST(DataPackage, ShopRoundTripKeepsEveryValue) {
   auto count = [&](const std::string &sql) { return loaded->Execute(sql)->ValueAt(0, 0).ToString(); };
   EXPECT_NE(count("SELECT COUNT(*) FROM `CUSTOMERS` WHERE `Name` LIKE '%中文测试数据，全角标点%'"), "0");
   EXPECT_NE(count("SELECT COUNT(*) FROM `CUSTOMERS` WHERE HEX(`Name`) LIKE '%F09D849E%'"), "0"); // U+1D11E
-  EXPECT_NE(count("SELECT COUNT(*) FROM `CUSTOMERS` WHERE LOCATE('O''Brien \"quoted\" back\\\\slash', `Name`) > 0"),
-            "0");
+  EXPECT_NE(
+      count("SELECT COUNT(*) FROM `CUSTOMERS` WHERE LOCATE('O''Brien \"quoted\" back\\\\slash', `Name`) > 0"),
+      "0");
   EXPECT_NE(count("SELECT COUNT(*) FROM `CUSTOMERS` WHERE `Phone` = ''"), "0");
   EXPECT_NE(count("SELECT COUNT(*) FROM `CUSTOMERS` WHERE `Phone` IS NULL"), "0");
   EXPECT_NE(count("SELECT COUNT(*) FROM `ATTACHMENTS` WHERE `Data` = X'' "), "0");
@@ -216,8 +221,9 @@ TEST(DataPackage, EmptyAndMissingTablesGetNoEntry) {
   controller->TableNames() = {"Full1", "Empty1", "Full2", "Missing"};
   std::vector<double> percents;
   const std::string package = (dir / "p.qdf").string();
-  EXPECT_EQ(controller->ExportData(package, nullptr,
-                                   [&](TqvDBResController &, const std::string &, double p) { percents.push_back(p); }),
+  EXPECT_EQ(controller->ExportData(
+                package, nullptr,
+                [&](TqvDBResController &, const std::string &, double p) { percents.push_back(p); }),
             2);
   EXPECT_EQ(percents, (std::vector<double>{0, 50}));
   TSTCabReader reader;
@@ -242,10 +248,14 @@ TEST(DataPackage, ReferencedTablesComeFirstAndFailuresAreRetried) {
   ScratchDatabase source("pkgordsrc"), target("pkgorddst");
   for (const ScratchDatabase *db : {&source, &target}) {
     db->Run("CREATE TABLE `T_A` (`ID` INT PRIMARY KEY)");
-    db->Run("CREATE TABLE `T_B` (`ID` INT PRIMARY KEY, `A` INT NOT NULL, FOREIGN KEY (`A`) REFERENCES `T_A` (`ID`))");
-    db->Run("CREATE TABLE `T_C` (`ID` INT PRIMARY KEY, `B` INT NOT NULL, FOREIGN KEY (`B`) REFERENCES `T_B` (`ID`))");
-    db->Run("CREATE TABLE `T_D` (`ID` INT PRIMARY KEY, `C` INT NOT NULL, FOREIGN KEY (`C`) REFERENCES `T_C` (`ID`))");
-    db->Run("CREATE TABLE `T_E` (`ID` INT PRIMARY KEY, `D` INT NOT NULL, FOREIGN KEY (`D`) REFERENCES `T_D` (`ID`))");
+    db->Run("CREATE TABLE `T_B` (`ID` INT PRIMARY KEY, `A` INT NOT NULL, FOREIGN KEY (`A`) REFERENCES `T_A` "
+            "(`ID`))");
+    db->Run("CREATE TABLE `T_C` (`ID` INT PRIMARY KEY, `B` INT NOT NULL, FOREIGN KEY (`B`) REFERENCES `T_B` "
+            "(`ID`))");
+    db->Run("CREATE TABLE `T_D` (`ID` INT PRIMARY KEY, `C` INT NOT NULL, FOREIGN KEY (`C`) REFERENCES `T_C` "
+            "(`ID`))");
+    db->Run("CREATE TABLE `T_E` (`ID` INT PRIMARY KEY, `D` INT NOT NULL, FOREIGN KEY (`D`) REFERENCES `T_D` "
+            "(`ID`))");
   }
   source.Run("INSERT INTO `T_A` VALUES (1), (2)");
   for (const char *t : {"T_B", "T_C", "T_D", "T_E"})
@@ -286,16 +296,19 @@ TEST(DataPackage, CyclesOfReferencesLoadCompletely) {
   ScratchDatabase source("pkgcycsrc"), target("pkgcycdst");
   for (const ScratchDatabase *db : {&source, &target}) {
     db->Run("CREATE TABLE `CYC_X` (`ID` INT PRIMARY KEY, `Y` INT NULL)");
-    db->Run("CREATE TABLE `CYC_Y` (`ID` INT PRIMARY KEY, `X` INT NULL, FOREIGN KEY (`X`) REFERENCES `CYC_X` (`ID`))");
+    db->Run("CREATE TABLE `CYC_Y` (`ID` INT PRIMARY KEY, `X` INT NULL, FOREIGN KEY (`X`) REFERENCES `CYC_X` "
+            "(`ID`))");
     db->Run("ALTER TABLE `CYC_X` ADD CONSTRAINT `FK_X_Y` FOREIGN KEY (`Y`) REFERENCES `CYC_Y` (`ID`)");
-    db->Run("CREATE TABLE `CYC_SELF` (`ID` INT PRIMARY KEY, `PARENT` INT NULL, CONSTRAINT `FK_SELF` FOREIGN KEY "
-            "(`PARENT`) REFERENCES `CYC_SELF` (`ID`))");
+    db->Run(
+        "CREATE TABLE `CYC_SELF` (`ID` INT PRIMARY KEY, `PARENT` INT NULL, CONSTRAINT `FK_SELF` FOREIGN KEY "
+        "(`PARENT`) REFERENCES `CYC_SELF` (`ID`))");
   }
   auto fill = source.Connect();
   fill->Execute("SET FOREIGN_KEY_CHECKS = 0", nullptr, qvado::adExecuteNoRecords);
   fill->Execute("INSERT INTO `CYC_X` VALUES (1, 2), (2, 1), (3, NULL)", nullptr, qvado::adExecuteNoRecords);
   fill->Execute("INSERT INTO `CYC_Y` VALUES (1, 2), (2, 1), (3, 3)", nullptr, qvado::adExecuteNoRecords);
-  fill->Execute("INSERT INTO `CYC_SELF` VALUES (1, 3), (2, 1), (3, NULL), (4, 4)", nullptr, qvado::adExecuteNoRecords);
+  fill->Execute("INSERT INTO `CYC_SELF` VALUES (1, 3), (2, 1), (3, NULL), (4, 4)", nullptr,
+                qvado::adExecuteNoRecords);
   const TqvStringArray names{"CYC_X", "CYC_Y", "CYC_SELF"};
   Controller exporter(source), importer(target);
   const std::string package = (dir / "cycle.qdf").string();
@@ -322,9 +335,10 @@ TEST(DataPackage, CyclesOfReferencesLoadCompletely) {
   target.Run("INSERT INTO `CYC_SELF` VALUES (100, NULL)");
   const std::string before = TableContents(*target.Connect(), "CYC_SELF");
   EXPECT_EQ(importer->ImportData(package, nullptr, true), 0);
-  EXPECT_NE(importer.Messages().find("1 rows of CYC_SELF refer to rows of CYC_SELF that are not there (foreign key "
-                                     "FK_SELF)"),
-            std::string::npos)
+  EXPECT_NE(
+      importer.Messages().find("1 rows of CYC_SELF refer to rows of CYC_SELF that are not there (foreign key "
+                               "FK_SELF)"),
+      std::string::npos)
       << importer.Messages();
   EXPECT_NE(importer.Messages().find("cycle of references: CYC_SELF -> CYC_SELF"), std::string::npos)
       << importer.Messages();
@@ -339,7 +353,8 @@ TEST(DataPackage, DamagedOrHostilePackagesFailBeforeTheDatabaseIsTouched) {
   auto connection = db.Connect();
   std::string values;
   for (int i = 0; i < 3000; ++i)
-    values += (i ? ", (" : "(") + std::to_string(i) + ", REPEAT('row " + std::to_string(i * 7919) + " ', 12))";
+    values +=
+        (i ? ", (" : "(") + std::to_string(i) + ", REPEAT('row " + std::to_string(i * 7919) + " ', 12))";
   connection->Execute("INSERT INTO `ORDERS` VALUES " + values, nullptr, qvado::adExecuteNoRecords);
   Controller controller(db);
   const std::string good = (dir / "good.qdf").string();

@@ -14,7 +14,9 @@ namespace {
 
 using Row = std::map<std::string, TqvVariant>; // by upper-case column name
 
-std::string upper(const std::string &text) { return UpperCase(text); }
+std::string upper(const std::string &text) {
+  return UpperCase(text);
+}
 
 // At most length characters of text (UTF-8 sequences kept whole).
 std::string fit(const std::string &text, int length) {
@@ -30,8 +32,13 @@ std::string fit(const std::string &text, int length) {
 }
 
 const char *const kTexts[] = {
-    "plain", "", "O'Brien \"quoted\" back\\slash `tick`", "中文测试数据，全角标点", "tab\there\nnew line\r\n",
-    "  spaced  ", "Ünïcødé ✓ 𝄞",
+    "plain",
+    "",
+    "O'Brien \"quoted\" back\\slash `tick`",
+    "中文测试数据，全角标点",
+    "tab\there\nnew line\r\n",
+    "  spaced  ",
+    "Ünïcødé ✓ 𝄞",
 };
 
 std::string textValue(int i, bool unique, bool longText, int length) {
@@ -68,8 +75,8 @@ std::string dateTimeValue(int i, bool withFraction) {
   if (i % 10 < 3)
     std::snprintf(text, sizeof text, "%s", edges[i % 10]);
   else
-    std::snprintf(text, sizeof text, "20%02d-%02d-%02d %02d:%02d:%02d", i % 100, 1 + i % 12, 1 + i % 28, i % 24,
-                  (i * 7) % 60, (i * 13) % 60);
+    std::snprintf(text, sizeof text, "20%02d-%02d-%02d %02d:%02d:%02d", i % 100, 1 + i % 12, 1 + i % 28,
+                  i % 24, (i * 7) % 60, (i * 13) % 60);
   std::string value = text;
   if (withFraction)
     value += "." + std::to_string(100000 + (i * 7919) % 900000);
@@ -96,7 +103,8 @@ TqvVariant columnValue(const TqvResRecordInfo &column, int i, bool unique) {
   if (type == "smallint" || type == "int" || type == "bigint") {
     if (unique || column.Identity)
       return TqvVariant(std::int64_t(i + 1));
-    std::int64_t value = type == "bigint" ? std::int64_t(i) * 1000003 * 1000003 : std::int64_t(i) * 97 % 30000;
+    std::int64_t value =
+        type == "bigint" ? std::int64_t(i) * 1000003 * 1000003 : std::int64_t(i) * 97 % 30000;
     return TqvVariant(i % 3 == 0 ? -value : value);
   }
   if (type == "numeric" || type == "decimal" || type == "money")
@@ -145,7 +153,7 @@ std::string literal(const TqvVariant &value) {
 }
 
 struct ForeignKey {
-  std::string refTable; // definition name
+  std::string refTable;                                     // definition name
   std::vector<std::pair<std::string, std::string>> columns; // referencing, referenced (upper case)
   bool nullable = true;
 };
@@ -228,7 +236,8 @@ void FillSchema(TqvConnection &connection, const Schema &schema, int rowsPerTabl
       for (int c = 0; c < table->ColumnCount(); ++c) {
         const TqvResRecordInfo &column = table->Column(c);
         if (column.Valid && !keyColumns.count(upper(column.Name)))
-          rows[std::size_t(i)][upper(column.Name)] = columnValue(column, i, unique.count(upper(column.Name)) > 0);
+          rows[std::size_t(i)][upper(column.Name)] =
+              columnValue(column, i, unique.count(upper(column.Name)) > 0);
       }
     // Foreign keys: the n-th key of the table walks its referenced rows at its own pace, so
     // that combinations of keys (composite primary keys made of keys) stay unique.
@@ -239,8 +248,9 @@ void FillSchema(TqvConnection &connection, const Schema &schema, int rowsPerTabl
       for (int i = 0; i < rowsPerTable; ++i) {
         Row &row = rows[std::size_t(i)];
         const bool none = parents.empty() || (key.nullable && i % 5 == 4);
-        const std::size_t parent =
-            parents.empty() ? 0 : self ? std::size_t(i + 1) % parents.size() : (std::size_t(i) / stride) % parents.size();
+        const std::size_t parent = parents.empty() ? 0
+                                   : self          ? std::size_t(i + 1) % parents.size()
+                                                   : (std::size_t(i) / stride) % parents.size();
         for (const auto &[column, referenced] : key.columns)
           row[column] = none ? TqvVariant() : parents[parent].at(referenced);
       }
@@ -276,7 +286,9 @@ std::string TableContents(TqvConnection &connection, const std::string &table) {
   for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
     for (int c = 0; c < rows->FieldCount(); ++c) {
       const TqvVariant &value = rows->Value(c);
-      text += value.IsNull() ? "<null>" : value.IsBytes() ? "b'" + value.ToString() + "'" : "'" + value.ToString() + "'";
+      text += value.IsNull()    ? "<null>"
+              : value.IsBytes() ? "b'" + value.ToString() + "'"
+                                : "'" + value.ToString() + "'";
       text += '|';
     }
     text += '\n';

@@ -26,10 +26,11 @@ void fill(const ScratchDatabase &db, int rows) {
          "'-838:59:59', '9999-12-31 23:59:59.999999', REPEAT('long text ', 2000), X'000102')");
   db.Run("INSERT INTO `SRC` (`ID`, `NAME`, `BYTES`, `NOTE`, `DATA`) VALUES (1, '', X'', '', X'')");
   db.Run("INSERT INTO `SRC` (`ID`) VALUES (2)");
-  db.Run("INSERT INTO `SRC` SELECT seq, seq % 100, seq, seq * 1000003, seq, seq % 2, seq / 7, seq / 3, seq / 9, "
-         "LEFT(CONCAT('c', seq), 5), CONCAT('name ', seq), UNHEX(HEX(seq)), '2024-02-29', '12:34:56', "
-         "'2024-02-29 23:59:59.5', NULL, NULL FROM seq_3_to_" +
-         std::to_string(rows - 1));
+  db.Run(
+      "INSERT INTO `SRC` SELECT seq, seq % 100, seq, seq * 1000003, seq, seq % 2, seq / 7, seq / 3, seq / 9, "
+      "LEFT(CONCAT('c', seq), 5), CONCAT('name ', seq), UNHEX(HEX(seq)), '2024-02-29', '12:34:56', "
+      "'2024-02-29 23:59:59.5', NULL, NULL FROM seq_3_to_" +
+      std::to_string(rows - 1));
 }
 
 // Every row of a query through the cursor.
@@ -47,7 +48,8 @@ std::vector<std::vector<TqvVariant>> cursorRows(const TqvConnectionPtr &connecti
   return rows;
 }
 
-std::vector<std::vector<TqvVariant>> recordsetRows(const TqvConnectionPtr &connection, const std::string &sql) {
+std::vector<std::vector<TqvVariant>> recordsetRows(const TqvConnectionPtr &connection,
+                                                   const std::string &sql) {
   auto rs = connection->Execute(sql);
   std::vector<std::vector<TqvVariant>> rows;
   for (long long r = 0; r < rs->RecordCount(); ++r) {
@@ -69,10 +71,11 @@ TEST(RowStream, TheCursorHandsOutWhatARecordsetHolds) {
     const char *sql;
     bool block;
   };
-  for (const Case &c : {Case{"SELECT * FROM `SRC` ORDER BY `ID`", false},
-                        Case{"SELECT `ID`, `TINY`, `SMALL`, `BIG`, `UBIG`, `FLAG`, `SINGLE`, `DOUBLE`, `EXACT`, "
-                             "`FIXED`, `NAME`, `BYTES`, `DAY`, `AT`, `STAMP` FROM `SRC` ORDER BY `ID`",
-                             true}}) {
+  for (const Case &c :
+       {Case{"SELECT * FROM `SRC` ORDER BY `ID`", false},
+        Case{"SELECT `ID`, `TINY`, `SMALL`, `BIG`, `UBIG`, `FLAG`, `SINGLE`, `DOUBLE`, `EXACT`, "
+             "`FIXED`, `NAME`, `BYTES`, `DAY`, `AT`, `STAMP` FROM `SRC` ORDER BY `ID`",
+             true}}) {
     SCOPED_TRACE(c.sql);
     bool block = false;
     const auto streamed = cursorRows(connection, c.sql, &block);
@@ -82,8 +85,8 @@ TEST(RowStream, TheCursorHandsOutWhatARecordsetHolds) {
     ASSERT_EQ(streamed.size(), held.size());
     for (std::size_t r = 0; r < held.size(); ++r)
       for (std::size_t c = 0; c < held[r].size(); ++c)
-        ASSERT_EQ(streamed[r][c], held[r][c])
-            << "row " << r << " column " << c << ": " << streamed[r][c].ToString() << " / " << held[r][c].ToString();
+        ASSERT_EQ(streamed[r][c], held[r][c]) << "row " << r << " column " << c << ": "
+                                              << streamed[r][c].ToString() << " / " << held[r][c].ToString();
     // Kinds kept: NULL apart from empty, numbers as numbers, bytes as bytes.
     EXPECT_TRUE(streamed[2][1].IsNull());
     EXPECT_TRUE(streamed[1][10].IsText());
@@ -109,8 +112,9 @@ TEST(RowStream, TheBatchInsertPutsEveryValueBackExactly) {
     // Parameters in another order than the rows hold them, odd arrays.
     std::vector<std::size_t> columns;
     std::string names, marks;
-    const char *const order[] = {"DATA", "NOTE", "STAMP", "AT",    "DAY",   "BYTES", "NAME",  "FIXED", "EXACT",
-                                 "DOUBLE", "SINGLE", "FLAG", "UBIG", "BIG", "SMALL", "TINY", "ID"};
+    const char *const order[] = {"DATA", "NOTE",  "STAMP", "AT",     "DAY",    "BYTES",
+                                 "NAME", "FIXED", "EXACT", "DOUBLE", "SINGLE", "FLAG",
+                                 "UBIG", "BIG",   "SMALL", "TINY",   "ID"};
     for (std::size_t p = 0; p < std::size(order); ++p) {
       columns.push_back(std::size(order) - 1 - p);
       names += std::string(p ? ", `" : "`") + order[p] + "`";
