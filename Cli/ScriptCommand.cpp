@@ -81,7 +81,7 @@ int runScript(const Args &args, std::ostream &out, std::ostream &err) {
   const std::vector<FolderTable> tables = LoadDefinitionFolder(args.Value("folder"), args.Values("table"));
 
   std::string script;
-  // Parts 7 (table bodies: the table, its keys and indexes), then 8 (foreign keys).
+  // Part bits 7 (table bodies: the table, its keys and indexes), then part bits 8 (foreign keys).
   for (const int parts : {7, int(qvPartForeignKeys)})
     for (const FolderTable &table : tables)
       AppendTableScriptText(script,

@@ -233,14 +233,14 @@ public:
   // name as builds give it); when there is nothing to do, "--[No Update];". recreate: drop and
   // create instead of altering.
   virtual std::string TableScript(bool recreate, bool withHeader, int parts);
-  // Every table with parts 7 (reporting progress), then every table with parts 8.
+  // Every table with part bits 7 (reporting progress), then every table with part bits 8.
   virtual std::string AllTablesScript(bool recreate, bool withHeader, const TqvDBResProgress &progress = {});
   // Asks for a file and writes the current table's whole script to it. False when cancelled.
   virtual bool SaveTableScriptAs(bool recreate);
   // Builds the table at index (going to it): false when it is not valid (or index is -1).
   // Needs an open connection.
   virtual bool BuildTable(int index, bool dropFirst, int parts);
-  // Every table with parts 7 (reporting progress with the table names), then the foreign keys
+  // Every table with part bits 7 (reporting progress with the table names), then the foreign keys
   // of every table (announced through the builder's message channel).
   virtual void BuildAllTables(bool dropFirst, const TqvDBResProgress &progress = {});
 

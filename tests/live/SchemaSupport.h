@@ -18,7 +18,7 @@ Schema CopySchema(const Schema &schema);
 Schema LoadSchema(const std::string &folder);
 TqvResTableInfo &Table(Schema &schema, const std::string &name);
 
-// Builds every table as "build all" does: each table with parts 7, then each with parts 8.
+// Builds every table as "build all" does: each table with part bits 7, then each with part bits 8.
 void BuildAll(TqvMorwen &builder, const Schema &schema, bool rebuild = false);
 // The statements a build of the schema would run, in the same order, joined as scripts are.
 std::string ScriptAll(TqvMorwen &builder, const Schema &schema);

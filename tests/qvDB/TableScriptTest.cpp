@@ -29,9 +29,9 @@ void buildOrders(TqvResTableInfo &t) {
 
 struct CreateCase {
   Engine engine;
-  std::string tableAndKeys; // parts 7
-  std::string foreignKeys;  // parts 8
-  bool endsInBlank;         // the last statement of parts 7 ends in a blank
+  std::string tableAndKeys; // part bits 7
+  std::string foreignKeys;  // part bits 8
+  bool endsInBlank;         // the last statement of part bits 7 ends in a blank
 };
 
 const CreateCase createCases[] = {
