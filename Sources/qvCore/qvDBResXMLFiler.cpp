@@ -121,9 +121,8 @@ constexpr NamePattern makePattern(std::string_view name) {
 // order, an absent attribute, text of other shapes) is searched for by GetAttribute.
 class AttributeReader {
 public:
-  void Reset(const TqvXMLItem &item) {
-    item_ = &item;
-    text_ = item.Attributes;
+  void Reset(std::string_view attributes) {
+    text_ = attributes;
     cursor_ = 0;
   }
 
@@ -149,7 +148,7 @@ private:
   }
 
   [[gnu::noinline]] RawValue search(std::string_view name) {
-    fallback_ = item_->GetAttribute(name);
+    fallback_ = XMLAttributeValue(text_, name);
     return RawValue(fallback_, false);
   }
 
@@ -221,7 +220,6 @@ private:
     return true;
   }
 
-  const TqvXMLItem *item_ = nullptr;
   std::string_view text_;
   std::size_t cursor_ = 0;
   std::string fallback_;
@@ -411,17 +409,19 @@ void reportProgress(int i, int n) {
 }
 
 // Reads count rows of one section; the section must hold exactly count elements.
+// (An absent section holds no elements; an absent table element is one without attributes.)
 template <typename Row, std::size_t N, typename AddRow>
-void readSection(TqvXMLItem &tableElement, const char *sectionName, int count, TqvResInfo &collection,
-                 const Field<Row> (&fields)[N], AddRow addRow) {
+void readSection(const TqvXMLView &view, const TqvXMLView::Element *tableElement, const char *sectionName,
+                 int count, TqvResInfo &collection, const Field<Row> (&fields)[N], AddRow addRow) {
   if (count <= 0)
     return;
-  TqvXMLItem &section = tableElement.ChildByName(sectionName);
-  qvAssert(section.ChildCount() == count, kUnit);
+  const int section = tableElement ? view.ChildByName(*tableElement, sectionName) : -1;
+  qvAssert(section >= 0 && view[section].ChildCount == count, kUnit);
   collection.Reserve(collection.Count() + count);
   AttributeReader attributes;
-  for (int i = 0; i < count; ++i) {
-    attributes.Reset(section.Child(i));
+  int child = view[section].FirstChild;
+  for (int i = 0; i < count; ++i, child = view[child].NextSibling) {
+    attributes.Reset(view[child].Attributes);
     readFields(attributes, addRow(), fields);
     reportProgress(i, count);
   }
@@ -435,14 +435,17 @@ TqvDBResXMLFiler::TqvDBResXMLFiler(TqvResInfo &resInfo) : TqvResXMLFiler(resInfo
 
 void TqvDBResXMLFiler::ReadTable(TqvXMLReader &reader, TqvResTableInfo &table) {
   reader.ReadDeclaration();
-  TqvXMLItem root;
-  reader.ReadRoot(root, true);
-  if (!SameText(root.Name, "QV"))
+  // The whole document is read before the table changes, so malformed markup leaves it as it
+  // was. The elements are only looked at: a view of the reader's buffer serves.
+  TqvXMLView view;
+  reader.ReadRoot(view);
+  if (!SameText(view.Root().Name, "QV"))
     return;
-  TqvXMLItem &tableElement = root.ChildByName("TABLE");
+  const int tablePosition = view.ChildByName(view.Root(), "TABLE");
+  const TqvXMLView::Element *tableElement = tablePosition >= 0 ? &view[tablePosition] : nullptr;
 
   AttributeReader attributes;
-  attributes.Reset(tableElement);
+  attributes.Reset(tableElement ? tableElement->Attributes : std::string_view());
   auto textOf = [&](std::string_view name) { return decode(attributes.Get(name)); };
   auto intOf = [&](std::string_view name, std::int32_t def) { return readInt(attributes.Get(name), def); };
   TqvResTableHeaderInfo &header = table.Header();
@@ -465,11 +468,11 @@ void TqvDBResXMLFiler::ReadTable(TqvXMLReader &reader, TqvResTableInfo &table) {
   header.LastUpdateTime = textOf("LASTUPDATETIME");
   header.LastUpdateSign = textOf("LASTUPDATESIGN");
 
-  readSection(tableElement, "ROWS", itemCount, table.Columns(), kColumnFields,
+  readSection(view, tableElement, "ROWS", itemCount, table.Columns(), kColumnFields,
               [&]() -> C & { return table.AddColumn(); });
-  readSection(tableElement, "TABLEINDEXS", indexCount, table.Indexes(), kIndexFields,
+  readSection(view, tableElement, "TABLEINDEXS", indexCount, table.Indexes(), kIndexFields,
               [&]() -> I & { return table.AddIndexRow(); });
-  readSection(tableElement, "TABLECONSTRAINTS", constraintCount, table.Constraints(), kConstraintFields,
+  readSection(view, tableElement, "TABLECONSTRAINTS", constraintCount, table.Constraints(), kConstraintFields,
               [&]() -> K & { return table.AddConstraintRow(); });
 }
 

@@ -261,10 +261,14 @@ std::string TqvXMLItem::GetAttribute(std::string_view name) const {
     return XMLUnescape(
         std::string_view(Attributes).substr(entry->valueStart, entry->valueEnd - entry->valueStart));
   }
+  return XMLAttributeValue(Attributes, name);
+}
+
+std::string XMLAttributeValue(std::string_view attributes, std::string_view name) {
   qvxml::AttributeSpan span;
-  if (!qvxml::FindAttribute(Attributes, name, span))
+  if (!qvxml::FindAttribute(attributes, name, span))
     return {};
-  return XMLUnescape(std::string_view(Attributes).substr(span.valueStart, span.valueEnd - span.valueStart));
+  return XMLUnescape(attributes.substr(span.valueStart, span.valueEnd - span.valueStart));
 }
 
 void TqvXMLItem::SetAttribute(std::string_view name, std::string_view value) {
