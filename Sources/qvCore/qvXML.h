@@ -81,6 +81,10 @@ std::string XMLAttributeValue(std::string_view attributes, std::string_view name
 // valid until the reader reads again or is destroyed.
 class TqvXMLView {
 public:
+  // At least this many bytes may be read after the end of any name or attribute text (they
+  // belong to the buffer; their values are unspecified), so that scans can read whole words.
+  static constexpr std::size_t Padding = 32;
+
   struct Element {
     std::string_view Name;       // as TqvXMLItem::Name
     std::string_view Attributes; // as TqvXMLItem::Attributes (raw, escaped)

@@ -73,19 +73,19 @@ std::string XMLEscape(std::string_view text) {
 }
 
 std::string XMLUnescape(std::string_view text) {
-  bool plain = true; // most values hold no reference; a plain loop beats a call for them
-  for (char c : text)
-    plain = plain && c != '&';
-  if (plain)
+  std::size_t amp = text.find('&');
+  if (amp == std::string_view::npos)
     return std::string(text);
   std::string result;
   result.reserve(text.size());
   const std::size_t n = text.size();
   std::size_t nextSemicolon = 0; // cached so that many unterminated references stay linear
-  std::size_t i = 0;
-  while (i < n) {
-    char c = text[i];
-    if (c == '&' && i + 1 < n) {
+  std::size_t done = 0;          // text before this is in result
+  for (; amp != std::string_view::npos; amp = text.find('&', done)) {
+    const std::size_t i = amp;
+    result.append(text.data() + done, i - done);
+    done = i + 1; // the "&" itself, unless a reference is decoded below
+    if (i + 1 < n) {
       if (n - i - 1 >= 3 && text[i + 1] == '#') {
         if (nextSemicolon != std::string_view::npos && nextSemicolon < i + 2)
           nextSemicolon = text.find(';', i + 2);
@@ -103,18 +103,18 @@ std::string XMLUnescape(std::string_view text) {
           if (!plain && !TryStrToInt(digits, code))
             throw EqvError("'" + std::string(digits) + "' is not a valid integer value");
           result += static_cast<char>(static_cast<unsigned char>(code));
-          i = nextSemicolon + 1;
+          done = nextSemicolon + 1;
           continue;
         }
       } else if (text.substr(i + 1, 5) == "quot;") {
         result += '"';
-        i += 6;
+        done = i + 6;
         continue;
       }
     }
-    result += c;
-    ++i;
+    result += '&';
   }
+  result.append(text.data() + done, n - done);
   return result;
 }
 

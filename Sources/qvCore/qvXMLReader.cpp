@@ -60,8 +60,9 @@ TqvXMLReader::TqvXMLReader(TqvStream &stream) : TqvReader(stream) {
   bufferStart_ = stream.Position();
   size_ = stream.Size();
   auto rest = static_cast<std::size_t>(std::max<std::int64_t>(0, size_ - bufferStart_));
-  capacity_ = std::clamp(rest + 1, MinBufferSize, MaxBufferSize);
-  buffer_ = std::make_unique<char[]>(capacity_);
+  // Room for the whole of a small stream, the check for its end, and a view's padding.
+  capacity_ = std::clamp(rest + 1 + TqvXMLView::Padding, MinBufferSize, MaxBufferSize);
+  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
 }
 
 TqvXMLReader::~TqvXMLReader() {
@@ -89,8 +90,9 @@ void TqvXMLReader::BufferRest() {
       const std::size_t kept = count_ - index_;
       const auto expected = static_cast<std::size_t>(
           std::max<std::int64_t>(0, size_ - bufferStart_ - static_cast<std::int64_t>(count_)));
-      const std::size_t larger = kept + std::max(expected, kept) + 1; // one more: the end is met in place
-      auto buffer = std::make_unique<char[]>(larger);
+      // Room for the end check and the padding too, so that the end is met in place.
+      const std::size_t larger = kept + std::max(expected, kept) + 1 + TqvXMLView::Padding;
+      auto buffer = std::make_unique_for_overwrite<char[]>(larger);
       std::memcpy(buffer.get(), buffer_.get() + index_, kept);
       buffer_ = std::move(buffer);
       capacity_ = larger;
@@ -103,6 +105,13 @@ void TqvXMLReader::BufferRest() {
       break;
     count_ += n;
   }
+  if (capacity_ - count_ < TqvXMLView::Padding) {
+    auto buffer = std::make_unique_for_overwrite<char[]>(count_ + TqvXMLView::Padding);
+    std::memcpy(buffer.get(), buffer_.get(), count_);
+    buffer_ = std::move(buffer);
+    capacity_ = count_ + TqvXMLView::Padding;
+  }
+  std::memset(buffer_.get() + count_, 0, TqvXMLView::Padding);
   whole_ = true;
 }
 
@@ -262,6 +271,8 @@ int TqvXMLView::ChildByName(const Element &parent, std::string_view name) const 
 bool TqvXMLReader::ReadRoot(TqvXMLView &view) {
   BufferRest();
   view.elements_.clear();
+  // Elements are rarely shorter than this; one allocation then usually serves.
+  view.elements_.reserve((count_ - index_) / 128 + 16);
   view.elements_.emplace_back();
   return ReadElement(view, 0, 0);
 }

@@ -1,3 +1,4 @@
+#include "qvCore/qvSysUtils.h"
 #include "qvCore/qvXML.h"
 #include "qvCore/qvXMLAttributes.h"
 
@@ -69,6 +70,51 @@ TEST(XML, Unescape) {
     EXPECT_EQ(XMLUnescape(c.stored), c.value) << c.stored;
   EXPECT_THROW(XMLUnescape("&#x41;"), EqvError);
   EXPECT_THROW(XMLUnescape("&#;abc"), EqvError);
+}
+
+// XMLUnescape copies the text between references in runs; it must agree with a plain scan
+// character by character, errors included.
+TEST(XML, UnescapeAgreesWithAPlainScan) {
+  auto plainScan = [](std::string_view t) {
+    std::string r;
+    for (std::size_t i = 0; i < t.size();) {
+      if (t[i] == '&' && i + 1 < t.size()) {
+        if (t.size() - i - 1 >= 3 && t[i + 1] == '#') {
+          const std::size_t semicolon = t.find(';', i + 2);
+          if (semicolon != std::string_view::npos) {
+            const std::string_view digits = t.substr(i + 2, semicolon - i - 2);
+            int code = 0;
+            if (!TryStrToInt(digits, code))
+              return "error: '" + std::string(digits) + "' is not a valid integer value";
+            r += static_cast<char>(code);
+            i = semicolon + 1;
+            continue;
+          }
+        } else if (t.substr(i + 1, 5) == "quot;") {
+          r += '"';
+          i += 6;
+          continue;
+        }
+      }
+      r += t[i++];
+    }
+    return r;
+  };
+  const char alphabet[] = {'&', '&', '#', ';', '1', '6', '5', 'q', 'u', 'o', 't', 'x', '$', ' ', '+'};
+  unsigned seed = 99;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 50000; ++round) {
+    std::string text;
+    for (unsigned length = next() % 18; length > 0; --length)
+      text += alphabet[next() % sizeof alphabet];
+    std::string actual;
+    try {
+      actual = XMLUnescape(text);
+    } catch (const EqvError &e) {
+      actual = std::string("error: ") + e.what();
+    }
+    ASSERT_EQ(actual, plainScan(text)) << "text: [" << text << "]";
+  }
 }
 
 TEST(XML, SetAttributeKeepsPlaceOrAppends) {
