@@ -29,7 +29,16 @@ struct RawValue {
       : data(text.data()), size(static_cast<std::uint32_t>(text.size())), decoded(isDecoded) {}
   std::string_view text() const { return {data, size}; }
   // Whether the text holds a reference to decode (only raw text that holds an "&" may).
-  bool escaped() const { return !decoded && size != 0 && std::memchr(data, '&', size) != nullptr; }
+  bool escaped() const {
+    if (decoded)
+      return false;
+    if (size > 16) // (most values are short: a plain loop beats a call)
+      return std::memchr(data, '&', size) != nullptr;
+    bool amp = false;
+    for (std::uint32_t k = 0; k < size; ++k)
+      amp |= data[k] == '&';
+    return amp;
+  }
 };
 
 inline std::string Decode(RawValue value) {

@@ -181,8 +181,12 @@ template <const auto &Fields, std::size_t F, typename Row>
   if constexpr (field.kind == Field<Row>::Text) {
     qvdbres::AssignText(row.*field.text, value);
   } else if constexpr (field.kind == Field<Row>::Name) {
-    qvdbres::AssignText(name, value);
-    row.SetName(name);
+    if (value.escaped()) {
+      qvdbres::AssignText(name, value);
+      row.SetName(name);
+    } else {
+      row.SetName(value.text());
+    }
   } else if constexpr (field.kind == Field<Row>::Integer) {
     row.*field.integer = qvdbres::ReadInt(value, field.intDefault);
   } else {
@@ -267,12 +271,16 @@ void TqvDBResXMLFiler::ReadTable(TqvXMLReader &reader, TqvResTableInfo &table) {
   header.LastUpdateTime = textOf("LASTUPDATETIME");
   header.LastUpdateSign = textOf("LASTUPDATESIGN");
 
-  readSection<kColumnFields>(view, tableElement, "ROWS", itemCount, table.Columns(),
-                             [&]() -> C & { return table.AddColumn(); });
-  readSection<kIndexFields>(view, tableElement, "TABLEINDEXS", indexCount, table.Indexes(),
-                            [&]() -> I & { return table.AddIndexRow(); });
-  readSection<kConstraintFields>(view, tableElement, "TABLECONSTRAINTS", constraintCount, table.Constraints(),
-                                 [&]() -> K & { return table.AddConstraintRow(); });
+  // (Rows are added as AddColumn, AddIndexRow and AddConstraintRow add them.)
+  TqvResTableRecordInfo &columns = table.Columns();
+  readSection<kColumnFields>(view, tableElement, "ROWS", itemCount, columns,
+                             [&]() -> C & { return static_cast<C &>(columns.Add()); });
+  TqvResTableIndexInfo &indexes = table.Indexes();
+  readSection<kIndexFields>(view, tableElement, "TABLEINDEXS", indexCount, indexes,
+                            [&]() -> I & { return static_cast<I &>(indexes.Add()); });
+  TqvResTableConstraintInfo &constraints = table.Constraints();
+  readSection<kConstraintFields>(view, tableElement, "TABLECONSTRAINTS", constraintCount, constraints,
+                                 [&]() -> K & { return static_cast<K &>(constraints.Add()); });
 }
 
 void TqvDBResXMLFiler::WriteTable(TqvXMLWriter &writer, const TqvResTableInfo &table) {

@@ -144,6 +144,7 @@ private:
   std::size_t index_ = 0;
   std::int64_t bufferStart_ = 0; // stream position of buffer_[0]
   std::int64_t size_ = 0;
+  bool atEnd_ = false;  // the stream has no more bytes
   bool whole_ = false;  // the buffer holds the rest of the stream; it is never moved
   std::string scratch_; // a tag that spans buffer refills
   std::unique_ptr<TqvXMLItem> spare_;

@@ -44,8 +44,10 @@ void RemoveDeferredMark(std::string_view &attributes, char *text) {
 void SplitTag(std::string_view tag, std::string_view &name, std::string_view &attributes) {
   if (!tag.empty() && tag.back() == ' ')
     tag.remove_suffix(1);
-  const auto blank = tag.find(' ');
-  if (blank == std::string_view::npos) {
+  std::size_t blank = 0; // names are short: a plain loop beats a call
+  while (blank < tag.size() && tag[blank] != ' ')
+    ++blank;
+  if (blank == tag.size()) {
     name = tag;
     attributes = {};
   } else {
@@ -76,16 +78,16 @@ void TqvXMLReader::Seek(std::int64_t offset) {
   stream_.Seek(offset);
   bufferStart_ = offset;
   count_ = index_ = 0;
-  whole_ = false;
+  whole_ = atEnd_ = false;
 }
 
 // Reads the rest of the stream into the buffer, which from then on never moves. The buffer
-// was sized for the whole stream when the reader was made, so this normally only meets the
-// end of the stream.
+// was sized for the whole stream when the reader was made, so there is normally nothing
+// left to read.
 void TqvXMLReader::BufferRest() {
   if (whole_)
     return;
-  for (;;) {
+  while (!atEnd_) {
     if (count_ == capacity_) {
       const std::size_t kept = count_ - index_;
       const auto expected = static_cast<std::size_t>(
@@ -100,9 +102,9 @@ void TqvXMLReader::BufferRest() {
       count_ = kept;
       index_ = 0;
     }
-    const std::size_t n = stream_.Read(buffer_.get() + count_, capacity_ - count_);
-    if (n == 0)
-      break;
+    const std::size_t asked = capacity_ - count_;
+    const std::size_t n = stream_.Read(buffer_.get() + count_, asked);
+    atEnd_ = n < asked;
     count_ += n;
   }
   if (capacity_ - count_ < TqvXMLView::Padding) {
@@ -129,9 +131,11 @@ bool TqvXMLReader::Fill(std::size_t wanted) {
     index_ = 0;
   }
   while (count_ < wanted) {
-    std::size_t n = stream_.Read(buffer_.get() + count_, capacity_ - count_);
-    if (n == 0)
+    if (atEnd_)
       return false;
+    const std::size_t asked = capacity_ - count_;
+    const std::size_t n = stream_.Read(buffer_.get() + count_, asked);
+    atEnd_ = n < asked; // a stream reads fewer bytes than asked only at its end
     count_ += n;
   }
   return true;
@@ -149,12 +153,21 @@ void TqvXMLReader::SkipComment() {
   }
 }
 
-// The text between the next "<" and its ">", comments skipped; an empty text with atEnd_
-// set at the end of input. The view points into the buffer or into scratch_ and stays valid
-// until the next read.
+// The text between the next "<" and its ">", comments skipped; an empty text at the end of
+// input. The view points into the buffer or into scratch_ and stays valid until the next
+// read.
 std::string_view TqvXMLReader::NextTag() {
   for (;;) {
     for (;;) {
+      // Tags are mostly apart by a line break and indentation: a few bytes are looked at
+      // one by one before the call.
+      const std::size_t near = std::min(index_ + 16, count_);
+      while (index_ < near && buffer_[index_] != '<')
+        ++index_;
+      if (index_ < near) {
+        ++index_;
+        break;
+      }
       const void *open = std::memchr(buffer_.get() + index_, '<', count_ - index_);
       if (open) {
         index_ = static_cast<std::size_t>(static_cast<const char *>(open) - buffer_.get()) + 1;
