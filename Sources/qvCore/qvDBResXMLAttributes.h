@@ -53,9 +53,10 @@ inline std::string Decode(RawValue value) {
 }
 
 inline void AssignText(std::string &target, RawValue value) {
-  if (value.size == 0)
-    target.clear();
-  else
+  if (value.size == 0) {
+    if (!target.empty()) // (the text fields of a new row are empty already)
+      target.clear();
+  } else
     AssignNonEmptyText(target, value);
 }
 
@@ -140,19 +141,22 @@ inline std::uint64_t LoadWord(const char *text) {
   return word;
 }
 
-// An attribute name followed by =" packed into 8-byte words (first byte lowest), to compare
-// the text at the cursor with the name in the letter case the writer uses.
+// An attribute name followed by =" (and preceded by a blank, for attributes after the first)
+// packed into 8-byte words (first byte lowest), to compare the text at the cursor with the
+// name in the letter case the writer uses.
 struct NamePattern {
   std::uint64_t words[3] = {};
   std::uint64_t masks[3] = {};
-  std::size_t size = 0; // the name's length + 2
+  std::size_t size = 0; // the name's length + 2, + 1 with the blank
 };
 
-constexpr NamePattern MakePattern(std::string_view name) {
+constexpr NamePattern MakePattern(std::string_view name, bool blank) {
+  const std::string_view blankText = blank ? " " : "";
   NamePattern pattern;
-  pattern.size = name.size() + 2;
+  pattern.size = blankText.size() + name.size() + 2;
   for (std::size_t k = 0; k < pattern.size && k < 24; ++k) {
-    const char c = k < name.size() ? name[k] : (k == name.size() ? '=' : '"');
+    const std::size_t at = k - blankText.size(); // position in the name (wraps for the blank)
+    const char c = k < blankText.size() ? ' ' : at < name.size() ? name[at] : (at == name.size() ? '=' : '"');
     pattern.words[k / 8] |= std::uint64_t(static_cast<unsigned char>(c)) << (8 * (k % 8));
     pattern.masks[k / 8] |= std::uint64_t(0xFF) << (8 * (k % 8));
   }
@@ -181,12 +185,13 @@ public:
     return found.value;
   }
 
-  // The same for a name known with its pattern at compile time (at most 22 characters): the
-  // attribute as written costs a few word operations.
-  template <NamePattern Pattern> [[gnu::always_inline]] RawValue Get(std::string_view name) {
-    static_assert(TqvXMLView::Padding >= 24 && Pattern.size <= 24);
+  // The same for a name known at compile time (at most 21 characters) with its patterns
+  // without and with the blank in front: the attribute as written costs a few word
+  // operations.
+  template <NamePattern First, NamePattern Later> [[gnu::always_inline]] RawValue Get(std::string_view name) {
+    static_assert(TqvXMLView::Padding >= 24 && Later.size <= 24);
     RawValue value;
-    if (takeWritten<Pattern>(value)) [[likely]]
+    if (takeWritten<First, Later>(value)) [[likely]]
       return value;
     return Get(name);
   }
@@ -227,18 +232,19 @@ private:
   // The attribute at the cursor when it stands as written: one blank (none at the start),
   // the name in its written case, =", the value and its closing quote. Words are read past
   // the end of the text, into the padding that follows it.
-  template <NamePattern Pattern> bool takeWritten(RawValue &value) {
+  template <NamePattern First, NamePattern Later> bool takeWritten(RawValue &value) {
     const char *const text = text_;
     const std::size_t n = size_;
-    std::size_t i = cursor_;
-    if (i > 0) {
-      if (i >= n || text[i] != ' ')
+    std::size_t i = cursor_; // never beyond n
+    if (i > 0) [[likely]] {
+      if (n - i < Later.size || !matchesPattern<Later>(text + i))
         return false;
-      ++i;
+      i += Later.size;
+    } else {
+      if (n < First.size || !matchesPattern<First>(text))
+        return false;
+      i = First.size;
     }
-    if (n - i < Pattern.size || !matchesPattern<Pattern>(text + i))
-      return false;
-    i += Pattern.size;
     const std::size_t start = i;
     for (;;) { // i <= n here: the word starts inside the text or just at its end
       const std::uint64_t quotes = bytesEqual(LoadWord(text + i), '"');

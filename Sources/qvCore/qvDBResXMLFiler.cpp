@@ -38,7 +38,8 @@ template <typename Row> struct Field {
   bool Row::*boolean = nullptr;
   std::int32_t intDefault = -1; // the value of an absent or unreadable integer
   bool boolDefault = false;     // the value of an absent or unreadable boolean
-  qvdbres::NamePattern pattern = qvdbres::MakePattern(name);
+  qvdbres::NamePattern first = qvdbres::MakePattern(name, false); // the first attribute
+  qvdbres::NamePattern later = qvdbres::MakePattern(name, true);  // the others
 };
 
 // Absent values: text empty, integers -1, booleans as given. The item name is read through
@@ -177,7 +178,7 @@ void writeFields(TqvXMLItem &element, const char *tag, const Row &row, const Fie
 template <const auto &Fields, std::size_t F, typename Row>
 [[gnu::always_inline]] inline void readField(AttributeReader &attributes, Row &row, std::string &name) {
   constexpr const Field<Row> &field = Fields[F];
-  const RawValue value = attributes.Get<field.pattern>(field.name);
+  const RawValue value = attributes.Get<field.first, field.later>(field.name);
   if constexpr (field.kind == Field<Row>::Text) {
     qvdbres::AssignText(row.*field.text, value);
   } else if constexpr (field.kind == Field<Row>::Name) {

@@ -76,14 +76,17 @@ std::string XMLUnescape(std::string_view text) {
   std::size_t amp = text.find('&');
   if (amp == std::string_view::npos)
     return std::string(text);
-  std::string result;
-  result.reserve(text.size());
+  // Decoding never lengthens the text: it is written into a string of the full length, which
+  // is cut to size at the end.
+  std::string result(text.size(), '\0');
+  char *out = result.data();
   const std::size_t n = text.size();
   std::size_t nextSemicolon = 0; // cached so that many unterminated references stay linear
   std::size_t done = 0;          // text before this is in result
   for (; amp != std::string_view::npos; amp = text.find('&', done)) {
     const std::size_t i = amp;
-    result.append(text.data() + done, i - done);
+    std::memcpy(out, text.data() + done, i - done);
+    out += i - done;
     done = i + 1; // the "&" itself, unless a reference is decoded below
     if (i + 1 < n) {
       if (n - i - 1 >= 3 && text[i + 1] == '#') {
@@ -102,19 +105,21 @@ std::string XMLUnescape(std::string_view text) {
           }
           if (!plain && !TryStrToInt(digits, code))
             throw EqvError("'" + std::string(digits) + "' is not a valid integer value");
-          result += static_cast<char>(static_cast<unsigned char>(code));
+          *out++ = static_cast<char>(static_cast<unsigned char>(code));
           done = nextSemicolon + 1;
           continue;
         }
       } else if (text.substr(i + 1, 5) == "quot;") {
-        result += '"';
+        *out++ = '"';
         done = i + 6;
         continue;
       }
     }
-    result += '&';
+    *out++ = '&';
   }
-  result.append(text.data() + done, n - done);
+  std::memcpy(out, text.data() + done, n - done);
+  out += n - done;
+  result.resize(static_cast<std::size_t>(out - result.data()));
   return result;
 }
 
