@@ -1,0 +1,3 @@
+#include "qvCore/qvProgress.h"
+
+TqvProgressHook ProgressHook;
