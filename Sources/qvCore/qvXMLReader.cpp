@@ -132,7 +132,10 @@ std::string_view TqvXMLReader::NextTag() {
 
 void TqvXMLReader::ReadTag(std::string &name, std::string &attributes) {
   std::string_view tag = NextTag();
-  if (!tag.empty() && tag.back() == ' ')
+  // Trailing blanks carry nothing. All of them go (not just one), so that attributes never
+  // end in a blank or hide a "/" behind one: "<a x/  >" is an empty element as "<a x/ >" is,
+  // and what the writer makes of an element reads back as the same element.
+  while (!tag.empty() && tag.back() == ' ')
     tag.remove_suffix(1);
   auto blank = tag.find(' ');
   if (blank == std::string_view::npos) {

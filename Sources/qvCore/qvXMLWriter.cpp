@@ -59,13 +59,18 @@ void TqvXMLWriter::WriteElement(TqvXMLItem &element, int indent) {
     fetched = true;
   }
 
+  // Blanks at the end of the attributes are left out: the reader drops them, so writing
+  // them would make the next write differ from this one.
+  std::string_view attributes = element.Attributes;
+  while (!attributes.empty() && attributes.back() == ' ')
+    attributes.remove_suffix(1);
   std::string line(static_cast<std::size_t>(indent), ' ');
   line += '<';
   line += element.Name;
-  if (!element.Attributes.empty() || element.Deferred) {
-    if (element.Attributes.empty() || element.Attributes.front() != ' ')
+  if (!attributes.empty() || element.Deferred) {
+    if (attributes.empty() || attributes.front() != ' ')
       line += ' ';
-    line += element.Attributes;
+    line += attributes;
     if (element.Deferred) {
       if (line.back() != ' ')
         line += ' '; // keeps the mark a separate attribute
