@@ -187,7 +187,9 @@ bool TqvXMLReader::ReadElement(TqvXMLItem &element, bool full, int depth) {
     throw EqvFormatError();
   spare_ = std::move(child);
 
-  if (RemoveDeferredMark(element.Attributes) && !full) {
+  // Only an element that has children takes part: one without keeps its mark as an
+  // ordinary attribute, so that it reads and writes alike in both modes.
+  if (element.ChildCount() > 0 && RemoveDeferredMark(element.Attributes) && !full) {
     element.Clear();
     element.SourceOffset = start;
     element.Deferred = true;

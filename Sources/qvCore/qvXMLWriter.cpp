@@ -29,7 +29,10 @@ void TqvXMLWriter::WriteDeclaration() {
 }
 
 void TqvXMLWriter::WriteDocument(TqvXMLItem &root) {
-  WriteElement(root, 0);
+  // A document without a root element (nothing read, or nothing built yet) is the
+  // declaration alone; "</>" would read back as an end tag.
+  if (!root.Name.empty() || root.ChildCount() > 0 || root.Deferred)
+    WriteElement(root, 0);
   Flush();
 }
 

@@ -20,7 +20,7 @@ std::set<std::string> regularFilesBelow(const fs::path &folder) {
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
-    Expect(!it->is_symlink(ec), "extraction made a link: " + it->path().string());
+    FUZZ_EXPECT(!it->is_symlink(ec), "extraction made a link: " + it->path().string());
     if (!it->is_directory(ec))
       files.insert(it->path().string());
   }
@@ -50,12 +50,12 @@ Extraction extract(const std::string &cabinet, const fs::path &folder) {
   }
   result.names = reader.SourceNames();
   result.paths = reader.DestinationPaths();
-  Expect(result.names.size() == result.paths.size(), "extracted names and paths differ in number");
+  FUZZ_EXPECT(result.names.size() == result.paths.size(), "extracted names and paths differ in number");
 
   const std::string inside = fs::absolute(folder).lexically_normal().string() + "/";
   std::set<std::string> reported;
   for (const std::string &path : result.paths) {
-    Expect(path.compare(0, inside.size(), inside) == 0, "a file was extracted outside the folder: " + path);
+    FUZZ_EXPECT(path.compare(0, inside.size(), inside) == 0, "a file was extracted outside the folder: " + path);
     reported.insert(path);
   }
   std::set<std::string> present;
@@ -64,13 +64,13 @@ Extraction extract(const std::string &cabinet, const fs::path &folder) {
   std::set<std::string> presentAbsolute;
   for (const std::string &path : present)
     presentAbsolute.insert(fs::absolute(path).lexically_normal().string());
-  Expect(presentAbsolute == reported,
+  FUZZ_EXPECT(presentAbsolute == reported,
          std::to_string(presentAbsolute.size()) + " files present for " + std::to_string(reported.size()) +
              " reported (a temporary or partial file left behind?) " + (result.ok ? "" : result.error));
   for (const std::string &path : reported) {
     std::error_code ec;
     auto size = static_cast<std::int64_t>(fs::file_size(path, ec));
-    Expect(!ec && announced.count(path) && size == announced[path],
+    FUZZ_EXPECT(!ec && announced.count(path) && size == announced[path],
            "extracted " + path + " has " + std::to_string(size) + " bytes for an entry of " +
                std::to_string(announced[path]));
     result.sizes[path] = size;
@@ -98,9 +98,9 @@ void CheckCabinet(std::string_view input) {
 
   const Extraction first = extract(cabinet, work / "out");
   if (!isCabinet)
-    Expect(!first.ok, "a file that is not a cabinet extracts");
+    FUZZ_EXPECT(!first.ok, "a file that is not a cabinet extracts");
   for (const auto &entry : fs::directory_iterator(work))
-    Expect(entry.path().filename() == "input.cab" || entry.path().filename() == "out",
+    FUZZ_EXPECT(entry.path().filename() == "input.cab" || entry.path().filename() == "out",
            "extraction left " + entry.path().string() + " beside the destination");
   if (!first.ok || first.names.empty())
     return;
@@ -115,16 +115,16 @@ void CheckCabinet(std::string_view input) {
     writer.Close(true);
   }
   const Extraction second = extract(repacked, work / "again");
-  Expect(second.ok, "the repacked cabinet fails: " + second.error);
-  Expect(second.names == first.names, "the repacked cabinet holds other names");
+  FUZZ_EXPECT(second.ok, "the repacked cabinet fails: " + second.error);
+  FUZZ_EXPECT(second.names == first.names, "the repacked cabinet holds other names");
   const std::string firstRoot = (work / "out").string(), secondRoot = (work / "again").string();
   for (std::size_t i = 0; i < first.paths.size(); ++i) {
     const std::string relative = first.paths[i].substr(first.paths[i].find(firstRoot) + firstRoot.size());
     const std::string other = second.paths[i];
-    Expect(other.substr(other.find(secondRoot) + secondRoot.size()) == relative,
+    FUZZ_EXPECT(other.substr(other.find(secondRoot) + secondRoot.size()) == relative,
            "an entry lands elsewhere after repacking: " + relative);
-    Expect(ReadWholeFile(first.paths[i]) == ReadWholeFile(other), "the bytes of " + relative + " change on repacking");
-    Expect(modeOf(first.paths[i]) == modeOf(other), "the read-only attribute of " + relative + " changes on repacking");
+    FUZZ_EXPECT(ReadWholeFile(first.paths[i]) == ReadWholeFile(other), "the bytes of " + relative + " change on repacking");
+    FUZZ_EXPECT(modeOf(first.paths[i]) == modeOf(other), "the read-only attribute of " + relative + " changes on repacking");
   }
 }
 

@@ -29,7 +29,7 @@ std::vector<std::string> keysOf(const TqvCustomConnectionInfo &engine) {
 
 // A value read from s holds no quote only when it is a stretch of s.
 void checkValue(const std::string &s, const std::string &key, const std::string &value) {
-  Expect(value.find('"') != std::string::npos || s.find(value) != std::string::npos,
+  FUZZ_EXPECT(value.find('"') != std::string::npos || s.find(value) != std::string::npos,
          "the value of " + Show(key) + " is not in the string: " + Show(value) + " from " + Show(s));
 }
 
@@ -102,7 +102,7 @@ bool isPasswordKey(const std::string &key) {
 void checkMasked(const std::string &text) {
   const std::string masked = MaskPasswords(text);
   for (const auto &item : ParseConnectionItems(masked))
-    Expect(!isPasswordKey(item.Key) || item.Value.empty() || item.Value == "***",
+    FUZZ_EXPECT(!isPasswordKey(item.Key) || item.Value.empty() || item.Value == "***",
            "a password survives masking: " + Show(item.Key) + "=" + Show(item.Value) + " in " + Show(masked));
 }
 
@@ -132,7 +132,7 @@ void CheckConnectionValue(std::string_view input) {
   for (const std::string &value : {TqvDBInfo::ProviderOf(s), TqvDBInfo::UserOf(s), TqvDBInfo::PasswordOf(s),
                                    TqvDBInfo::ServerOf(s), TqvDBInfo::DatabaseOf(s)})
     checkValue(s, "a field", value);
-  Expect(TqvDBInfo::EngineNameOf(s) == TqvDBInfo::InfoClassOf(s).EngineName(), "two engines for one string");
+  FUZZ_EXPECT(TqvDBInfo::EngineNameOf(s) == TqvDBInfo::InfoClassOf(s).EngineName(), "two engines for one string");
 
   // 2. A string built from four fields reads them back, for every engine.
   if (fields.size() < 5)
@@ -146,7 +146,7 @@ void CheckConnectionValue(std::string_view input) {
     const std::string where = engine->EngineName() + " string " + Show(built);
     auto expectField = [&](const std::string &key, const std::string &expected, const char *what) {
       const std::string got = engine->ConnectionValue(built, key);
-      Expect(got == expected, std::string(what) + " reads " + Show(got) + " instead of " + Show(expected) + " from " + where);
+      FUZZ_EXPECT(got == expected, std::string(what) + " reads " + Show(got) + " instead of " + Show(expected) + " from " + where);
     };
     expectField(engine->UserKey(), user, "the user");
     expectField(engine->PasswordKey(), password, "the password");
@@ -166,9 +166,9 @@ void CheckConnectionValue(std::string_view input) {
       expectField(engine->DatabaseKey(), database, "the database");
     }
     if (engine->DBType() != dbtUnknown) {
-      Expect(TqvDBInfo::EngineNameOf(built) == engine->EngineName(), "the engine of " + where + " is " +
+      FUZZ_EXPECT(TqvDBInfo::EngineNameOf(built) == engine->EngineName(), "the engine of " + where + " is " +
                                                                          TqvDBInfo::EngineNameOf(built));
-      Expect(TqvDBInfo::UserOf(built) == user && TqvDBInfo::PasswordOf(built) == password,
+      FUZZ_EXPECT(TqvDBInfo::UserOf(built) == user && TqvDBInfo::PasswordOf(built) == password,
              "the registry reads other fields from " + where);
     }
     checkMasked(built);
@@ -188,7 +188,7 @@ void CheckODBCConnectionString(std::string_view input) {
     out = ToODBCConnectionString(s, drivers);
   } catch (const EqvDatabaseError &error) {
     const std::string message = error.what();
-    Expect(message.find("No ODBC driver is installed for") == 0 || message.find("Unknown provider") == 0,
+    FUZZ_EXPECT(message.find("No ODBC driver is installed for") == 0 || message.find("Unknown provider") == 0,
            "unexpected translation error: " + message);
     return;
   }
@@ -199,10 +199,10 @@ void CheckODBCConnectionString(std::string_view input) {
 
   bool wellFormed = false;
   const auto strict = parseODBC(out, wellFormed);
-  Expect(wellFormed, "the translation is not a well-formed ODBC string: " + Show(out) + " from " + Show(s));
-  Expect(strict.size() == ours.size(), "ODBC and our reader see different items in " + Show(out));
+  FUZZ_EXPECT(wellFormed, "the translation is not a well-formed ODBC string: " + Show(out) + " from " + Show(s));
+  FUZZ_EXPECT(strict.size() == ours.size(), "ODBC and our reader see different items in " + Show(out));
   for (std::size_t i = 0; i < strict.size(); ++i)
-    Expect(strict[i].Key == ours[i].Key && strict[i].Value == ours[i].Value,
+    FUZZ_EXPECT(strict[i].Key == ours[i].Key && strict[i].Value == ours[i].Value,
            "ODBC reads " + Show(strict[i].Key) + "=" + Show(strict[i].Value) + " where we read " + Show(ours[i].Key) +
                "=" + Show(ours[i].Value) + " in " + Show(out));
 
@@ -210,7 +210,7 @@ void CheckODBCConnectionString(std::string_view input) {
   std::set<std::string> values;
   collectValues(s, values);
   for (std::size_t i = !strict.empty() && strict[0].Key == "DRIVER" ? 1 : 0; i < strict.size(); ++i)
-    Expect(values.count(strict[i].Value) > 0, "the translation invents the value " + Show(strict[i].Value) +
+    FUZZ_EXPECT(values.count(strict[i].Value) > 0, "the translation invents the value " + Show(strict[i].Value) +
                                                   " for " + Show(strict[i].Key) + " from " + Show(s));
 }
 

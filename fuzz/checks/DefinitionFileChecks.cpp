@@ -147,16 +147,16 @@ const std::vector<FieldCheck<H>> &headerFields() {
 template <typename Row>
 void compareRows(const Row &a, const Row &b, const std::vector<FieldCheck<Row>> &fields, const std::string &where) {
   for (const auto &field : fields)
-    Expect(field.show(a) == field.show(b), where + " " + field.attribute + " changes from " + Show(field.show(a)) +
+    FUZZ_EXPECT(field.show(a) == field.show(b), where + " " + field.attribute + " changes from " + Show(field.show(a)) +
                                                " to " + Show(field.show(b)));
 }
 
 // The stored fields of two tables are equal.
 void compareTables(const TqvResTableInfo &a, const TqvResTableInfo &b, const std::string &what) {
   compareRows(a.Header(), b.Header(), headerFields(), what + ": table");
-  Expect(a.ColumnCount() == b.ColumnCount(), what + ": column count changes");
-  Expect(a.IndexCount() == b.IndexCount(), what + ": index row count changes");
-  Expect(a.ConstraintCount() == b.ConstraintCount(), what + ": constraint row count changes");
+  FUZZ_EXPECT(a.ColumnCount() == b.ColumnCount(), what + ": column count changes");
+  FUZZ_EXPECT(a.IndexCount() == b.IndexCount(), what + ": index row count changes");
+  FUZZ_EXPECT(a.ConstraintCount() == b.ConstraintCount(), what + ": constraint row count changes");
   for (int i = 0; i < a.ColumnCount(); ++i)
     compareRows(a.Column(i), b.Column(i), columnFields(), what + ": column " + std::to_string(i));
   for (int i = 0; i < a.IndexCount(); ++i)
@@ -173,7 +173,7 @@ void compareWithElement(const Row &row, const TqvXMLItem *element, const std::ve
   for (const auto &field : fields) {
     const std::string attribute = element ? element->GetAttribute(field.attribute) : std::string();
     const std::string expected = field.expectedFromText(attribute);
-    Expect(field.show(row) == expected, where + " " + field.attribute + " reads " + Show(field.show(row)) +
+    FUZZ_EXPECT(field.show(row) == expected, where + " " + field.attribute + " reads " + Show(field.show(row)) +
                                             " but the attribute says " + Show(expected));
   }
 }
@@ -197,7 +197,7 @@ void compareWithDocument(const TqvResTableInfo &table, std::string_view input) {
   };
   auto check = [&](const char *name, int count, auto rowAt, const auto &fields, const char *what) {
     const TqvXMLItem *rows = section(name);
-    Expect(count == 0 || (rows && rows->ChildCount() == count), std::string(what) + " count differs from the file");
+    FUZZ_EXPECT(count == 0 || (rows && rows->ChildCount() == count), std::string(what) + " count differs from the file");
     for (int i = 0; i < count; ++i)
       compareWithElement(rowAt(i), &rows->Child(i), fields, std::string(what) + " " + std::to_string(i));
   };
@@ -216,14 +216,14 @@ bool readTable(std::string_view bytes, TqvResTableInfo &table) {
     TqvDBResXMLFiler::ReadTable(reader, table);
     return true;
   } catch (const EqvFormatError &error) {
-    Expect(std::string(error.what()) == "Invalid file format", std::string("unexpected format error: ") + error.what());
+    FUZZ_EXPECT(std::string(error.what()) == "Invalid file format", std::string("unexpected format error: ") + error.what());
   } catch (const EqvAssertionError &error) {
-    Expect(std::string(error.what()).find("Sources/qvCore/qvDBInfo") != std::string::npos,
+    FUZZ_EXPECT(std::string(error.what()).find("Sources/qvCore/qvDBInfo") != std::string::npos,
            std::string("unexpected assertion: ") + error.what());
   } catch (const EqvListError &error) {
     Fail(std::string("list index error while reading: ") + error.what());
   } catch (const EqvError &error) {
-    Expect(std::string(error.what()).find("is not a valid integer value") != std::string::npos,
+    FUZZ_EXPECT(std::string(error.what()).find("is not a valid integer value") != std::string::npos,
            std::string("unexpected error: ") + error.what());
   }
   return false;
@@ -251,11 +251,11 @@ void CheckDefinitionFile(std::string_view input) {
   if (!readTable(written, again))
     Fail("the reader refuses the writer's file " + Show(written));
   compareTables(table, again, "write -> read");
-  Expect(again.Header().LoadedIndexCount == table.IndexCount() &&
+  FUZZ_EXPECT(again.Header().LoadedIndexCount == table.IndexCount() &&
              again.Header().LoadedConstraintCount == table.ConstraintCount(),
          "the loaded counts differ from the rows read");
   const std::string rewritten = writeTable(again);
-  Expect(rewritten == written, "the second write differs from the first: " + Show(written) + " then " + Show(rewritten));
+  FUZZ_EXPECT(rewritten == written, "the second write differs from the first: " + Show(written) + " then " + Show(rewritten));
 }
 
 } // namespace fuzzchecks

@@ -66,10 +66,12 @@ int RunFuzzInput(CheckFunction check, const std::uint8_t *data, std::size_t size
 // ---- helpers for the checks
 
 [[noreturn]] void Fail(const std::string &what);
-inline void Expect(bool condition, const std::string &what) {
-  if (!condition)
-    Fail(what);
-}
+// Fails with the message when the condition is false; the message is only built then.
+#define FUZZ_EXPECT(condition, message)                                                                                \
+  do {                                                                                                                 \
+    if (!(condition))                                                                                                  \
+      ::fuzzchecks::Fail(message);                                                                                     \
+  } while (0)
 // The bytes as C-escaped text, shortened, for failure messages.
 std::string Show(std::string_view bytes, std::size_t limit = 200);
 

@@ -119,10 +119,10 @@ void CheckIniFile(std::string_view input) {
   for (const auto &[section, values] : expected.sections)
     for (const auto &[key, value] : values) {
       const std::string got = copy.ReadString(section, key, "\x01missing");
-      Expect(got == value, "[" + section + "] " + key + " reads back " + Show(got) + " instead of " + Show(value) +
+      FUZZ_EXPECT(got == value, "[" + section + "] " + key + " reads back " + Show(got) + " instead of " + Show(value) +
                                " from " + Show(ReadWholeFile(copyPath)));
       const std::string fresh = TqvIniFile(copyPath).ReadString(section, key, "\x01missing");
-      Expect(fresh == value, "a new reader of the copy reads " + Show(fresh) + " for [" + section + "] " + key);
+      FUZZ_EXPECT(fresh == value, "a new reader of the copy reads " + Show(fresh) + " for [" + section + "] " + key);
     }
 
   // 2. One write into the file itself: the key reads the new value, every other key its old
@@ -134,30 +134,30 @@ void CheckIniFile(std::string_view input) {
   try {
     ini.WriteString(section, key, value);
   } catch (const EqvError &error) {
-    Expect(ReadWholeFile(path) == before, "a refused write changed the file");
+    FUZZ_EXPECT(ReadWholeFile(path) == before, "a refused write changed the file");
     const std::string trimmedKey = Trim(key);
     const bool invalid = !writable(section) || Trim(section).find(']') != std::string::npos || !writable(key) ||
                          trimmedKey.empty() || trimmedKey.find('=') != std::string::npos || trimmedKey[0] == ';' ||
                          trimmedKey[0] == '[' || !writable(value);
-    Expect(invalid, "a valid write was refused: " + std::string(error.what()));
+    FUZZ_EXPECT(invalid, "a valid write was refused: " + std::string(error.what()));
     return;
   }
   const std::string after = ReadWholeFile(path);
   TqvIniFile reread(path);
   const std::string got = reread.ReadString(section, key, "\x01missing");
-  Expect(got == readBackForm(value), "after writing [" + Show(section) + "] " + Show(key) + "=" + Show(value) +
+  FUZZ_EXPECT(got == readBackForm(value), "after writing [" + Show(section) + "] " + Show(key) + "=" + Show(value) +
                                          " it reads " + Show(got) + "; file " + Show(after));
-  Expect(ini.ReadString(section, key, "\x01missing") == got, "the writer reads another value than a new reader");
+  FUZZ_EXPECT(ini.ReadString(section, key, "\x01missing") == got, "the writer reads another value than a new reader");
   for (const auto &[otherSection, values] : contents.sections)
     for (const auto &[otherKey, otherValue] : values) {
       if (SameText(Trim(otherSection), Trim(section)) && SameText(Trim(otherKey), Trim(key)))
         continue;
       const std::string now = reread.ReadString(otherSection, otherKey, "\x01missing");
-      Expect(now == otherValue, "writing [" + Show(section) + "] " + Show(key) + " changed [" + otherSection + "] " +
+      FUZZ_EXPECT(now == otherValue, "writing [" + Show(section) + "] " + Show(key) + " changed [" + otherSection + "] " +
                                     otherKey + " from " + Show(otherValue) + " to " + Show(now));
     }
   const auto linesBefore = splitLines(before), linesAfter = splitLines(after);
-  Expect(keepsLines(linesBefore, linesAfter, 1, 0) || keepsLines(linesBefore, linesAfter, 0, 1) ||
+  FUZZ_EXPECT(keepsLines(linesBefore, linesAfter, 1, 0) || keepsLines(linesBefore, linesAfter, 0, 1) ||
              keepsLines(linesBefore, linesAfter, 0, 2),
          "the write changed more than its own lines: " + Show(before) + " became " + Show(after));
 }

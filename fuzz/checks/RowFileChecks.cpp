@@ -22,12 +22,12 @@ void readAndRewrite(std::string_view bytes) {
     const std::uint64_t count = reader.RowCount();
     std::vector<TqvVariant> row;
     while (reader.ReadRow(row)) {
-      Expect(row.size() == columns.size(), "a row of " + std::to_string(row.size()) + " values for " +
+      FUZZ_EXPECT(row.size() == columns.size(), "a row of " + std::to_string(row.size()) + " values for " +
                                                std::to_string(columns.size()) + " columns");
       rows.push_back(row);
-      Expect(rows.size() <= count, "more rows than the header announces");
+      FUZZ_EXPECT(rows.size() <= count, "more rows than the header announces");
     }
-    Expect(rows.size() == count, "fewer rows than the header announces");
+    FUZZ_EXPECT(rows.size() == count, "fewer rows than the header announces");
   } catch (const EqvRowFileError &) {
     return;
   }
@@ -37,7 +37,7 @@ void readAndRewrite(std::string_view bytes) {
     writer.WriteRow(row);
   writer.Commit();
   const std::string written = ReadWholeFile(copy);
-  Expect(written == bytes, "the file reads but writes back as other bytes: " + Show(bytes) + " versus " + Show(written));
+  FUZZ_EXPECT(written == bytes, "the file reads but writes back as other bytes: " + Show(bytes) + " versus " + Show(written));
 }
 
 } // namespace

@@ -19,13 +19,13 @@ void CheckSplitText(std::string_view input) {
     text = input.substr(at + 1);
   }
   const TqvStringArray items = SplitText(text, delimiters);
-  Expect(!items.empty(), "no item for " + Show(text));
+  FUZZ_EXPECT(!items.empty(), "no item for " + Show(text));
 
   bool onlyLineBreaks = true;
   for (char c : text)
     onlyLineBreaks = onlyLineBreaks && isLineBreak(c);
   if (onlyLineBreaks) {
-    Expect(items.size() == 1 && items[0] == text, "a text of line breaks only is not returned whole: " + Show(text));
+    FUZZ_EXPECT(items.size() == 1 && items[0] == text, "a text of line breaks only is not returned whole: " + Show(text));
     return;
   }
 
@@ -36,26 +36,26 @@ void CheckSplitText(std::string_view input) {
     const std::string &item = items[k];
     while (pos < text.size() && isLineBreak(text[pos]))
       ++pos;
-    Expect(text.substr(pos, item.size()) == item,
+    FUZZ_EXPECT(text.substr(pos, item.size()) == item,
            "item " + std::to_string(k) + " " + Show(item) + " is not the text at " + std::to_string(pos) + " of " +
                Show(text) + " split at " + Show(delimiters));
-    Expect(item.empty() || !isLineBreak(item[0]), "an item starts with a line break: " + Show(item));
+    FUZZ_EXPECT(item.empty() || !isLineBreak(item[0]), "an item starts with a line break: " + Show(item));
     bool mayHoldDelimiter = false;
     for (char c : item)
       mayHoldDelimiter = mayHoldDelimiter || c == '"' || c == '\'' || static_cast<unsigned char>(c) >= 0x80;
-    Expect(mayHoldDelimiter || item.find_first_of(delimiters) == std::string::npos,
+    FUZZ_EXPECT(mayHoldDelimiter || item.find_first_of(delimiters) == std::string::npos,
            "an item holds a delimiter outside quotes: " + Show(item));
     pos += item.size();
     if (pos < text.size()) {
-      Expect(delimiters.find(text[pos]) != std::string::npos,
+      FUZZ_EXPECT(delimiters.find(text[pos]) != std::string::npos,
              "item " + std::to_string(k) + " does not end at a delimiter in " + Show(text));
       ++pos;
     } else {
-      Expect(k + 1 == items.size(), "items follow the end of the text " + Show(text));
+      FUZZ_EXPECT(k + 1 == items.size(), "items follow the end of the text " + Show(text));
     }
   }
   for (; pos < text.size(); ++pos)
-    Expect(isLineBreak(text[pos]), "text after the last item is lost: " + Show(text.substr(pos)) + " of " + Show(text));
+    FUZZ_EXPECT(isLineBreak(text[pos]), "text after the last item is lost: " + Show(text.substr(pos)) + " of " + Show(text));
 }
 
 } // namespace fuzzchecks

@@ -17,7 +17,7 @@ bool load(TqvXMLDocument &document, std::string_view bytes, bool keep) {
     document.LoadStream(std::make_unique<TqvMemoryStream>(std::string(bytes)), keep);
     return true;
   } catch (const EqvFormatError &error) {
-    Expect(std::string(error.what()) == "Invalid file format",
+    FUZZ_EXPECT(std::string(error.what()) == "Invalid file format",
            std::string("unexpected format error text: ") + error.what());
     return false;
   }
@@ -70,7 +70,7 @@ void compareLookups(const TqvXMLItem &element, int depth = 0) {
     } catch (const EqvError &) {
       searchThrew = true;
     }
-    Expect(indexThrew == searchThrew && viaIndex == searched,
+    FUZZ_EXPECT(indexThrew == searchThrew && viaIndex == searched,
            "attribute lookups disagree on " + Show(name) + " in " + Show(element.Attributes) + ": " +
                Show(viaIndex) + " versus " + Show(searched));
   }
@@ -92,14 +92,14 @@ void CheckXMLDocument(std::string_view input) {
   TqvXMLDocument again;
   reload(again, plain, "unformatted");
   const std::string plain2 = save(again, false);
-  Expect(plain2 == plain, "write -> read -> write changes the document: " + Show(plain) + " then " + Show(plain2));
+  FUZZ_EXPECT(plain2 == plain, "write -> read -> write changes the document: " + Show(plain) + " then " + Show(plain2));
 
   reload(again, formatted, "formatted");
   const std::string formatted2 = save(again, true);
-  Expect(formatted2 == formatted,
+  FUZZ_EXPECT(formatted2 == formatted,
          "formatted write -> read -> write changes the document: " + Show(formatted) + " then " + Show(formatted2));
   const std::string plainOfFormatted = save(again, false);
-  Expect(plainOfFormatted == plain, "the formatted file reads as another document: " + Show(plain) + " versus " +
+  FUZZ_EXPECT(plainOfFormatted == plain, "the formatted file reads as another document: " + Show(plain) + " versus " +
                                         Show(plainOfFormatted));
 
   // Deferred mode: subtrees marked ld="0" stay in the source and are fetched while writing;
@@ -109,11 +109,11 @@ void CheckXMLDocument(std::string_view input) {
     Fail("the input reads in full but not in deferred mode: " + Show(input));
   const std::string deferredPlain = save(deferred, false);
   const std::string deferredPlain2 = save(deferred, false);
-  Expect(deferredPlain2 == deferredPlain, "writing a deferred document twice gives two results: " +
+  FUZZ_EXPECT(deferredPlain2 == deferredPlain, "writing a deferred document twice gives two results: " +
                                               Show(deferredPlain) + " then " + Show(deferredPlain2));
   reload(again, deferredPlain, "deferred");
   const std::string deferredFull = save(again, false);
-  Expect(deferredFull == plain,
+  FUZZ_EXPECT(deferredFull == plain,
          "the deferred document writes other subtrees: " + Show(plain) + " versus " + Show(deferredFull));
 }
 
@@ -146,13 +146,13 @@ void CheckXMLAttributes(std::string_view input) {
     expected[key] = value;
     for (const auto &[other, otherValue] : expected) {
       const std::string got = element.GetAttribute(other);
-      Expect(got == otherValue, "after setting " + name + "=" + Show(value) + ", " + other + " reads " + Show(got) +
+      FUZZ_EXPECT(got == otherValue, "after setting " + name + "=" + Show(value) + ", " + other + " reads " + Show(got) +
                                     " instead of " + Show(otherValue) + "; attributes " +
                                     Show(element.Attributes));
     }
     for (std::size_t i = 0; i < nameCount; ++i)
       if (!expected.count(fold(names[i])))
-        Expect(element.GetAttribute(names[i]).empty(),
+        FUZZ_EXPECT(element.GetAttribute(names[i]).empty(),
                std::string("an attribute never set reads a value: ") + names[i] + " in " + Show(element.Attributes));
   }
 
@@ -168,15 +168,15 @@ void CheckXMLAttributes(std::string_view input) {
   document.SaveStream(out);
   TqvXMLDocument read;
   read.LoadStream(std::make_unique<TqvMemoryStream>(out.DataString()), false);
-  Expect(read.Root().ChildCount() == 1, "the element is lost in " + Show(out.DataString()));
+  FUZZ_EXPECT(read.Root().ChildCount() == 1, "the element is lost in " + Show(out.DataString()));
   for (const auto &[name, value] : expected)
-    Expect(read.Root().Child(0).GetAttribute(name) == value,
+    FUZZ_EXPECT(read.Root().Child(0).GetAttribute(name) == value,
            "after a write and a read " + name + " reads " + Show(read.Root().Child(0).GetAttribute(name)));
   std::size_t at = 0;
   const std::string folded = " " + fold(element.Attributes);
   for (const std::string &name : order) {
     std::size_t found = folded.find(" " + name + "=\"", at);
-    Expect(found != std::string::npos, name + " is out of place in " + Show(element.Attributes));
+    FUZZ_EXPECT(found != std::string::npos, name + " is out of place in " + Show(element.Attributes));
     at = found + 1;
   }
 }

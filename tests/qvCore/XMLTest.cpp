@@ -224,6 +224,11 @@ TEST(XML, WriteReadWriteIsStable) {
       {"<R><A x=\"1\" ld=\"0\" y=\"2\"><B/></A></R>", "<R><A x=\"1\"  y=\"2\"><B/></A></R>"},
       // A "/" followed by blanks still closes the element; its would-be children follow it.
       {"<R><A x/  ><B/></R>", "<R><A x/><B/></R>"},
+      // An element without children keeps a mark as an ordinary attribute.
+      {"<R><A ld=\"0\"></A></R>", "<R><A ld=\"0\"/></R>"},
+      // No root element: the declaration alone, not "</>" (which would read as an end tag).
+      {"", ""},
+      {"</x>", ""},
   };
   for (const Case &c : cases) {
     TqvXMLDocument doc;
@@ -231,6 +236,11 @@ TEST(XML, WriteReadWriteIsStable) {
     const std::string first = SaveText(doc);
     EXPECT_EQ(first, Declaration + c.written) << c.input;
     LoadText(doc, first);
+    EXPECT_EQ(SaveText(doc), first) << c.input;
+    // A deferred load writes the same document.
+    TqvXMLDocument deferred;
+    deferred.LoadStream(std::make_unique<TqvMemoryStream>(Declaration + c.input), true);
+    LoadText(doc, SaveText(deferred));
     EXPECT_EQ(SaveText(doc), first) << c.input;
   }
 }
