@@ -163,7 +163,9 @@ bool TqvXMLReader::ReadElement(TqvXMLItem &element, bool full, int depth) {
   ReadTag(element.Name, element.Attributes);
   if (element.Name.empty() || element.Name[0] == '/')
     return true;
-  if (element.Name.back() == '/') {
+  // "<a/>": the "/" ends the name only when no attributes follow it; "<a/ x="1">" is an
+  // element named "a/" (as the writer writes such a name), not an empty element "a".
+  if (element.Attributes.empty() && element.Name.back() == '/') {
     element.Name.pop_back();
     return false;
   }

@@ -223,8 +223,9 @@ bool readTable(std::string_view bytes, TqvResTableInfo &table) {
   } catch (const EqvListError &error) {
     Fail(std::string("list index error while reading: ") + error.what());
   } catch (const EqvError &error) {
-    FUZZ_EXPECT(std::string(error.what()).find("is not a valid integer value") != std::string::npos,
-           std::string("unexpected error: ") + error.what());
+    // A bad numeric reference: "'<digits>' is not a valid integer value" (the digits may
+    // hold a NUL, which ends what()).
+    FUZZ_EXPECT(error.what()[0] == '\'', std::string("unexpected error: ") + error.what());
   }
   return false;
 }

@@ -226,6 +226,9 @@ TEST(XML, WriteReadWriteIsStable) {
       {"<R><A x/  ><B/></R>", "<R><A x/><B/></R>"},
       // An element without children keeps a mark as an ordinary attribute.
       {"<R><A ld=\"0\"></A></R>", "<R><A ld=\"0\"/></R>"},
+      // A "/" ends the name only when no attributes follow.
+      {"<R><A// x=\"1\"><B/></A//></R>", "<R><A// x=\"1\"><B/></A//></R>"},
+      {"<R><A//></R>", "<R><A//></R>"},
       // No root element: the declaration alone, not "</>" (which would read as an end tag).
       {"", ""},
       {"</x>", ""},
