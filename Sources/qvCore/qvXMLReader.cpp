@@ -142,8 +142,12 @@ void TqvXMLReader::ReadTag(std::string &name, std::string &attributes) {
     name.assign(tag);
     attributes.clear();
   } else {
+    // Blanks between the name and the attributes are separators (the writer writes one).
     name.assign(tag.substr(0, blank));
-    attributes.assign(tag.substr(blank + 1));
+    tag.remove_prefix(blank);
+    while (!tag.empty() && tag.front() == ' ')
+      tag.remove_prefix(1);
+    attributes.assign(tag);
   }
 }
 

@@ -108,8 +108,8 @@ void CheckIniFile(std::string_view input) {
   for (const auto &[section, values] : contents.sections) {
     Values kept;
     for (const auto &[key, value] : values) {
-      if (key.empty() || !writable(value))
-        continue; // "=x" and values holding a lone CR cannot be written by anyone
+      if (key.empty() || !writable(key) || !writable(value) || !writable(section))
+        continue; // "=x" and names or values holding a lone CR cannot be written by anyone
       copy.WriteString(section, key, value);
       kept.emplace_back(key, readBackForm(value));
     }

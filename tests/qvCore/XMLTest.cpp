@@ -229,6 +229,7 @@ TEST(XML, WriteReadWriteIsStable) {
       // A "/" ends the name only when no attributes follow.
       {"<R><A// x=\"1\"><B/></A//></R>", "<R><A// x=\"1\"><B/></A//></R>"},
       {"<R><A//></R>", "<R><A//></R>"},
+      {"<R><A   b/></R>", "<R><A b/></R>"},
       // No root element: the declaration alone, not "</>" (which would read as an end tag).
       {"", ""},
       {"</x>", ""},
