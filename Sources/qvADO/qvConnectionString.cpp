@@ -156,14 +156,26 @@ std::string translateProviderString(const std::vector<TqvConnectionItem> &items,
   return out;
 }
 
+bool isCloser(char c) { return c == '"' || c == '\'' || c == '}'; }
+
 // Masks one value starting at text[pos] (after "=" and blanks); returns the position after it.
 size_t maskValueAt(std::string &text, size_t pos) {
   size_t end = pos;
   if (end < text.size() && (text[end] == '"' || text[end] == '\'' || text[end] == '{')) {
     readQuoted(text, end);
   } else {
-    while (end < text.size() && text[end] != ';' && text[end] != '"' && text[end] != '\'' && text[end] != '}' &&
-           text[end] != '\r' && text[end] != '\n')
+    // An unquoted value runs to ";" or a line break. A quote or brace ends it early only
+    // where it closes an enclosing quoted text (nothing but closers and blanks follow it up
+    // to the next ";"); anywhere else it belongs to the password, whose tail would
+    // otherwise stay in the clear (PWD=p"w).
+    auto closesEnclosingText = [&](size_t at) {
+      for (size_t k = at; k < text.size() && text[k] != ';' && text[k] != '\r' && text[k] != '\n'; ++k)
+        if (!isCloser(text[k]) && text[k] != ' ' && text[k] != '\t')
+          return false;
+      return true;
+    };
+    while (end < text.size() && text[end] != ';' && text[end] != '\r' && text[end] != '\n' &&
+           !(isCloser(text[end]) && closesEnclosingText(end)))
       ++end;
   }
   if (end == pos)

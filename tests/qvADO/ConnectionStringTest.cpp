@@ -107,6 +107,10 @@ TEST(ConnectionString, MasksPasswordsWhereverTheyStand) {
       {"Extended Properties=\"DRIVER=d;PWD=in\";x=1", "Extended Properties=\"DRIVER=d;PWD=***\";x=1"},
       {"UID=u;PWD=;", "UID=u;PWD=;"},       // nothing to hide
       {"PWDX=keep;SPWD=keep", "PWDX=keep;SPWD=keep"}, // other keys stay
+      // Quotes and braces inside an unquoted password are part of it.
+      {"Password=p\"w ;User ID=u", "Password=***;User ID=u"},
+      {"UID=u;PWD=a}b'c", "UID=u;PWD=***"},
+      {"Extended Properties='DRIVER=d;PWD=x\"y'", "Extended Properties='DRIVER=d;PWD=***'"},
       {"no secrets here", "no secrets here"},
   };
   for (const auto &c : cases)
