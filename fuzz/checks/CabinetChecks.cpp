@@ -4,6 +4,7 @@
 #include "cabinet/TSTCabReader.h"
 #include "cabinet/TSTCabWriter.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -116,7 +117,13 @@ void CheckCabinet(std::string_view input) {
   }
   const Extraction second = extract(repacked, work / "again");
   FUZZ_EXPECT(second.ok, "the repacked cabinet fails: " + second.error);
-  FUZZ_EXPECT(second.names == first.names, "the repacked cabinet holds other names");
+  // The writer stores "/" as the separator "\\" of cabinets; both read as the same path.
+  auto separators = [](std::vector<std::string> names) {
+    for (std::string &name : names)
+      std::replace(name.begin(), name.end(), '/', '\\');
+    return names;
+  };
+  FUZZ_EXPECT(separators(second.names) == separators(first.names), "the repacked cabinet holds other names");
   const std::string firstRoot = (work / "out").string(), secondRoot = (work / "again").string();
   for (std::size_t i = 0; i < first.paths.size(); ++i) {
     const std::string relative = first.paths[i].substr(first.paths[i].find(firstRoot) + firstRoot.size());

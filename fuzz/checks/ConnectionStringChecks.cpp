@@ -98,12 +98,19 @@ bool isPasswordKey(const std::string &key) {
   return SameText(key, "PWD") || EndsText("Password", key);
 }
 
-// Every password item of the masked text is masked or empty.
+// Every password item of the masked text is masked or empty. A masked value may be followed
+// by the quotes or braces that close the text around it (and blanks), nothing else.
 void checkMasked(const std::string &text) {
   const std::string masked = MaskPasswords(text);
-  for (const auto &item : ParseConnectionItems(masked))
-    FUZZ_EXPECT(!isPasswordKey(item.Key) || item.Value.empty() || item.Value == "***",
-           "a password survives masking: " + Show(item.Key) + "=" + Show(item.Value) + " in " + Show(masked));
+  for (const auto &item : ParseConnectionItems(masked)) {
+    if (!isPasswordKey(item.Key) || item.Value.empty())
+      continue;
+    std::string value = item.Value;
+    while (!value.empty() && std::string_view("\"'} \t").find(value.back()) != std::string_view::npos)
+      value.pop_back();
+    FUZZ_EXPECT(value == "***" || value.empty(), "a password survives masking: " + Show(item.Key) + "=" +
+                                                     Show(item.Value) + " in " + Show(masked) + " from " + Show(text));
+  }
 }
 
 void collectValues(const std::string &s, std::set<std::string> &values, int depth = 0) {

@@ -57,7 +57,9 @@ std::vector<std::string> splitLines(const std::string &bytes) {
     if (end == std::string::npos)
       end = bytes.size();
     std::string line = bytes.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r')
+    // Line ends are compared apart: a file is written with the line end of its first line,
+    // so a "\r\n" line of a "\n" file loses its "\r".
+    while (!line.empty() && line.back() == '\r')
       line.pop_back();
     lines.push_back(std::move(line));
     start = end + 1;

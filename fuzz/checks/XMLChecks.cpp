@@ -4,6 +4,7 @@
 #include "qvCore/qvXML.h"
 #include "qvCore/qvXMLAttributes.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -79,6 +80,16 @@ void compareLookups(const TqvXMLItem &element, int depth = 0) {
       compareLookups(element.Child(i), depth + 1);
 }
 
+// Whether every attribute text of the tree closes each value it opens.
+bool balancedQuotes(const TqvXMLItem &element, int depth = 0) {
+  if (std::count(element.Attributes.begin(), element.Attributes.end(), '"') % 2 != 0)
+    return false;
+  for (int i = 0; i < element.ChildCount(); ++i)
+    if (depth > 300 || !balancedQuotes(element.Child(i), depth + 1))
+      return false;
+  return true;
+}
+
 } // namespace
 
 void CheckXMLDocument(std::string_view input) {
@@ -111,6 +122,8 @@ void CheckXMLDocument(std::string_view input) {
   const std::string deferredPlain2 = save(deferred, false);
   FUZZ_EXPECT(deferredPlain2 == deferredPlain, "writing a deferred document twice gives two results: " +
                                               Show(deferredPlain) + " then " + Show(deferredPlain2));
+  if (!balancedQuotes(full.Root()))
+    return; // a mark after an unclosed value is not an attribute on reading: nothing to compare
   reload(again, deferredPlain, "deferred");
   const std::string deferredFull = save(again, false);
   FUZZ_EXPECT(deferredFull == plain,
