@@ -108,6 +108,9 @@ void CheckCabinet(std::string_view input) {
 
   // What was extracted packs into a new cabinet that extracts to the same files.
   const std::string repacked = (work / "repacked.cab").string();
+  for (const std::string &name : first.names)
+    if (name.size() > 255)
+      return; // a name stored in a code page may exceed the format's 255 bytes as UTF-8: not writable
   {
     TSTCabWriter writer;
     writer.Open(repacked);

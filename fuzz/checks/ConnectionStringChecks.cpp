@@ -98,18 +98,74 @@ bool isPasswordKey(const std::string &key) {
   return SameText(key, "PWD") || EndsText("Password", key);
 }
 
-// Every password item of the masked text is masked or empty. A masked value may be followed
-// by the quotes or braces that close the text around it (and blanks), nothing else.
+// The items as ParseConnectionItems reads them, with whether each value was quoted.
+struct RawItem {
+  std::string key, value;
+  bool quoted = false;
+};
+std::vector<RawItem> rawItems(const std::string &s) {
+  std::vector<RawItem> items;
+  const auto parsed = ParseConnectionItems(s);
+  // Walk the same way to learn which values were quoted.
+  std::size_t pos = 0;
+  for (const auto &item : parsed) {
+    RawItem raw{item.Key, item.Value, false};
+    while (pos < s.size() && (s[pos] == ';' || s[pos] == ' ' || s[pos] == '\t' || s[pos] == '\r' || s[pos] == '\n'))
+      ++pos;
+    std::size_t keyEnd = pos;
+    while (keyEnd < s.size() && s[keyEnd] != '=' && s[keyEnd] != ';')
+      ++keyEnd;
+    pos = keyEnd;
+    if (pos < s.size() && s[pos] == '=') {
+      std::size_t look = pos + 1;
+      while (look < s.size() && (s[look] == ' ' || s[look] == '\t' || s[look] == '\r' || s[look] == '\n'))
+        ++look;
+      if (look < s.size() && (s[look] == '"' || s[look] == '\'' || s[look] == '{')) {
+        raw.quoted = true;
+        const char close = s[look] == '{' ? '}' : s[look];
+        pos = look + 1;
+        while (pos < s.size()) {
+          if (s[pos] == close) {
+            if (pos + 1 < s.size() && s[pos + 1] == close) {
+              pos += 2;
+              continue;
+            }
+            ++pos;
+            break;
+          }
+          ++pos;
+        }
+      }
+      while (pos < s.size() && s[pos] != ';')
+        ++pos;
+    }
+    items.push_back(std::move(raw));
+  }
+  return items;
+}
+
+// Masking keeps the items and hides every password: a masked value is "***", followed at
+// most by the quotes or braces that close the text around it, or, after a quoted password,
+// by whatever stood between its closing quote and the next ";" (which no reader takes as
+// part of the value).
 void checkMasked(const std::string &text) {
   const std::string masked = MaskPasswords(text);
-  for (const auto &item : ParseConnectionItems(masked)) {
-    if (!isPasswordKey(item.Key) || item.Value.empty())
+  const auto before = rawItems(text), after = rawItems(masked);
+  FUZZ_EXPECT(before.size() == after.size(), "masking changes the items of " + Show(text) + ": " + Show(masked));
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    FUZZ_EXPECT(before[i].key == after[i].key, "masking changes a key of " + Show(text) + ": " + Show(masked));
+    if (!isPasswordKey(before[i].key) || before[i].value.empty())
       continue;
-    std::string value = item.Value;
-    while (!value.empty() && std::string_view("\"'} \t").find(value.back()) != std::string_view::npos)
-      value.pop_back();
-    FUZZ_EXPECT(value == "***" || value.empty(), "a password survives masking: " + Show(item.Key) + "=" +
-                                                     Show(item.Value) + " in " + Show(masked) + " from " + Show(text));
+    std::string value = after[i].value;
+    std::size_t first = value.find_first_not_of(" \t");
+    value.erase(0, first == std::string::npos ? value.size() : first);
+    const bool masks = value.compare(0, 3, "***") == 0;
+    bool onlyClosers = true;
+    for (std::size_t k = 3; k < value.size(); ++k)
+      onlyClosers = onlyClosers && std::string_view("\"'} \t").find(value[k]) != std::string_view::npos;
+    FUZZ_EXPECT(masks && (onlyClosers || before[i].quoted),
+                "a password survives masking: " + Show(after[i].key) + "=" + Show(after[i].value) + " in " +
+                    Show(masked) + " from " + Show(text));
   }
 }
 
