@@ -62,6 +62,18 @@ std::string stripBraces(const std::string &name) {
   return n;
 }
 
+// "DRIVER={name};" with a "}" in the name doubled, so that the name cannot end the braces
+// early and add attributes of its own.
+std::string driverItem(const std::string &name) {
+  std::string out = "DRIVER={";
+  for (char c : name) {
+    out += c;
+    if (c == '}')
+      out += '}';
+  }
+  return out + "};";
+}
+
 [[noreturn]] void noDriver(TqvDBType engine, const std::string &named) {
   std::string message = "No ODBC driver is installed for " + DBTypeName(engine);
   if (!named.empty())
@@ -83,7 +95,7 @@ std::string translateDriverString(const std::vector<TqvConnectionItem> &items, c
     if (name.empty())
       noDriver(engine, stripBraces(driver.Value));
   }
-  std::string out = "DRIVER={" + name + "};";
+  std::string out = driverItem(name);
   for (const auto &item : items) {
     if (&item == &driver || item.Key.empty() || isOleDbOnlyKey(item.Key))
       continue;
@@ -129,7 +141,7 @@ std::string translateProviderString(const std::vector<TqvConnectionItem> &items,
   std::string driver = drivers.DriverFor(engine);
   if (driver.empty())
     noDriver(engine, {});
-  std::string out = "DRIVER={" + driver + "};";
+  std::string out = driverItem(driver);
   std::vector<std::string> written;
   for (const auto &item : items) {
     if (item.Key.empty() || item.Value.empty())
@@ -224,8 +236,11 @@ std::vector<TqvConnectionItem> ParseConnectionItems(const std::string &s) {
 }
 
 std::string QuoteODBCValue(const std::string &value) {
+  // A leading quote is braced too: ODBC takes it literally, our own reader (and the
+  // masking of logged strings) as the start of a quoted value.
   bool needs = value.find_first_of(";{}") != std::string::npos ||
-               (!value.empty() && (isBlank(value.front()) || isBlank(value.back())));
+               (!value.empty() && (isBlank(value.front()) || isBlank(value.back()) || value.front() == '"' ||
+                                   value.front() == '\''));
   if (!needs)
     return value;
   std::string out = "{";

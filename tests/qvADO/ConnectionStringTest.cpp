@@ -36,6 +36,9 @@ TEST(ConnectionString, QuotesODBCValuesOnlyWhenNeeded) {
   EXPECT_EQ(QuoteODBCValue("a;b"), "{a;b}");
   EXPECT_EQ(QuoteODBCValue("x}y"), "{x}}y}");
   EXPECT_EQ(QuoteODBCValue(" pad"), "{ pad}");
+  EXPECT_EQ(QuoteODBCValue("\"q"), "{\"q}");
+  EXPECT_EQ(QuoteODBCValue("'q"), "{'q}");
+  EXPECT_EQ(QuoteODBCValue("a\"b"), "a\"b");
 }
 
 TEST(ConnectionString, TranslatesEachEnginesStoredForm) {
@@ -61,6 +64,8 @@ TEST(ConnectionString, TranslatesEachEnginesStoredForm) {
        "DRIVER={MariaDB Unicode};SERVER=h;UID=u;"},
       {"Provider=MSDASQL;DSN=shop;User ID=u", "DSN=shop;UID=u;"},
       {"DSN=plain;UID=u", "DSN=plain;UID=u"},
+      // A driver name cannot close its braces early and add attributes.
+      {"DRIVER={Odd}};PWD=x}Name};UID=u", "DRIVER={Odd}};PWD=x};UID=u;"},
   };
   for (const auto &c : cases)
     EXPECT_EQ(ToODBCConnectionString(c.stored, drivers), c.odbc) << c.stored;
