@@ -64,6 +64,8 @@ std::vector<std::string> splitLines(const std::string &bytes) {
     lines.push_back(std::move(line));
     start = end + 1;
   }
+  if (!lines.empty() && lines.back().empty() && !bytes.empty() && bytes.back() != '\n')
+    lines.pop_back(); // a lone "\r" at the very end reads as nothing
   return lines;
 }
 
