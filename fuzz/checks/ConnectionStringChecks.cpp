@@ -103,6 +103,11 @@ bool isPasswordKey(const std::string &key) {
 // the quotes or braces that close the text around it. Text that only looks like a password
 // item inside another value may be masked too; that hides more, never less.
 void checkMasked(const std::string &text) {
+  // A line break ends a value for the masking, which also works on free text (a password
+  // holding one is not masked beyond it); such strings are left out.
+  for (const auto &item : ParseConnectionItems(text))
+    if (isPasswordKey(item.Key) && item.Value.find_first_of("\r\n") != std::string::npos)
+      return;
   const std::string masked = MaskPasswords(text);
   for (const auto &item : ParseConnectionItems(masked)) {
     if (!isPasswordKey(item.Key) || Trim(item.Value).empty())

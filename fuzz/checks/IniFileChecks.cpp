@@ -61,11 +61,10 @@ std::vector<std::string> splitLines(const std::string &bytes) {
     // so a "\r\n" line of a "\n" file loses its "\r".
     while (!line.empty() && line.back() == '\r')
       line.pop_back();
-    lines.push_back(std::move(line));
+    if (!line.empty()) // empty lines carry nothing (and a lone "\r" at the end reads as one)
+      lines.push_back(std::move(line));
     start = end + 1;
   }
-  if (!lines.empty() && lines.back().empty() && !bytes.empty() && bytes.back() != '\n')
-    lines.pop_back(); // a lone "\r" at the very end reads as nothing
   return lines;
 }
 
