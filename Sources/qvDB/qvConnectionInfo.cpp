@@ -16,7 +16,9 @@ std::array<std::string, 6> defaultPasswords = {"", "", "", "sql", "", ""};
 bool needsQuotes(const std::string &value) {
   if (value.find(';') != std::string::npos)
     return true;
-  size_t first = value.find_first_not_of(' ');
+  // Blanks of any kind before a quote: readers of the string skip them (the ODBC translation
+  // and the masking skip tabs and line breaks too) and would take the quote as an opening one.
+  size_t first = value.find_first_not_of(" \t\r\n");
   return first != std::string::npos && (value[first] == '"' || value[first] == '\'');
 }
 
