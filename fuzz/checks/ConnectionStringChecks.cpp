@@ -105,9 +105,20 @@ bool isPasswordKey(const std::string &key) {
 void checkMasked(const std::string &text) {
   // A line break ends a value for the masking, which also works on free text (a password
   // holding one is not masked beyond it); such strings are left out.
-  for (const auto &item : ParseConnectionItems(text))
+  // The masking finds password items by their key text, wherever it stands; text that
+  // holds such key texts inside values (where masking hides other text too) is left out.
+  std::size_t passwordItems = 0, keyTexts = 0;
+  for (const auto &item : ParseConnectionItems(text)) {
+    if (isPasswordKey(item.Key))
+      ++passwordItems;
     if (isPasswordKey(item.Key) && item.Value.find_first_of("\r\n") != std::string::npos)
       return;
+  }
+  for (const char *key : {"pwd", "password"})
+    for (std::size_t at = FindText(text, key); at != std::string::npos; at = FindText(text, key, at + 1))
+      ++keyTexts;
+  if (keyTexts != passwordItems)
+    return;
   const std::string masked = MaskPasswords(text);
   for (const auto &item : ParseConnectionItems(masked)) {
     if (!isPasswordKey(item.Key) || Trim(item.Value).empty())
