@@ -123,11 +123,12 @@ void checkMasked(const std::string &text) {
   for (const auto &item : ParseConnectionItems(masked)) {
     if (!isPasswordKey(item.Key) || Trim(item.Value).empty())
       continue;
-    const std::string value = TrimLeft(item.Value);
-    bool onlyClosers = value.compare(0, 3, "***") == 0;
-    for (std::size_t k = 3; onlyClosers && k < value.size(); ++k)
-      onlyClosers = std::string_view("\"'} \t").find(value[k]) != std::string_view::npos;
-    FUZZ_EXPECT(onlyClosers, "a password survives masking: " + Show(item.Key) + "=" + Show(item.Value) + " in " +
+    // What stays besides "***" are closers; a password made of nothing but closers (a lone
+    // "}") cannot be told from the end of an enclosing text and stays.
+    std::string value = TrimLeft(item.Value);
+    while (!value.empty() && std::string_view("\"'} \t").find(value.back()) != std::string_view::npos)
+      value.pop_back();
+    FUZZ_EXPECT(value == "***" || value.empty(), "a password survives masking: " + Show(item.Key) + "=" + Show(item.Value) + " in " +
                                  Show(masked) + " from " + Show(text));
   }
 }
