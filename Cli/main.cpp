@@ -1,23 +1,103 @@
 // morwen-cli: the headless face of the framework.
-#include <cstring>
+#include "CliCommon.h"
+#include "Commands.h"
+
+#include "qvADO/qvConnectionString.h"
+#include "qvDB/qvDBResControllers.h"
+#include "qvDB/qvProgramSettings.h"
+
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace {
 
+const char *const program = "morwen-cli";
+
+void printCommandHelp(std::ostream &out, const cli::Command &command) {
+  out << "Usage: " << program << " " << command.name << " " << command.synopsis << "\n\n"
+      << command.description << "\n";
+  if (!command.options.empty())
+    out << "\nOptions:\n" << cli::OptionsHelp(command.options);
+}
+
 void printUsage(std::ostream &out) {
-  out << "Usage: morwen-cli COMMAND [OPTIONS]\n"
-         "\n"
-         "Commands:\n"
-         "  help        show this text\n";
+  out << "Usage: " << program << " COMMAND [OPTIONS]\n"
+      << "       " << program << " COMMAND --help\n"
+      << "\nCommands:\n"
+      << "  help        show this text\n";
+  for (const cli::Command &command : cli::Commands()) {
+    std::string name = command.name;
+    name.resize(std::max<std::size_t>(name.size(), 10), ' ');
+    out << "  " << name << "  " << command.summary << "\n";
+  }
+  out << "\nExit status: 0 done, 1 failed (the message says why), 2 wrong command line.\n";
+  for (const cli::Command &command : cli::Commands()) {
+    out << "\n";
+    printCommandHelp(out, command);
+  }
+}
+
+// A message as one line: line breaks become blanks.
+std::string oneLine(std::string text) {
+  std::string line;
+  for (char c : text) {
+    if (c == '\r' || c == '\n') {
+      if (!line.empty() && line.back() != ' ')
+        line += ' ';
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
+const cli::Command *findCommand(const std::string &name) {
+  for (const cli::Command &command : cli::Commands())
+    if (name == command.name)
+      return &command;
+  return nullptr;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) {
-    printUsage(std::cout);
-    return argc < 2 ? 2 : 0;
+  RegisterControllerClasses();
+  UseProgramSettingsDrivers();
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    printUsage(std::cerr);
+    return cli::BadUsage;
   }
-  std::cerr << "morwen-cli: unknown command '" << argv[1] << "' (see morwen-cli --help)\n";
-  return 2;
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    printUsage(std::cout);
+    return cli::Done;
+  }
+  const cli::Command *command = findCommand(args[0]);
+  if (command == nullptr) {
+    std::cerr << program << ": unknown command '" << args[0] << "' (see " << program << " --help)\n";
+    return cli::BadUsage;
+  }
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  for (const std::string &arg : rest)
+    if (arg == "--help" || arg == "-h") {
+      printCommandHelp(std::cout, *command);
+      return cli::Done;
+    }
+  try {
+    for (const std::string &arg : rest)
+      if (arg == "--password" || arg.rfind("--password=", 0) == 0)
+        throw cli::UsageError("passwords are not taken on the command line: use --password-file FILE or the "
+                              "environment variable MORWEN_PASSWORD");
+    const cli::Args parsed = cli::Args::Parse(rest, command->options, command->positionals);
+    cli::ApplyLanguage(parsed);
+    return command->run(parsed, std::cout, std::cerr);
+  } catch (const cli::UsageError &e) {
+    std::cerr << program << " " << command->name << ": " << e.what() << " (see " << program << " "
+              << command->name << " --help)\n";
+    return cli::BadUsage;
+  } catch (const std::exception &e) {
+    std::cerr << program << " " << command->name << ": " << oneLine(MaskSecrets(e.what())) << "\n";
+    return cli::Failed;
+  }
 }

@@ -8,6 +8,7 @@
 # everything (data, socket, pid, log) below DIR, so the system service is never touched.
 # After start, DIR holds the files "port", "socket" and "pid". root logs in without password.
 set -euo pipefail
+export PATH="$PATH:/usr/sbin:/usr/local/sbin" # mariadbd lives there; not every user's PATH has it
 
 usage() {
   echo "usage: $0 start|stop DIR" >&2

@@ -3,6 +3,7 @@
 #include "qvADO/qvConnectionImpl.h"
 #include "qvADO/qvConnectionString.h"
 #include "qvADO/qvDatabaseError.h"
+#include "qvCore/qvSysUtils.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,7 +15,9 @@ using qvodbc::Widen;
 
 namespace {
 
-[[noreturn]] void closedError() { throw EqvDatabaseError("Operation is not allowed when the object is closed."); }
+[[noreturn]] void closedError() {
+  throw EqvDatabaseError("Operation is not allowed when the object is closed.");
+}
 
 // How a column's values are read from the driver.
 enum class Reader { Integer, UnsignedBig, Bit, Double, Text, Binary };
@@ -48,7 +51,8 @@ std::string columnText(const Handle &stmt, SQLUSMALLINT column, SQLUSMALLINT fie
   SQLRETURN rc = SQLColAttributeW(stmt.get(), column, field, buffer, sizeof buffer, &length, nullptr);
   if (!SQL_SUCCEEDED(rc))
     return {};
-  size_t units = std::min<size_t>(size_t(std::max<SQLSMALLINT>(length, 0)) / sizeof(SQLWCHAR), std::size(buffer) - 1);
+  size_t units =
+      std::min<size_t>(size_t(std::max<SQLSMALLINT>(length, 0)) / sizeof(SQLWCHAR), std::size(buffer) - 1);
   return Narrow(buffer, units);
 }
 
@@ -62,7 +66,7 @@ SQLLEN columnNumber(const Handle &stmt, SQLUSMALLINT column, SQLUSMALLINT field)
 // Reads character or binary data in pieces until the driver has given all of it.
 template <typename Unit>
 bool readLong(const Handle &stmt, SQLUSMALLINT column, SQLSMALLINT cType, std::vector<Unit> &out) {
-  const size_t terminator = cType == SQL_C_WCHAR ? 1 : 0;
+  const size_t terminator = cType == SQL_C_WCHAR || cType == SQL_C_CHAR ? 1 : 0;
   std::vector<Unit> buffer(4096);
   for (;;) {
     SQLLEN indicator = 0;
@@ -77,7 +81,8 @@ bool readLong(const Handle &stmt, SQLUSMALLINT column, SQLSMALLINT cType, std::v
     bool truncated = rc == SQL_SUCCESS_WITH_INFO &&
                      (indicator == SQL_NO_TOTAL || size_t(indicator) > capacity * sizeof(Unit));
     if (!truncated) {
-      out.insert(out.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(size_t(indicator) / sizeof(Unit)));
+      out.insert(out.end(), buffer.begin(),
+                 buffer.begin() + std::ptrdiff_t(size_t(indicator) / sizeof(Unit)));
       return true;
     }
     out.insert(out.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(capacity));
@@ -86,7 +91,7 @@ bool readLong(const Handle &stmt, SQLUSMALLINT column, SQLSMALLINT cType, std::v
   }
 }
 
-TqvVariant readValue(const Handle &stmt, SQLUSMALLINT column, Reader reader) {
+TqvVariant readValue(const Handle &stmt, SQLUSMALLINT column, Reader reader, bool narrowUtf8) {
   SQLLEN indicator = 0;
   switch (reader) {
   case Reader::Integer: {
@@ -122,6 +127,12 @@ TqvVariant readValue(const Handle &stmt, SQLUSMALLINT column, Reader reader) {
   case Reader::Text:
     break;
   }
+  if (narrowUtf8) {
+    std::vector<char> text;
+    if (!readLong(stmt, column, SQL_C_CHAR, text))
+      return {};
+    return TqvVariant(std::string(text.begin(), text.end()));
+  }
   std::vector<SQLWCHAR> text;
   if (!readLong(stmt, column, SQL_C_WCHAR, text))
     return {};
@@ -141,34 +152,56 @@ namespace qvodbc {
 int ADOTypeOf(SQLSMALLINT type, bool isUnsigned) {
   using namespace qvado;
   switch (type) {
-  case SQL_CHAR: return adChar;
-  case SQL_VARCHAR: return adVarChar;
-  case SQL_LONGVARCHAR: return adLongVarChar;
-  case SQL_WCHAR: return adWChar;
-  case SQL_WVARCHAR: return adVarWChar;
-  case SQL_WLONGVARCHAR: return adLongVarWChar;
+  case SQL_CHAR:
+    return adChar;
+  case SQL_VARCHAR:
+    return adVarChar;
+  case SQL_LONGVARCHAR:
+    return adLongVarChar;
+  case SQL_WCHAR:
+    return adWChar;
+  case SQL_WVARCHAR:
+    return adVarWChar;
+  case SQL_WLONGVARCHAR:
+    return adLongVarWChar;
   case SQL_DECIMAL:
-  case SQL_NUMERIC: return adNumeric;
-  case SQL_TINYINT: return isUnsigned ? adUnsignedTinyInt : adTinyInt;
-  case SQL_SMALLINT: return isUnsigned ? adUnsignedSmallInt : adSmallInt;
-  case SQL_INTEGER: return isUnsigned ? adUnsignedInt : adInteger;
-  case SQL_BIGINT: return isUnsigned ? adUnsignedBigInt : adBigInt;
-  case SQL_REAL: return adSingle;
+  case SQL_NUMERIC:
+    return adNumeric;
+  case SQL_TINYINT:
+    return isUnsigned ? adUnsignedTinyInt : adTinyInt;
+  case SQL_SMALLINT:
+    return isUnsigned ? adUnsignedSmallInt : adSmallInt;
+  case SQL_INTEGER:
+    return isUnsigned ? adUnsignedInt : adInteger;
+  case SQL_BIGINT:
+    return isUnsigned ? adUnsignedBigInt : adBigInt;
+  case SQL_REAL:
+    return adSingle;
   case SQL_FLOAT:
-  case SQL_DOUBLE: return adDouble;
-  case SQL_BIT: return adBoolean;
-  case SQL_BINARY: return adBinary;
-  case SQL_VARBINARY: return adVarBinary;
-  case SQL_LONGVARBINARY: return adLongVarBinary;
-  case SQL_TYPE_DATE: return adDBDate;
-  case SQL_TYPE_TIME: return adDBTime;
-  case SQL_TYPE_TIMESTAMP: return adDBTimeStamp;
-  case SQL_GUID: return adGUID;
-  default: return adVarWChar;
+  case SQL_DOUBLE:
+    return adDouble;
+  case SQL_BIT:
+    return adBoolean;
+  case SQL_BINARY:
+    return adBinary;
+  case SQL_VARBINARY:
+    return adVarBinary;
+  case SQL_LONGVARBINARY:
+    return adLongVarBinary;
+  case SQL_TYPE_DATE:
+    return adDBDate;
+  case SQL_TYPE_TIME:
+    return adDBTime;
+  case SQL_TYPE_TIMESTAMP:
+    return adDBTimeStamp;
+  case SQL_GUID:
+    return adGUID;
+  default:
+    return adVarWChar;
   }
 }
 
-std::unique_ptr<TqvRecordset> FetchResult(const Handle &stmt, bool describeBase) {
+std::unique_ptr<TqvRecordset> FetchResult(const Handle &stmt, bool describeBase, bool narrowUtf8) {
   SQLSMALLINT columns = 0;
   stmt.check(SQLNumResultCols(stmt.get(), &columns), "SQLNumResultCols");
   auto recordset = std::make_unique<TqvRecordset>();
@@ -206,7 +239,7 @@ std::unique_ptr<TqvRecordset> FetchResult(const Handle &stmt, bool describeBase)
     std::vector<TqvVariant> row;
     row.reserve(readers.size());
     for (size_t c = 0; c < readers.size(); ++c)
-      row.push_back(readValue(stmt, SQLUSMALLINT(c + 1), readers[c]));
+      row.push_back(readValue(stmt, SQLUSMALLINT(c + 1), readers[c], narrowUtf8));
     recordset->AppendRow(std::move(row));
   }
   return recordset;
@@ -218,7 +251,8 @@ std::string TqvConnection::Impl::InfoText(SQLUSMALLINT info) const {
   SQLWCHAR buffer[512];
   SQLSMALLINT length = 0;
   dbc.check(SQLGetInfoW(dbc.get(), info, buffer, sizeof buffer, &length), "SQLGetInfo");
-  size_t units = std::min<size_t>(size_t(std::max<SQLSMALLINT>(length, 0)) / sizeof(SQLWCHAR), std::size(buffer) - 1);
+  size_t units =
+      std::min<size_t>(size_t(std::max<SQLSMALLINT>(length, 0)) / sizeof(SQLWCHAR), std::size(buffer) - 1);
   return Narrow(buffer, units);
 }
 
@@ -246,11 +280,12 @@ void TqvConnection::Open(const std::string &connectionString) {
 void TqvConnection::Open() {
   if (impl_->open)
     throw EqvDatabaseError("Operation is not allowed when the object is open.");
-  std::string odbc = ToODBCConnectionString(connectionString_, drivers_ ? *drivers_ : TqvDriverMap::Instance());
+  std::string odbc =
+      ToODBCConnectionString(connectionString_, drivers_ ? *drivers_ : TqvDriverMap::Instance());
   Handle dbc(SQL_HANDLE_DBC, qvodbc::Environment());
   auto text = Widen(odbc);
-  SQLRETURN rc = SQLDriverConnectW(dbc.get(), nullptr, text.data(), SQL_NTS, nullptr, 0, nullptr,
-                                   SQL_DRIVER_NOPROMPT);
+  SQLRETURN rc =
+      SQLDriverConnectW(dbc.get(), nullptr, text.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
   if (!SQL_SUCCEEDED(rc)) {
     std::string state;
     long native = 0;
@@ -261,6 +296,9 @@ void TqvConnection::Open() {
   }
   impl_->dbc = std::move(dbc);
   impl_->open = true;
+  const std::string driver = impl_->InfoText(SQL_DRIVER_NAME);
+  impl_->narrowUtf8 =
+      FindText(driver, "maodbc") != std::string::npos || FindText(driver, "myodbc") != std::string::npos;
   inTransaction_ = false;
 }
 
@@ -276,10 +314,12 @@ void TqvConnection::Close() {
   impl_->open = false;
 }
 
-int TqvConnection::State() const { return impl_->open ? qvado::adStateOpen : qvado::adStateClosed; }
+int TqvConnection::State() const {
+  return impl_->open ? qvado::adStateOpen : qvado::adStateClosed;
+}
 
-std::unique_ptr<TqvRecordset> TqvConnection::Execute(const std::string &commandText, long long *recordsAffected,
-                                                     int options) {
+std::unique_ptr<TqvRecordset> TqvConnection::Execute(const std::string &commandText,
+                                                     long long *recordsAffected, int options) {
   std::string sql = commandText;
   if ((options & qvado::adCmdTable) && !(options & qvado::adCmdText))
     sql = "SELECT * FROM " + QuoteIdentifier(commandText);
@@ -305,7 +345,7 @@ std::unique_ptr<TqvRecordset> TqvConnection::run(const std::string &sql, bool wa
   for (;;) {
     if (hasResultColumns(stmt)) {
       if (wantRecords && !result)
-        result = qvodbc::FetchResult(stmt, describeBase);
+        result = qvodbc::FetchResult(stmt, describeBase, in.narrowUtf8);
     } else if (!counted) {
       SQLLEN count = -1;
       if (SQL_SUCCEEDED(SQLRowCount(stmt.get(), &count)) && recordsAffected)
@@ -350,13 +390,21 @@ void endTransaction(TqvConnection::Impl &in, SQLSMALLINT completion, bool &inTra
 
 } // namespace
 
-void TqvConnection::CommitTrans() { endTransaction(impl(), SQL_COMMIT, inTransaction_); }
+void TqvConnection::CommitTrans() {
+  endTransaction(impl(), SQL_COMMIT, inTransaction_);
+}
 
-void TqvConnection::RollbackTrans() { endTransaction(impl(), SQL_ROLLBACK, inTransaction_); }
+void TqvConnection::RollbackTrans() {
+  endTransaction(impl(), SQL_ROLLBACK, inTransaction_);
+}
 
-std::string TqvConnection::DBMSName() const { return impl().InfoText(SQL_DBMS_NAME); }
+std::string TqvConnection::DBMSName() const {
+  return impl().InfoText(SQL_DBMS_NAME);
+}
 
-std::string TqvConnection::DBMSVersion() const { return impl().InfoText(SQL_DBMS_VER); }
+std::string TqvConnection::DBMSVersion() const {
+  return impl().InfoText(SQL_DBMS_VER);
+}
 
 std::string TqvConnection::IdentifierQuote() const {
   std::string quote = impl().InfoText(SQL_IDENTIFIER_QUOTE_CHAR);
@@ -371,7 +419,8 @@ std::string TqvConnection::CurrentCatalog() const {
   if (rc == SQL_NO_DATA)
     return {};
   in.dbc.check(rc, "SQLGetConnectAttr");
-  size_t units = std::min<size_t>(size_t(std::max<SQLINTEGER>(length, 0)) / sizeof(SQLWCHAR), std::size(buffer) - 1);
+  size_t units =
+      std::min<size_t>(size_t(std::max<SQLINTEGER>(length, 0)) / sizeof(SQLWCHAR), std::size(buffer) - 1);
   return Narrow(buffer, units);
 }
 

@@ -8,8 +8,12 @@
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+bool isWordChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 // Reads a quoted value starting at text[pos] (the opening quote); pos ends after the closing one.
 std::string readQuoted(const std::string &text, size_t &pos) {
@@ -40,8 +44,8 @@ const TqvConnectionItem *findItem(const std::vector<TqvConnectionItem> &items, c
 
 // Keys that belong to OLE DB only and mean nothing to an ODBC driver.
 bool isOleDbOnlyKey(const std::string &key) {
-  static const char *const keys[] = {"Provider", "Persist Security Info", "Extended Properties", "Mode",
-                                     "Locale Identifier", "OLE DB Services"};
+  static const char *const keys[] = {"Provider", "Persist Security Info", "Extended Properties",
+                                     "Mode",     "Locale Identifier",     "OLE DB Services"};
   for (const char *k : keys)
     if (SameText(key, k))
       return true;
@@ -82,8 +86,8 @@ std::string driverItem(const std::string &name) {
 }
 
 // DRIVER=... strings: the named driver when it is installed and nothing overrides it.
-std::string translateDriverString(const std::vector<TqvConnectionItem> &items, const TqvConnectionItem &driver,
-                                  const TqvDriverMap &drivers) {
+std::string translateDriverString(const std::vector<TqvConnectionItem> &items,
+                                  const TqvConnectionItem &driver, const TqvDriverMap &drivers) {
   std::string name = stripBraces(driver.Value);
   TqvDBType engine = DBTypeOfProvider(name);
   if (engine != dbtUnknown) {
@@ -96,11 +100,16 @@ std::string translateDriverString(const std::vector<TqvConnectionItem> &items, c
       noDriver(engine, stripBraces(driver.Value));
   }
   std::string out = driverItem(name);
+  bool charset = false;
   for (const auto &item : items) {
     if (&item == &driver || item.Key.empty() || isOleDbOnlyKey(item.Key))
       continue;
+    charset = charset || SameText(item.Key, "CHARSET");
     appendItem(out, item.Key, item.Value);
   }
+  // All text travels as UTF-8 (the program's strings are UTF-8, and so is what it reads back).
+  if (engine == dbtMySQL && !charset)
+    out += "CHARSET=utf8mb4;";
   return out;
 }
 
@@ -290,7 +299,8 @@ std::string MaskSecrets(const std::string &input) {
     }
     while (p < text.size() && isBlank(text[p]))
       ++p;
-    if (!StartsText("BY", std::string_view(text).substr(p)) || (p + 2 < text.size() && isWordChar(text[p + 2]))) {
+    if (!StartsText("BY", std::string_view(text).substr(p)) ||
+        (p + 2 < text.size() && isWordChar(text[p + 2]))) {
       pos = p;
       continue;
     }
@@ -316,11 +326,17 @@ TqvDriverMap &TqvDriverMap::Instance() {
   return map;
 }
 
-void TqvDriverMap::SetDriver(TqvDBType engine, std::string driver) { explicit_[size_t(engine)] = std::move(driver); }
+void TqvDriverMap::SetDriver(TqvDBType engine, std::string driver) {
+  explicit_[size_t(engine)] = std::move(driver);
+}
 
-void TqvDriverMap::SetInstalledDrivers(std::vector<std::string> drivers) { installed_ = std::move(drivers); }
+void TqvDriverMap::SetInstalledDrivers(std::vector<std::string> drivers) {
+  installed_ = std::move(drivers);
+}
 
-void TqvDriverMap::Refresh() { installed_.reset(); }
+void TqvDriverMap::Refresh() {
+  installed_.reset();
+}
 
 const std::vector<std::string> &TqvDriverMap::InstalledDrivers() const {
   if (!installed_)
@@ -350,7 +366,8 @@ std::string TqvDriverMap::ConfiguredDriver(TqvDBType engine) const {
 std::string TqvDriverMap::DetectedDriver(TqvDBType engine) const {
   // Name fragments in order of preference; the first installed driver containing one wins.
   static const std::vector<std::vector<const char *>> preferences = {
-      /* SQLServer */ {"ODBC Driver 18 for SQL Server", "ODBC Driver 17 for SQL Server", "SQL Server", "FreeTDS"},
+      /* SQLServer */ {"ODBC Driver 18 for SQL Server", "ODBC Driver 17 for SQL Server", "SQL Server",
+                       "FreeTDS"},
       /* Oracle */ {"Oracle"},
       /* Access */ {"MDBTools", "MDB Tools", "Microsoft Access"},
       /* SQLAnyWhere */ {"SQL Anywhere"},
@@ -380,7 +397,10 @@ std::string ToODBCConnectionString(const std::string &connectionString, const Tq
     std::string out;
     for (const auto &item : items)
       if (!item.Key.empty() && !isOleDbOnlyKey(item.Key))
-        appendItem(out, SameText(item.Key, "User ID") ? "UID" : SameText(item.Key, "Password") ? "PWD" : item.Key,
+        appendItem(out,
+                   SameText(item.Key, "User ID")    ? "UID"
+                   : SameText(item.Key, "Password") ? "PWD"
+                                                    : item.Key,
                    item.Value);
     return out;
   }

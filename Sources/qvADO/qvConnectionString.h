@@ -61,7 +61,6 @@ public:
   std::string DetectedDriver(TqvDBType engine) const;
 
 private:
-
   SettingsHook hook_;
   std::array<std::string, 6> explicit_;
   mutable std::optional<std::vector<std::string>> installed_;

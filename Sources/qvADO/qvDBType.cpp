@@ -29,9 +29,14 @@ TqvDBType DBTypeOfProvider(const std::string &provider) {
   };
   // Order matters: the first matching prefix wins.
   static const Prefix prefixes[] = {
-      {"MSDAORA", dbtOracle},       {"OraOLEDB", dbtOracle}, {"MSDASQL", dbtSQLServer},
-      {"SQLOLEDB", dbtSQLServer},   {"Microsoft.Jet.OLEDB", dbtAccess}, {"{MySQL", dbtMySQL},
-      {"MySQL", dbtMySQL},          {"SAOLEDB", dbtSQLAnyWhere},
+      {"MSDAORA", dbtOracle},
+      {"OraOLEDB", dbtOracle},
+      {"MSDASQL", dbtSQLServer},
+      {"SQLOLEDB", dbtSQLServer},
+      {"Microsoft.Jet.OLEDB", dbtAccess},
+      {"{MySQL", dbtMySQL},
+      {"MySQL", dbtMySQL},
+      {"SAOLEDB", dbtSQLAnyWhere},
   };
   for (const auto &p : prefixes)
     if (StartsText(p.text, provider))

@@ -3,7 +3,14 @@
 // in engine lists, and how an OLE DB provider or ODBC driver text is recognised.
 #include <string>
 
-enum TqvDBType { dbtSQLServer = 0, dbtOracle = 1, dbtAccess = 2, dbtSQLAnyWhere = 3, dbtMySQL = 4, dbtUnknown = 5 };
+enum TqvDBType {
+  dbtSQLServer = 0,
+  dbtOracle = 1,
+  dbtAccess = 2,
+  dbtSQLAnyWhere = 3,
+  dbtMySQL = 4,
+  dbtUnknown = 5
+};
 
 // "SQLServer", "Oracle", "Access", "SQLAnyWhere", "MySQL"; "Common" for dbtUnknown.
 std::string DBTypeName(TqvDBType type);

@@ -12,16 +12,23 @@ using qvodbc::Handle;
 
 namespace {
 
-enum class Kind { Null, Integer, Double, Text, Binary };
+// Text goes as UTF-16, or as UTF-8 bytes (Utf8) to drivers that take those through the
+// narrow calls: converting every value costs those drivers more than sending it.
+enum class Kind { Null, Integer, Double, Text, Binary, Utf8 };
 
 Kind kindOf(const TqvVariant &v) {
   switch (v.value().index()) {
-  case 0: return Kind::Null;
+  case 0:
+    return Kind::Null;
   case 1:
-  case 2: return Kind::Integer;
-  case 3: return Kind::Double;
-  case 5: return Kind::Binary;
-  default: return Kind::Text;
+  case 2:
+    return Kind::Integer;
+  case 3:
+    return Kind::Double;
+  case 5:
+    return Kind::Binary;
+  default:
+    return Kind::Text;
   }
 }
 
@@ -40,9 +47,14 @@ Kind combine(Kind a, Kind b) {
 size_t sizeOf(Kind kind, const TqvVariant &v) {
   switch (kind) {
   case Kind::Integer:
-  case Kind::Double: return 8;
-  case Kind::Binary: return v.IsBytes() ? std::get<TqvBytes>(v.value()).size() : 0;
-  default: return (v.ToString().size() + 1) * sizeof(SQLWCHAR); // UTF-16 units never exceed UTF-8 bytes
+  case Kind::Double:
+    return 8;
+  case Kind::Binary:
+    return v.IsBytes() ? std::get<TqvBytes>(v.value()).size() : 0;
+  case Kind::Utf8:
+    return v.ToString().size() + 1;
+  default:
+    return (v.ToString().size() + 1) * sizeof(SQLWCHAR); // UTF-16 units never exceed UTF-8 bytes
   }
 }
 
@@ -62,13 +74,15 @@ void fill(ParamBuffer &b, size_t i, const TqvVariant &v) {
   }
   switch (b.kind) {
   case Kind::Integer: {
-    SQLBIGINT n = v.value().index() == 1 ? SQLBIGINT(std::get<bool>(v.value())) : std::get<std::int64_t>(v.value());
+    SQLBIGINT n =
+        v.value().index() == 1 ? SQLBIGINT(std::get<bool>(v.value())) : std::get<std::int64_t>(v.value());
     std::memcpy(slot, &n, sizeof n);
     b.indicators[i] = sizeof n;
     break;
   }
   case Kind::Double: {
-    double d = v.value().index() == 3 ? std::get<double>(v.value()) : double(std::get<std::int64_t>(v.value()));
+    double d =
+        v.value().index() == 3 ? std::get<double>(v.value()) : double(std::get<std::int64_t>(v.value()));
     std::memcpy(slot, &d, sizeof d);
     b.indicators[i] = sizeof d;
     break;
@@ -78,6 +92,14 @@ void fill(ParamBuffer &b, size_t i, const TqvVariant &v) {
     std::memcpy(slot, bytes.data(), bytes.size());
     b.indicators[i] = SQLLEN(bytes.size());
     b.maxUnits = std::max(b.maxUnits, bytes.size());
+    break;
+  }
+  case Kind::Utf8: {
+    const std::string text = v.ToString();
+    std::memcpy(slot, text.data(), text.size());
+    slot[text.size()] = 0;
+    b.indicators[i] = SQLLEN(text.size());
+    b.maxUnits = std::max(b.maxUnits, text.size());
     break;
   }
   default: {
@@ -104,6 +126,9 @@ void bind(const Handle &stmt, SQLUSMALLINT number, ParamBuffer &b) {
     break;
   case Kind::Binary:
     cType = SQL_C_BINARY, sqlType = b.maxUnits > 8000 ? SQL_LONGVARBINARY : SQL_VARBINARY;
+    break;
+  case Kind::Utf8:
+    cType = SQL_C_CHAR, sqlType = b.maxUnits > 8000 ? SQL_LONGVARCHAR : SQL_VARCHAR;
     break;
   default:
     sqlType = b.maxUnits > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
@@ -142,20 +167,22 @@ void TqvConnection::ExecuteBatch(const std::string &commandText, size_t rowCount
     for (size_t p = 0; p < paramCount; ++p)
       kinds[p] = combine(kinds[p], kindOf(value(r, p)));
   for (auto &k : kinds)
-    if (k == Kind::Null)
-      k = Kind::Text;
+    if (k == Kind::Null || k == Kind::Text)
+      k = in.narrowUtf8 ? Kind::Utf8 : Kind::Text;
 
   // Rows per round trip: up to 1000, fewer when long values would make the buffers large.
   constexpr size_t maxRows = 1000;
   constexpr size_t budget = size_t(32) << 20;
-  stmt.check(SQLSetStmtAttrW(stmt.get(), SQL_ATTR_PARAM_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_PARAM_BIND_BY_COLUMN),
-                             0),
+  stmt.check(SQLSetStmtAttrW(stmt.get(), SQL_ATTR_PARAM_BIND_TYPE,
+                             reinterpret_cast<SQLPOINTER>(SQL_PARAM_BIND_BY_COLUMN), 0),
              "SQLSetStmtAttr");
   size_t start = 0;
   while (start < rowCount) {
     std::vector<size_t> element(paramCount);
     for (size_t p = 0; p < paramCount; ++p)
-      element[p] = kinds[p] == Kind::Text ? sizeof(SQLWCHAR) : kinds[p] == Kind::Binary ? 1 : 8;
+      element[p] = kinds[p] == Kind::Text                               ? sizeof(SQLWCHAR)
+                   : kinds[p] == Kind::Binary || kinds[p] == Kind::Utf8 ? 1
+                                                                        : 8;
     size_t end = start;
     while (end < rowCount && end - start < maxRows) {
       std::vector<size_t> grown = element;
@@ -192,8 +219,9 @@ void TqvConnection::ExecuteBatch(const std::string &commandText, size_t rowCount
     SQLRETURN rc = SQLExecute(stmt.get());
     if (rc != SQL_NO_DATA)
       stmt.check(rc, "SQLExecute");
-    const bool failed = std::any_of(status.begin(), status.begin() + std::ptrdiff_t(std::min<SQLULEN>(processed, n)),
-                                    [](SQLUSMALLINT s) { return s == SQL_PARAM_ERROR; });
+    const bool failed =
+        std::any_of(status.begin(), status.begin() + std::ptrdiff_t(std::min<SQLULEN>(processed, n)),
+                    [](SQLUSMALLINT s) { return s == SQL_PARAM_ERROR; });
     if (failed) {
       std::string message = qvodbc::Diagnostics(SQL_HANDLE_STMT, stmt.get());
       throw EqvDatabaseError(message.empty() ? "A row of the batch was not accepted." : message);

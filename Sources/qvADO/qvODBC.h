@@ -15,10 +15,14 @@ using WText = std::vector<SQLWCHAR>;
 WText Widen(const std::string &text);
 // UTF-16 (length in code units) to UTF-8; unpaired surrogates become U+FFFD.
 std::string Narrow(const SQLWCHAR *text, size_t length);
-inline std::string Narrow(const WText &text) { return Narrow(text.data(), text.empty() ? 0 : text.size() - 1); }
+inline std::string Narrow(const WText &text) {
+  return Narrow(text.data(), text.empty() ? 0 : text.size() - 1);
+}
 
 // Pointer and length for an input argument of a wide call (length SQL_NTS).
-inline SQLWCHAR *Arg(WText &text) { return text.data(); }
+inline SQLWCHAR *Arg(WText &text) {
+  return text.data();
+}
 
 // The diagnostic records of a handle joined into one message; empty when there are none.
 std::string Diagnostics(SQLSMALLINT handleType, SQLHANDLE handle, std::string *sqlState = nullptr,
@@ -34,7 +38,9 @@ public:
   Handle() = default;
   Handle(SQLSMALLINT type, SQLHANDLE parent);
   ~Handle() { reset(); }
-  Handle(Handle &&other) noexcept : type_(other.type_), handle_(other.handle_) { other.handle_ = SQL_NULL_HANDLE; }
+  Handle(Handle &&other) noexcept : type_(other.type_), handle_(other.handle_) {
+    other.handle_ = SQL_NULL_HANDLE;
+  }
   Handle &operator=(Handle &&other) noexcept;
   Handle(const Handle &) = delete;
   Handle &operator=(const Handle &) = delete;

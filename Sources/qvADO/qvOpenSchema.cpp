@@ -2,16 +2,16 @@
 #include "qvADO/qvConnection.h"
 #include "qvADO/qvConnectionImpl.h"
 #include "qvADO/qvSchemaRowset.h"
-#include "qvCore/qvSysUtils.h"
 #include "qvCore/qvErrors.h"
+#include "qvCore/qvSysUtils.h"
 
 #include <algorithm>
 #include <functional>
 #include <optional>
 
 using qvodbc::Handle;
-using qvodbc::WText;
 using qvodbc::Widen;
+using qvodbc::WText;
 using namespace qvado;
 
 namespace {
@@ -68,7 +68,7 @@ public:
   Result call(const std::function<SQLRETURN(SQLHSTMT)> &function, const char *what) {
     Handle stmt = impl_.NewStatement();
     stmt.check(function(stmt.get()), what);
-    return {qvodbc::FetchResult(stmt, false)};
+    return {qvodbc::FetchResult(stmt, false, impl_.narrowUtf8)};
   }
 
   // Pattern arguments (SQLTables, SQLColumns) take names literally: "_" and "%" are escaped.
@@ -91,8 +91,11 @@ public:
   Result tables(const std::optional<std::string> &catalog, const std::optional<std::string> &schema,
                 const std::optional<std::string> &table, const std::optional<std::string> &type) {
     Arg c(pattern(catalog)), s(pattern(schema)), t(pattern(table)), y(type);
-    return call([&](SQLHSTMT h) { return SQLTablesW(h, c.ptr(), c.len(), s.ptr(), s.len(), t.ptr(), t.len(), y.ptr(), y.len()); },
-                "SQLTables");
+    return call(
+        [&](SQLHSTMT h) {
+          return SQLTablesW(h, c.ptr(), c.len(), s.ptr(), s.len(), t.ptr(), t.len(), y.ptr(), y.len());
+        },
+        "SQLTables");
   }
 
   // The tables a per-table catalog function is called for: the given one, or every table.
@@ -119,8 +122,9 @@ public:
   Result primaryKeys(const std::optional<std::string> &catalog, const std::optional<std::string> &schema,
                      const std::string &table) {
     Arg c(catalog), s(schema), t(table);
-    return call([&](SQLHSTMT h) { return SQLPrimaryKeysW(h, c.ptr(), c.len(), s.ptr(), s.len(), t.ptr(), t.len()); },
-                "SQLPrimaryKeys");
+    return call(
+        [&](SQLHSTMT h) { return SQLPrimaryKeysW(h, c.ptr(), c.len(), s.ptr(), s.len(), t.ptr(), t.len()); },
+        "SQLPrimaryKeys");
   }
 
   Result statistics(const std::optional<std::string> &catalog, const std::optional<std::string> &schema,
@@ -128,7 +132,8 @@ public:
     Arg c(catalog), s(schema), t(table);
     return call(
         [&](SQLHSTMT h) {
-          return SQLStatisticsW(h, c.ptr(), c.len(), s.ptr(), s.len(), t.ptr(), t.len(), SQL_INDEX_ALL, SQL_QUICK);
+          return SQLStatisticsW(h, c.ptr(), c.len(), s.ptr(), s.len(), t.ptr(), t.len(), SQL_INDEX_ALL,
+                                SQL_QUICK);
         },
         "SQLStatistics");
   }
@@ -139,8 +144,8 @@ public:
     Arg pc(pkCatalog), ps(pkSchema), pt(pkTable), fc(fkCatalog), fs(fkSchema), ft(fkTable);
     return call(
         [&](SQLHSTMT h) {
-          return SQLForeignKeysW(h, pc.ptr(), pc.len(), ps.ptr(), ps.len(), pt.ptr(), pt.len(), fc.ptr(), fc.len(),
-                                 fs.ptr(), fs.len(), ft.ptr(), ft.len());
+          return SQLForeignKeysW(h, pc.ptr(), pc.len(), ps.ptr(), ps.len(), pt.ptr(), pt.len(), fc.ptr(),
+                                 fc.len(), fs.ptr(), fs.len(), ft.ptr(), ft.len());
         },
         "SQLForeignKeys");
   }
@@ -160,17 +165,25 @@ bool isCharacter(long long t) {
   return t == SQL_CHAR || t == SQL_VARCHAR || t == SQL_LONGVARCHAR || t == SQL_WCHAR || t == SQL_WVARCHAR ||
          t == SQL_WLONGVARCHAR;
 }
-bool isBinary(long long t) { return t == SQL_BINARY || t == SQL_VARBINARY || t == SQL_LONGVARBINARY; }
-bool isLong(long long t) { return t == SQL_LONGVARCHAR || t == SQL_WLONGVARCHAR || t == SQL_LONGVARBINARY; }
-bool isVariable(long long t) { return t == SQL_VARCHAR || t == SQL_WVARCHAR || t == SQL_VARBINARY || isLong(t); }
-bool isExactNumeric(long long t) { return t == SQL_DECIMAL || t == SQL_NUMERIC; }
+bool isBinary(long long t) {
+  return t == SQL_BINARY || t == SQL_VARBINARY || t == SQL_LONGVARBINARY;
+}
+bool isLong(long long t) {
+  return t == SQL_LONGVARCHAR || t == SQL_WLONGVARCHAR || t == SQL_LONGVARBINARY;
+}
+bool isVariable(long long t) {
+  return t == SQL_VARCHAR || t == SQL_WVARCHAR || t == SQL_VARBINARY || isLong(t);
+}
+bool isExactNumeric(long long t) {
+  return t == SQL_DECIMAL || t == SQL_NUMERIC;
+}
 bool isNumber(long long t) {
   return isExactNumeric(t) || t == SQL_TINYINT || t == SQL_SMALLINT || t == SQL_INTEGER || t == SQL_BIGINT ||
          t == SQL_REAL || t == SQL_FLOAT || t == SQL_DOUBLE;
 }
 bool isDateTime(long long t) {
-  return t == SQL_TYPE_DATE || t == SQL_TYPE_TIME || t == SQL_TYPE_TIMESTAMP || t == SQL_DATE || t == SQL_TIME ||
-         t == SQL_TIMESTAMP;
+  return t == SQL_TYPE_DATE || t == SQL_TYPE_TIME || t == SQL_TYPE_TIMESTAMP || t == SQL_DATE ||
+         t == SQL_TIME || t == SQL_TIMESTAMP;
 }
 
 // The OLE DB type code of a column as the columns rowset reports it.
@@ -178,17 +191,24 @@ int schemaTypeOf(long long sqlType, bool isUnsigned) {
   switch (sqlType) {
   case SQL_CHAR:
   case SQL_VARCHAR:
-  case SQL_LONGVARCHAR: return adChar;
+  case SQL_LONGVARCHAR:
+    return adChar;
   case SQL_WCHAR:
   case SQL_WVARCHAR:
-  case SQL_WLONGVARCHAR: return adWChar;
+  case SQL_WLONGVARCHAR:
+    return adWChar;
   case SQL_BINARY:
   case SQL_VARBINARY:
-  case SQL_LONGVARBINARY: return adBinary;
-  case SQL_DATE: return adDBDate;
-  case SQL_TIME: return adDBTime;
-  case SQL_TIMESTAMP: return adDBTimeStamp;
-  default: return qvodbc::ADOTypeOf(SQLSMALLINT(sqlType), isUnsigned);
+  case SQL_LONGVARBINARY:
+    return adBinary;
+  case SQL_DATE:
+    return adDBDate;
+  case SQL_TIME:
+    return adDBTime;
+  case SQL_TIMESTAMP:
+    return adDBTimeStamp;
+  default:
+    return qvodbc::ADOTypeOf(SQLSMALLINT(sqlType), isUnsigned);
   }
 }
 
@@ -234,7 +254,9 @@ std::unique_ptr<TqvRecordset> columns(SchemaReader &reader, const std::vector<Tq
   Arg c(restriction(r, 0)), s(reader.pattern(restriction(r, 1))), t(reader.pattern(restriction(r, 2))),
       n(reader.pattern(restriction(r, 3)));
   Result result = reader.call(
-      [&](SQLHSTMT h) { return SQLColumnsW(h, c.ptr(), c.len(), s.ptr(), s.len(), t.ptr(), t.len(), n.ptr(), n.len()); },
+      [&](SQLHSTMT h) {
+        return SQLColumnsW(h, c.ptr(), c.len(), s.ptr(), s.len(), t.ptr(), t.len(), n.ptr(), n.len());
+      },
       "SQLColumns");
   auto rowset = NewSchemaRowset(adSchemaColumns);
   TqvSchemaRow row(*rowset);
@@ -384,6 +406,23 @@ std::unique_ptr<TqvRecordset> indexes(SchemaReader &reader, const std::vector<Tq
   return rowset;
 }
 
+// ODBC's deferrability codes in OLE DB's terms.
+TqvVariant deferrability(const TqvVariant &odbc) {
+  if (auto code = std::get_if<std::int64_t>(&odbc.value())) {
+    switch (*code) {
+    case SQL_INITIALLY_DEFERRED:
+      return DBPROPVAL_DF_INITIALLY_DEFERRED;
+    case SQL_INITIALLY_IMMEDIATE:
+      return DBPROPVAL_DF_INITIALLY_IMMEDIATE;
+    case SQL_NOT_DEFERRABLE:
+      return DBPROPVAL_DF_NOT_DEFERRABLE;
+    default:
+      break;
+    }
+  }
+  return TqvVariant();
+}
+
 std::unique_ptr<TqvRecordset> foreignKeys(SchemaReader &reader, const std::vector<TqvVariant> &r) {
   auto pkTable = restriction(r, 2);
   auto fkTable = restriction(r, 5);
@@ -400,16 +439,20 @@ std::unique_ptr<TqvRecordset> foreignKeys(SchemaReader &reader, const std::vecto
           .Set("FK_TABLE_NAME", result.text(i, 7))
           .Set("FK_COLUMN_NAME", result.text(i, 8))
           .Set("ORDINAL", result.number(i, 9))
-          .Set("UPDATE_RULE", result.at(i, 10).IsNull() ? TqvVariant() : TqvVariant(ReferentialRuleText(result.number(i, 10))))
-          .Set("DELETE_RULE", result.at(i, 11).IsNull() ? TqvVariant() : TqvVariant(ReferentialRuleText(result.number(i, 11))))
+          .Set("UPDATE_RULE", result.at(i, 10).IsNull()
+                                  ? TqvVariant()
+                                  : TqvVariant(ReferentialRuleText(result.number(i, 10))))
+          .Set("DELETE_RULE", result.at(i, 11).IsNull()
+                                  ? TqvVariant()
+                                  : TqvVariant(ReferentialRuleText(result.number(i, 11))))
           .Set("FK_NAME", textOrNull(result, i, 12))
           .Set("PK_NAME", textOrNull(result, i, 13))
-          .Set("DEFERRABILITY", result.at(i, 14))
+          .Set("DEFERRABILITY", deferrability(result.at(i, 14)))
           .Append();
   };
   if (pkTable || fkTable) {
-    add(reader.foreignKeys(restriction(r, 0), restriction(r, 1), pkTable, restriction(r, 3), restriction(r, 4),
-                           fkTable));
+    add(reader.foreignKeys(restriction(r, 0), restriction(r, 1), pkTable, restriction(r, 3),
+                           restriction(r, 4), fkTable));
   } else {
     for (const auto &t : reader.tablesFor(restriction(r, 3), restriction(r, 4), std::nullopt))
       add(reader.foreignKeys(restriction(r, 0), restriction(r, 1), std::nullopt, t[0], t[1], t[2]));
@@ -459,16 +502,25 @@ std::unique_ptr<TqvRecordset> tableConstraints(SchemaReader &reader, const std::
 
 } // namespace
 
-std::unique_ptr<TqvRecordset> TqvConnection::OpenSchema(int schema, const std::vector<TqvVariant> &restrictions) {
+std::unique_ptr<TqvRecordset> TqvConnection::OpenSchema(int schema,
+                                                        const std::vector<TqvVariant> &restrictions) {
   SchemaReader reader(impl());
   switch (schema) {
-  case adSchemaCatalogs: return catalogs(reader, restrictions);
-  case adSchemaTables: return tables(reader, restrictions);
-  case adSchemaColumns: return columns(reader, restrictions);
-  case adSchemaPrimaryKeys: return primaryKeys(reader, restrictions);
-  case adSchemaIndexes: return indexes(reader, restrictions);
-  case adSchemaForeignKeys: return foreignKeys(reader, restrictions);
-  case adSchemaTableConstraints: return tableConstraints(reader, restrictions);
-  default: return NewSchemaRowset(schema); // throws for schemas this layer does not provide
+  case adSchemaCatalogs:
+    return catalogs(reader, restrictions);
+  case adSchemaTables:
+    return tables(reader, restrictions);
+  case adSchemaColumns:
+    return columns(reader, restrictions);
+  case adSchemaPrimaryKeys:
+    return primaryKeys(reader, restrictions);
+  case adSchemaIndexes:
+    return indexes(reader, restrictions);
+  case adSchemaForeignKeys:
+    return foreignKeys(reader, restrictions);
+  case adSchemaTableConstraints:
+    return tableConstraints(reader, restrictions);
+  default:
+    return NewSchemaRowset(schema); // throws for schemas this layer does not provide
   }
 }

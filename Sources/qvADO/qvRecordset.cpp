@@ -13,7 +13,9 @@ namespace {
                  "requires a current record.");
 }
 
-[[noreturn]] void closedRecordset() { throw EqvError("Operation is not allowed when the object is closed."); }
+[[noreturn]] void closedRecordset() {
+  throw EqvError("Operation is not allowed when the object is closed.");
+}
 
 } // namespace
 
@@ -66,13 +68,21 @@ void TqvRecordset::Close() {
   open_ = false;
 }
 
-int TqvRecordset::State() const { return open_ ? qvado::adStateOpen : qvado::adStateClosed; }
+int TqvRecordset::State() const {
+  return open_ ? qvado::adStateOpen : qvado::adStateClosed;
+}
 
-bool TqvRecordset::Eof() const { return position_ >= RecordCount(); }
+bool TqvRecordset::Eof() const {
+  return position_ >= RecordCount();
+}
 
-bool TqvRecordset::Bof() const { return position_ < 0 || rows_.empty(); }
+bool TqvRecordset::Bof() const {
+  return position_ < 0 || rows_.empty();
+}
 
-void TqvRecordset::MoveFirst() { position_ = 0; }
+void TqvRecordset::MoveFirst() {
+  position_ = 0;
+}
 
 void TqvRecordset::MoveNext() {
   if (Eof())
@@ -86,7 +96,9 @@ void TqvRecordset::MovePrevious() {
   --position_;
 }
 
-void TqvRecordset::MoveLast() { position_ = rows_.empty() ? 0 : RecordCount() - 1; }
+void TqvRecordset::MoveLast() {
+  position_ = rows_.empty() ? 0 : RecordCount() - 1;
+}
 
 void TqvRecordset::checkField(int index) const {
   if (index < 0 || index >= FieldCount())
@@ -128,7 +140,9 @@ const TqvVariant &TqvRecordset::Value(int index) const {
   return rows_[size_t(position_)][size_t(index)];
 }
 
-const TqvVariant &TqvRecordset::Value(const std::string &name) const { return Value(requireField(*this, name)); }
+const TqvVariant &TqvRecordset::Value(const std::string &name) const {
+  return Value(requireField(*this, name));
+}
 
 const TqvVariant &TqvRecordset::ValueAt(long long row, int field) const {
   checkField(field);
@@ -235,9 +249,10 @@ void TqvRecordset::UpdateBatch() {
         sql += " (" + names + ") VALUES (" + marks + ")";
       }
       const size_t first = done;
-      connection_->ExecuteBatch(sql, end - done, columns.size(), [&](size_t r, size_t p) -> const TqvVariant & {
-        return rows_[size_t(pending_[first + r].row)][size_t(columns[p])];
-      });
+      connection_->ExecuteBatch(sql, end - done, columns.size(),
+                                [&](size_t r, size_t p) -> const TqvVariant & {
+                                  return rows_[size_t(pending_[first + r].row)][size_t(columns[p])];
+                                });
       done = end;
     }
   } catch (...) {

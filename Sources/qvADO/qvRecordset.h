@@ -43,8 +43,9 @@ public:
   // Runs source (command text) on the connection and fetches all rows. The connection stays the
   // recordset's active connection, which UpdateBatch sends new rows to. Cursor and lock type are
   // accepted for callers written against ADO; the recordset is always client-side.
-  void Open(const std::string &source, const TqvConnectionPtr &connection, int cursorType = qvado::adOpenKeyset,
-            int lockType = qvado::adLockBatchOptimistic, int options = qvado::adCmdText);
+  void Open(const std::string &source, const TqvConnectionPtr &connection,
+            int cursorType = qvado::adOpenKeyset, int lockType = qvado::adLockBatchOptimistic,
+            int options = qvado::adCmdText);
   void Close();
   int State() const;
   const TqvConnectionPtr &ActiveConnection() const { return connection_; }

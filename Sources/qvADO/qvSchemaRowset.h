@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // An empty, open recordset with the fields of one schema rowset (qvado::adSchemaColumns, ...).
@@ -22,6 +23,7 @@ public:
 private:
   TqvRecordset &rowset_;
   std::vector<TqvVariant> values_;
+  std::unordered_map<std::string, int> fields_;
 };
 
 // "CASCADE", "SET NULL", "SET DEFAULT" or "NO ACTION" for an ODBC referential rule code.

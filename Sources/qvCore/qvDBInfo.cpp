@@ -30,7 +30,9 @@ int indexOfText(const std::vector<std::string> &names, const std::string &text) 
 
 // ---- collections ----
 
-std::unique_ptr<TqvResItemInfo> TqvResTableRecordInfo::CreateItem() { return std::make_unique<TqvResRecordInfo>(this); }
+std::unique_ptr<TqvResItemInfo> TqvResTableRecordInfo::CreateItem() {
+  return std::make_unique<TqvResRecordInfo>(this);
+}
 
 std::unique_ptr<TqvResItemInfo> TqvResTableIndexInfo::CreateItem() {
   return std::make_unique<TqvResIndexItemInfo>(this);
@@ -80,18 +82,32 @@ TqvResTableConstraintInfo &TqvResTableInfo::Constraints() const {
   return *constraints_;
 }
 
-bool TqvResTableInfo::CheckIndex(int index, bool raiseError) const { return Columns().CheckIndex(index, raiseError); }
-TqvResItemInfo &TqvResTableInfo::Add() { return Columns().Add(); }
-TqvResItemInfo &TqvResTableInfo::GetItem(int index) { return Columns().GetItem(index); }
-int TqvResTableInfo::Count() const { return Columns().Count(); }
-int TqvResTableInfo::AppendItem() { return Columns().AppendItem(); }
-void TqvResTableInfo::Delete(int index) { Columns().Delete(index); }
+bool TqvResTableInfo::CheckIndex(int index, bool raiseError) const {
+  return Columns().CheckIndex(index, raiseError);
+}
+TqvResItemInfo &TqvResTableInfo::Add() {
+  return Columns().Add();
+}
+TqvResItemInfo &TqvResTableInfo::GetItem(int index) {
+  return Columns().GetItem(index);
+}
+int TqvResTableInfo::Count() const {
+  return Columns().Count();
+}
+int TqvResTableInfo::AppendItem() {
+  return Columns().AppendItem();
+}
+void TqvResTableInfo::Delete(int index) {
+  Columns().Delete(index);
+}
 
 std::unique_ptr<TqvResHeaderInfo> TqvResTableInfo::CreateHeader() {
   return std::make_unique<TqvResTableHeaderInfo>(this);
 }
 
-std::unique_ptr<TqvResItemInfo> TqvResTableInfo::CreateItem() { return Columns().CreateItem(); }
+std::unique_ptr<TqvResItemInfo> TqvResTableInfo::CreateItem() {
+  return Columns().CreateItem();
+}
 
 void TqvResTableInfo::Clear() {
   ClearColumns();
@@ -130,11 +146,21 @@ void TqvResTableInfo::AssignItem(TqvResItemInfo &dest, const TqvResItemInfo &sou
   dest.Assign(source, withPosition, structureOnly);
 }
 
-void TqvResTableInfo::ClearIndexes() { Indexes().Clear(); }
-void TqvResTableInfo::ClearConstraints() { Constraints().Clear(); }
-void TqvResTableInfo::ClearColumns() { Columns().Clear(); }
-void TqvResTableInfo::DeleteIndex(int index) { Indexes().Delete(index); }
-void TqvResTableInfo::DeleteConstraint(int index) { Constraints().Delete(index); }
+void TqvResTableInfo::ClearIndexes() {
+  Indexes().Clear();
+}
+void TqvResTableInfo::ClearConstraints() {
+  Constraints().Clear();
+}
+void TqvResTableInfo::ClearColumns() {
+  Columns().Clear();
+}
+void TqvResTableInfo::DeleteIndex(int index) {
+  Indexes().Delete(index);
+}
+void TqvResTableInfo::DeleteConstraint(int index) {
+  Constraints().Delete(index);
+}
 
 void TqvResTableInfo::MergeIndexes(TqvResTableIndexInfo &target, const std::string &descSuffix) const {
   std::vector<std::string> names;          // index names seen, ignoring case

@@ -20,13 +20,13 @@ class TqvResTableHeaderInfo : public TqvResHeaderInfo {
 public:
   using TqvResHeaderInfo::TqvResHeaderInfo;
 
-  std::string PkName;          // primary-key constraint name (text of Pk before "(")
-  std::string Pk;              // key name, "(", key columns joined by ";", ")"
-  std::string Version;         // free text
-  std::string CreateSign;      // free text
-  std::string CreateTime;      // free text
-  std::string LastUpdateSign;  // user who last saved the table
-  std::string LastUpdateTime;  // when that was, as text
+  std::string PkName;                     // primary-key constraint name (text of Pk before "(")
+  std::string Pk;                         // key name, "(", key columns joined by ";", ")"
+  std::string Version;                    // free text
+  std::string CreateSign;                 // free text
+  std::string CreateTime;                 // free text
+  std::string LastUpdateSign;             // user who last saved the table
+  std::string LastUpdateTime;             // when that was, as text
   std::int32_t LoadedIndexCount = 0;      // INDEXCOUNT as read; never written
   std::int32_t LoadedConstraintCount = 0; // CONSTRAINTCOUNT as read; never written
 };
@@ -45,11 +45,11 @@ public:
 
   // Predicates for the dialects' type mapping; they matter for columns read from a
   // live database (flags, type code and octet length).
-  virtual bool IsFixedLength() const;  // ColumnFlags bit 0x10
-  virtual bool IsLong() const;         // bit 0x80, or longer than 4000 wide / 8000 narrow
-  virtual bool IsRowVersion() const;   // bit 0x200
-  virtual bool IsWideType() const;     // DataType 8, 12 or 130
-  virtual bool IsMultiByte() const;    // OctetLength not 0 and not Length
+  virtual bool IsFixedLength() const; // ColumnFlags bit 0x10
+  virtual bool IsLong() const;        // bit 0x80, or longer than 4000 wide / 8000 narrow
+  virtual bool IsRowVersion() const;  // bit 0x200
+  virtual bool IsWideType() const;    // DataType 8, 12 or 130
+  virtual bool IsMultiByte() const;   // OctetLength not 0 and not Length
   virtual bool IsPrecision1() const;
   virtual bool IsPrecision3() const;
   virtual bool IsPrecision5() const;
@@ -71,15 +71,15 @@ public:
   std::int32_t DataType = 0;    // OLE DB type code from a live database; not stored
   std::int32_t OctetLength = 0; // largest length in bytes from a live database; not stored
   bool IsPk = false;
-  std::string TypeName;         // in the common vocabulary (SQL Server's names)
-  std::int32_t Precision = -1;  // -1 when not given
-  std::int32_t Scale = -1;      // -1 when not given
-  std::int32_t Length = -1;     // -1 when not given, 0 for long columns read live
+  std::string TypeName;        // in the common vocabulary (SQL Server's names)
+  std::int32_t Precision = -1; // -1 when not given
+  std::int32_t Scale = -1;     // -1 when not given
+  std::int32_t Length = -1;    // -1 when not given, 0 for long columns read live
   bool AllowNull = true;
   bool Identity = false;
   std::string Remark;
-  std::string Default;          // default value as SQL text; empty means none
-  std::string OldColumnName;    // previous name, for the column synchronisation
+  std::string Default;       // default value as SQL text; empty means none
+  std::string OldColumnName; // previous name, for the column synchronisation
   std::int32_t DisplayWidth = -1;
   std::string Reserved1, Reserved2, Reserved3, Reserved4, Reserved5, Reserved6, Reserved7;
   std::string PickList;
@@ -124,7 +124,7 @@ public:
   bool PrimaryKey = false;
   bool Unique = false;
   bool Clustered = false;
-  std::int32_t IndexType = -1;       // 1 B-tree, 2 hash, 3 content, 4 other
+  std::int32_t IndexType = -1; // 1 B-tree, 2 hash, 3 content, 4 other
   bool AutoUpdate = false;
   std::int32_t NullCollation = -1;
   std::int32_t OrdinalPosition = -1; // position of the column within the index
@@ -132,7 +132,7 @@ public:
   std::int32_t Collation = -1;       // 1 ascending, 2 descending
   std::int32_t Cardinality = -1;
   bool Integrated = false;
-  bool Constraint = false;           // created as a table constraint
+  bool Constraint = false; // created as a table constraint
 };
 
 // One column pair of one foreign key.
@@ -148,15 +148,15 @@ public:
   void SetDeleteCascade(bool on);
   void SetUpdateCascade(bool on);
 
-  std::string PkTableName;   // referenced table
-  std::string PkColumnName;  // referenced column; after a merge: comma-separated list
-  std::string FkTableName;   // referencing table
-  std::string FkColumnName;  // referencing column; after a merge: comma-separated list
+  std::string PkTableName;  // referenced table
+  std::string PkColumnName; // referenced column; after a merge: comma-separated list
+  std::string FkTableName;  // referencing table
+  std::string FkColumnName; // referencing column; after a merge: comma-separated list
   std::int32_t Ordinal = -1;
-  std::string UpdateRule;    // "CASCADE" or "NO ACTION" (other engine texts kept)
+  std::string UpdateRule; // "CASCADE" or "NO ACTION" (other engine texts kept)
   std::string DeleteRule;
   std::string PkName;
-  std::string FkName;        // constraint name
+  std::string FkName; // constraint name
   std::int32_t Deferrability = -1;
 };
 
@@ -165,7 +165,9 @@ class TqvResTableRecordInfo : public TqvResInfo {
 public:
   std::unique_ptr<TqvResItemInfo> CreateItem() override;
   TqvResRecordInfo &Item(int index) { return static_cast<TqvResRecordInfo &>(GetItem(index)); }
-  const TqvResRecordInfo &Item(int index) const { return static_cast<const TqvResRecordInfo &>(GetItem(index)); }
+  const TqvResRecordInfo &Item(int index) const {
+    return static_cast<const TqvResRecordInfo &>(GetItem(index));
+  }
 };
 
 // The index-row collection of a table.
@@ -185,7 +187,9 @@ public:
 class TqvResTableConstraintInfo : public TqvResInfo {
 public:
   std::unique_ptr<TqvResItemInfo> CreateItem() override;
-  TqvResConstraintItemInfo &Item(int index) { return static_cast<TqvResConstraintItemInfo &>(GetItem(index)); }
+  TqvResConstraintItemInfo &Item(int index) {
+    return static_cast<TqvResConstraintItemInfo &>(GetItem(index));
+  }
   const TqvResConstraintItemInfo &Item(int index) const {
     return static_cast<const TqvResConstraintItemInfo &>(GetItem(index));
   }

@@ -53,7 +53,9 @@ void TqvResRecordInfo::Assign(const TqvResItemInfo &source, bool withPosition, b
   DestItems = column->DestItems;
 }
 
-bool TqvResRecordInfo::IsFixedLength() const { return (ColumnFlags & 0x10) != 0; }
+bool TqvResRecordInfo::IsFixedLength() const {
+  return (ColumnFlags & 0x10) != 0;
+}
 
 bool TqvResRecordInfo::IsLong() const {
   if ((ColumnFlags & 0x80) != 0)
@@ -61,22 +63,46 @@ bool TqvResRecordInfo::IsLong() const {
   return IsWideType() ? Length > 4000 : Length > 8000;
 }
 
-bool TqvResRecordInfo::IsRowVersion() const { return (ColumnFlags & 0x200) != 0; }
+bool TqvResRecordInfo::IsRowVersion() const {
+  return (ColumnFlags & 0x200) != 0;
+}
 
-bool TqvResRecordInfo::IsWideType() const { return DataType == 8 || DataType == 12 || DataType == 130; }
+bool TqvResRecordInfo::IsWideType() const {
+  return DataType == 8 || DataType == 12 || DataType == 130;
+}
 
-bool TqvResRecordInfo::IsMultiByte() const { return OctetLength != 0 && OctetLength != Length; }
+bool TqvResRecordInfo::IsMultiByte() const {
+  return OctetLength != 0 && OctetLength != Length;
+}
 
-bool TqvResRecordInfo::IsPrecision1() const { return IsNumeric() && Precision == 1 && Scale == 0; }
-bool TqvResRecordInfo::IsPrecision3() const { return IsNumeric() && Precision == 3 && Scale == 0; }
-bool TqvResRecordInfo::IsPrecision5() const { return IsNumeric() && Precision == 5 && Scale == 0; }
-bool TqvResRecordInfo::IsPrecision10() const { return IsNumeric() && Precision == 10 && Scale == 0; }
-bool TqvResRecordInfo::IsPrecision20() const { return IsNumeric() && Precision == 20 && Scale == 0; }
-bool TqvResRecordInfo::IsPrecision10Scale4() const { return IsNumeric() && Precision == 10 && Scale == 4; }
-bool TqvResRecordInfo::IsPrecision19Scale4() const { return IsNumeric() && Precision == 19 && Scale == 4; }
+bool TqvResRecordInfo::IsPrecision1() const {
+  return IsNumeric() && Precision == 1 && Scale == 0;
+}
+bool TqvResRecordInfo::IsPrecision3() const {
+  return IsNumeric() && Precision == 3 && Scale == 0;
+}
+bool TqvResRecordInfo::IsPrecision5() const {
+  return IsNumeric() && Precision == 5 && Scale == 0;
+}
+bool TqvResRecordInfo::IsPrecision10() const {
+  return IsNumeric() && Precision == 10 && Scale == 0;
+}
+bool TqvResRecordInfo::IsPrecision20() const {
+  return IsNumeric() && Precision == 20 && Scale == 0;
+}
+bool TqvResRecordInfo::IsPrecision10Scale4() const {
+  return IsNumeric() && Precision == 10 && Scale == 4;
+}
+bool TqvResRecordInfo::IsPrecision19Scale4() const {
+  return IsNumeric() && Precision == 19 && Scale == 4;
+}
 
-bool TqvResRecordInfo::IsNumeric() const { return true; }
-bool TqvResRecordInfo::IsCharacter() const { return true; }
+bool TqvResRecordInfo::IsNumeric() const {
+  return true;
+}
+bool TqvResRecordInfo::IsCharacter() const {
+  return true;
+}
 
 int TqvResRecordInfo::CharacterKind() const {
   if (!IsCharacter())
@@ -94,9 +120,9 @@ int TqvResRecordInfo::DefaultValueKind() const {
     int kind;
   };
   static const Kind kinds[] = {
-      {"bit", 0},      {"tinyint", 1},    {"smallint", 1}, {"int", 1},     {"bigint", 1},  {"varchar", 2},
-      {"nvarchar", 2}, {"char", 2},       {"text", 2},     {"ntext", 2},   {"smallmoney", 3}, {"money", 3},
-      {"numeric", 3},  {"datetime", 4},
+      {"bit", 0},        {"tinyint", 1},  {"smallint", 1}, {"int", 1},      {"bigint", 1},
+      {"varchar", 2},    {"nvarchar", 2}, {"char", 2},     {"text", 2},     {"ntext", 2},
+      {"smallmoney", 3}, {"money", 3},    {"numeric", 3},  {"datetime", 4},
   };
   for (const Kind &k : kinds)
     if (SameText(TypeName, k.typeName))
@@ -112,7 +138,8 @@ void TqvResTableItemInfo::AddMember(const std::string &text) {
 }
 
 bool TqvResTableItemInfo::HasMember(const std::string &text) const {
-  return std::any_of(members_.begin(), members_.end(), [&](const std::string &m) { return SameText(m, text); });
+  return std::any_of(members_.begin(), members_.end(),
+                     [&](const std::string &m) { return SameText(m, text); });
 }
 
 // ---- TqvResIndexItemInfo ----
@@ -177,7 +204,15 @@ void TqvResConstraintItemInfo::Assign(const TqvResItemInfo &source, bool withPos
   Visible = row->Visible;
 }
 
-bool TqvResConstraintItemInfo::IsDeleteCascade() const { return SameText(DeleteRule, kCascade); }
-bool TqvResConstraintItemInfo::IsUpdateCascade() const { return SameText(UpdateRule, kCascade); }
-void TqvResConstraintItemInfo::SetDeleteCascade(bool on) { DeleteRule = on ? kCascade : kNoAction; }
-void TqvResConstraintItemInfo::SetUpdateCascade(bool on) { UpdateRule = on ? kCascade : kNoAction; }
+bool TqvResConstraintItemInfo::IsDeleteCascade() const {
+  return SameText(DeleteRule, kCascade);
+}
+bool TqvResConstraintItemInfo::IsUpdateCascade() const {
+  return SameText(UpdateRule, kCascade);
+}
+void TqvResConstraintItemInfo::SetDeleteCascade(bool on) {
+  DeleteRule = on ? kCascade : kNoAction;
+}
+void TqvResConstraintItemInfo::SetUpdateCascade(bool on) {
+  UpdateRule = on ? kCascade : kNoAction;
+}

@@ -5,25 +5,78 @@
 #include "qvCore/qvSysUtils.h"
 #include "qvCore/qvXML.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <string_view>
-#include <variant>
-#include <vector>
 
 namespace {
 
 const char *const kUnit = "Sources/qvCore/qvDBInfo";
 
-// ---- value encodings ----
+// ---- attribute access ----
 
-std::int32_t readInt(std::string_view text, std::int32_t defaultValue) {
-  int parsed = 0;
-  return TryStrToInt(text, parsed) ? parsed : defaultValue;
+// An attribute value as it stands in the file: raw text, and whether it holds character
+// references that must be decoded. Kept to 16 bytes so that it travels in registers.
+struct RawValue {
+  const char *data = nullptr;
+  std::uint32_t size = 0;
+  bool escaped = false;
+
+  RawValue() = default;
+  RawValue(std::string_view text, bool isEscaped)
+      : data(text.data()), size(static_cast<std::uint32_t>(text.size())), escaped(isEscaped) {}
+  std::string_view text() const { return {data, size}; }
+};
+
+std::string decode(RawValue value) {
+  return value.escaped ? XMLUnescape(value.text()) : std::string(value.text());
 }
 
-// Any number (0 false, other values true), or True/False in any case.
-bool readBool(std::string_view text, bool defaultValue) {
+void assignText(std::string &target, RawValue value) {
+  if (value.size == 0)
+    target.clear();
+  else if (value.escaped)
+    target = XMLUnescape(value.text());
+  else
+    target.assign(value.data, value.size);
+}
+
+// Signed decimal ("$" hexadecimal and the other forms of TryStrToInt also accepted); the
+// default for anything else.
+std::int32_t readInt(RawValue value, std::int32_t defaultValue) {
+  if (!value.escaped && value.size > 0) {
+    // The written form: an optional "-" and up to nine digits.
+    if (value.size <= 10) {
+      const bool negative = value.data[0] == '-';
+      std::size_t k = negative ? 1 : 0;
+      std::int32_t number = 0;
+      bool digits = k < value.size;
+      for (; k < value.size && digits; ++k) {
+        const unsigned d = static_cast<unsigned char>(value.data[k]) - '0';
+        digits = d <= 9;
+        number = number * 10 + static_cast<std::int32_t>(d);
+      }
+      if (digits && (value.size - (negative ? 1 : 0)) <= 9)
+        return negative ? -number : number;
+    }
+    std::int32_t number = 0;
+    const char *end = value.data + value.size;
+    auto [ptr, ec] = std::from_chars(value.data, end, number);
+    if (ec == std::errc() && ptr == end)
+      return number;
+  }
+  int parsed = 0;
+  return TryStrToInt(decode(value), parsed) ? parsed : defaultValue;
+}
+
+// Any number (0 false, other values true), or True/False in any case; the default for
+// anything else.
+bool readBool(RawValue value, bool defaultValue) {
+  if (value.size == 1 && (value.data[0] == '0' || value.data[0] == '1'))
+    return value.data[0] == '1';
+  const std::string text = decode(value);
   int number = 0;
   if (TryStrToInt(text, number))
     return number != 0;
@@ -40,107 +93,185 @@ bool readBool(std::string_view text, bool defaultValue) {
   return defaultValue;
 }
 
-// ---- attribute access ----
+// An attribute name followed by =" packed into 8-byte words, for a quick comparison with
+// the text at the cursor in the letter case the writer uses.
+struct NamePattern {
+  std::uint64_t words[3] = {};
+  std::uint64_t masks[3] = {};
+  std::size_t size = 0; // the name's length + 2
+};
 
-// Reads the attributes of one element. The raw attribute text is split once into
-// name="value" pairs; lookups that follow the written order find their pair at a cursor,
-// so a row costs one pass over its text instead of one search per attribute. The result
-// is that of TqvXMLItem::GetAttribute: the first pair whose name matches, ignoring case.
-// Text outside the plain name="value" form is left to GetAttribute itself.
+constexpr NamePattern makePattern(std::string_view name) {
+  NamePattern pattern;
+  pattern.size = name.size() + 2;
+  for (std::size_t k = 0; k < pattern.size && k < 24; ++k) {
+    const char c = k < name.size() ? name[k] : (k == name.size() ? '=' : '"');
+    pattern.words[k / 8] |= std::uint64_t(static_cast<unsigned char>(c)) << (8 * (k % 8));
+    pattern.masks[k / 8] |= std::uint64_t(0xFF) << (8 * (k % 8));
+  }
+  return pattern;
+}
+
+// Reads the attributes of one element at a time, with the result of
+// TqvXMLItem::GetAttribute (the first name="value" at the start of the text or after a
+// blank, outside quoted values, name ignoring case) but in one pass over the text when the
+// lookups follow the written order: a cursor walks the text, and an attribute found at the
+// cursor is consumed. The attributes before the cursor were consumed by lookups of other
+// names, so a match at the cursor is the first match in the text. Anything else (another
+// order, an absent attribute, text of other shapes) is searched for by GetAttribute.
 class AttributeReader {
 public:
-  explicit AttributeReader(const TqvXMLItem &item) : item_(item) { plain_ = split(item.Attributes); }
+  void Reset(const TqvXMLItem &item) {
+    item_ = &item;
+    text_ = item.Attributes;
+    cursor_ = 0;
+  }
 
-  // The unescaped value of name; empty when it is absent. (An empty value and an absent
-  // attribute read alike: every kind of field takes its default for both.)
-  std::string Get(std::string_view name) {
-    if (!plain_)
-      return item_.GetAttribute(name);
-    const Pair *pair = find(name);
-    if (!pair)
-      return {};
-    if (pair->value.find('&') == std::string_view::npos)
-      return std::string(pair->value);
-    return XMLUnescape(pair->value);
+  // The value of name; empty when it is absent. (An empty value and an absent attribute
+  // read alike: every kind of field takes its default for both.)
+  RawValue Get(std::string_view name) { return Get(name, nullptr); }
+
+  // With the name's pattern, the common case costs a few word comparisons.
+  RawValue Get(std::string_view name, const NamePattern *pattern) {
+    RawValue value;
+    if (takeAtCursor(name, pattern, value)) [[likely]]
+      return value;
+    return search(name);
   }
 
 private:
-  struct Pair {
-    std::string_view name;
-    std::string_view value; // raw, escaped
-  };
+  static bool sameChar(char a, char b) {
+    if (a == b)
+      return true;
+    const char la = (a >= 'A' && a <= 'Z') ? static_cast<char>(a + 32) : a;
+    const char lb = (b >= 'A' && b <= 'Z') ? static_cast<char>(b + 32) : b;
+    return la == lb;
+  }
 
-  // Splits text of the form: name="value" separated by blanks. False when the text has any
-  // other shape (other separators, unquoted values ...).
-  bool split(std::string_view text) {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-      if (text[i] == ' ') {
-        ++i;
-        continue;
-      }
-      if (i > 0 && text[i - 1] != ' ')
-        return false; // GetAttribute only finds names that follow a blank
-      const std::size_t nameStart = i;
-      while (i < n && text[i] != '=' && text[i] != ' ' && text[i] != '"')
-        ++i;
-      if (i == nameStart || i + 1 >= n || text[i] != '=' || text[i + 1] != '"')
+  [[gnu::noinline]] RawValue search(std::string_view name) {
+    fallback_ = item_->GetAttribute(name);
+    return RawValue(fallback_, false);
+  }
+
+  static bool matchesPattern(const char *text, const NamePattern &pattern) {
+    for (std::size_t w = 0; w * 8 < pattern.size; ++w) {
+      std::uint64_t word;
+      std::memcpy(&word, text + 8 * w, 8);
+      if ((word & pattern.masks[w]) != pattern.words[w])
         return false;
-      const std::string_view name = text.substr(nameStart, i - nameStart);
-      i += 2;
-      const std::size_t valueEnd = text.find('"', i);
-      if (valueEnd == std::string_view::npos)
-        return false;
-      pairs_.push_back({name, text.substr(i, valueEnd - i)});
-      i = valueEnd + 1;
     }
     return true;
   }
 
-  // Pairs before the cursor were all taken, in order, by earlier lookups of other names,
-  // so a match at the cursor is the first match. Anything else falls back to a full scan.
-  const Pair *find(std::string_view name) {
-    if (inOrder_ && cursor_ < pairs_.size() && SameText(pairs_[cursor_].name, name))
-      return &pairs_[cursor_++];
-    for (std::size_t i = 0; i < pairs_.size(); ++i)
-      if (pairs_[i].name.size() == name.size() && SameText(pairs_[i].name, name)) {
-        inOrder_ = false;
-        return &pairs_[i];
+  bool takeAtCursor(std::string_view name, const NamePattern *pattern, RawValue &value) {
+    const char *const text = text_.data();
+    const std::size_t n = text_.size();
+    std::size_t i = cursor_;
+    if (i > 0) { // a later attribute must follow a blank
+      if (i >= n || text[i] != ' ')
+        return false;
+      do
+        ++i;
+      while (i < n && text[i] == ' ');
+    }
+    const std::size_t length = name.size();
+    if (n - i < length + 2)
+      return false;
+    // Files keep the written letter case; any other case is compared letter by letter.
+    if (!(pattern && n - i >= 24 && matchesPattern(text + i, *pattern))) {
+      for (std::size_t k = 0; k < length; ++k)
+        if (!sameChar(text[i + k], name[k]))
+          return false;
+      if (text[i + length] != '=' || text[i + length + 1] != '"')
+        return false;
+    }
+    i += length + 2;
+    const std::size_t start = i;
+    bool escaped = false;
+    // The closing quote, and whether a "&" comes before it, eight bytes at a time. The
+    // lowest flagged byte of each test is exact (flags above it may be borrows).
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    auto flagged = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    bool closed = false;
+    while (n - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text + i, 8);
+      const std::uint64_t quotes = flagged(word ^ (ones * '"'));
+      const std::uint64_t amps = flagged(word ^ (ones * '&'));
+      if (quotes) {
+        escaped |= amps != 0 && std::countr_zero(amps) < std::countr_zero(quotes);
+        i += static_cast<std::size_t>(std::countr_zero(quotes)) / 8;
+        closed = true;
+        break;
       }
-    return nullptr;
+      escaped |= amps != 0;
+      i += 8;
+    }
+    if (!closed) {
+      while (i < n && text[i] != '"') {
+        escaped |= text[i] == '&';
+        ++i;
+      }
+      if (i == n)
+        return false; // no closing quote: as GetAttribute reads it
+    }
+    value = RawValue(std::string_view(text + start, i - start), escaped);
+    cursor_ = i + 1;
+    return true;
   }
 
-  const TqvXMLItem &item_;
-  std::vector<Pair> pairs_;
+  const TqvXMLItem *item_ = nullptr;
+  std::string_view text_;
   std::size_t cursor_ = 0;
-  bool inOrder_ = true;
-  bool plain_ = true;
+  std::string fallback_;
 };
+
+// The characters that attribute values carry as character references.
+constexpr std::array<bool, 256> makeEscapeTable() {
+  std::array<bool, 256> table{};
+  for (unsigned char c : {'\n', '\r', '"', '&', '<', '>'})
+    table[c] = true;
+  return table;
+}
+constexpr std::array<bool, 256> kNeedsEscape = makeEscapeTable();
 
 // ---- the attributes of the three row kinds, in written order ----
 
 template <typename Row> struct Field {
-  using Member = std::variant<std::string Row::*, std::int32_t Row::*, bool Row::*>;
-  const char *name;
-  Member member;
-  std::int32_t intDefault = -1; // for integers
-  bool boolDefault = false;     // for booleans
+  enum Kind { Text, Name, Integer, Boolean };
+  Kind kind;
+  std::string_view name;
+  std::string Row::*text = nullptr;
+  std::int32_t Row::*integer = nullptr;
+  bool Row::*boolean = nullptr;
+  std::int32_t intDefault = -1; // the value of an absent or unreadable integer
+  bool boolDefault = false;     // the value of an absent or unreadable boolean
+  NamePattern pattern = makePattern(name);
 };
 
-// Defaults: text empty, integers -1, booleans as given.
-template <typename Row> Field<Row> text(const char *name, std::string Row::*m) { return {name, m}; }
-template <typename Row> Field<Row> integer(const char *name, std::int32_t Row::*m) { return {name, m, -1}; }
-template <typename Row> Field<Row> boolean(const char *name, bool Row::*m, bool def) { return {name, m, -1, def}; }
+// Absent values: text empty, integers -1, booleans as given. The item name is read through
+// the rename rule.
+template <typename Row> constexpr Field<Row> text(std::string_view name, std::string Row::*m) {
+  return {Field<Row>::Text, name, m};
+}
+template <typename Row> constexpr Field<Row> itemName(std::string_view name) {
+  return {Field<Row>::Name, name, &Row::Name};
+}
+template <typename Row> constexpr Field<Row> integer(std::string_view name, std::int32_t Row::*m) {
+  return {Field<Row>::Integer, name, nullptr, m};
+}
+template <typename Row> constexpr Field<Row> boolean(std::string_view name, bool Row::*m, bool absent) {
+  return {Field<Row>::Boolean, name, nullptr, nullptr, m, -1, absent};
+}
 
 using C = TqvResRecordInfo;
 using I = TqvResIndexItemInfo;
 using K = TqvResConstraintItemInfo;
 
-// NAME is read through the rename rule; it is handled apart from these lists.
 const Field<C> kColumnFields[] = {
     boolean<C>("VALID", &C::Valid, true),
-    text<C>("NAME", &C::Name),
+    itemName<C>("NAME"),
     text<C>("DISPLAYNAME", &C::DisplayName),
     boolean<C>("ISPK", &C::IsPk, false),
     integer<C>("INDEX", &C::Index),
@@ -188,18 +319,12 @@ const Field<I> kIndexFields[] = {
 };
 
 const Field<K> kConstraintFields[] = {
-    boolean<K>("VALID", &K::Valid, true),
-    text<K>("TABLENAME", &K::TableName),
-    text<K>("PKTABLENAME", &K::PkTableName),
-    text<K>("PKCOLUMNNAME", &K::PkColumnName),
-    text<K>("FKTABLENAME", &K::FkTableName),
-    text<K>("FKCOLUMNNAME", &K::FkColumnName),
-    integer<K>("ORDINAL", &K::Ordinal),
-    text<K>("UPDATERULE", &K::UpdateRule),
-    text<K>("DELETERULE", &K::DeleteRule),
-    text<K>("PKNAME", &K::PkName),
-    text<K>("FKNAME", &K::FkName),
-    integer<K>("DEFERRABILITY", &K::Deferrability),
+    boolean<K>("VALID", &K::Valid, true),    text<K>("TABLENAME", &K::TableName),
+    text<K>("PKTABLENAME", &K::PkTableName), text<K>("PKCOLUMNNAME", &K::PkColumnName),
+    text<K>("FKTABLENAME", &K::FkTableName), text<K>("FKCOLUMNNAME", &K::FkColumnName),
+    integer<K>("ORDINAL", &K::Ordinal),      text<K>("UPDATERULE", &K::UpdateRule),
+    text<K>("DELETERULE", &K::DeleteRule),   text<K>("PKNAME", &K::PkName),
+    text<K>("FKNAME", &K::FkName),           integer<K>("DEFERRABILITY", &K::Deferrability),
     text<K>("REMARK", &K::Remark),
 };
 
@@ -207,25 +332,29 @@ const Field<K> kConstraintFields[] = {
 // name="escaped value", separated by one blank.
 class AttributeWriter {
 public:
-  void Add(const char *name, std::string_view value) {
+  AttributeWriter() { text_.reserve(1024); }
+
+  void Add(std::string_view name, std::string_view value) {
+    bool plain = true;
+    for (char c : value)
+      plain &= !kNeedsEscape[static_cast<unsigned char>(c)];
     if (!text_.empty())
       text_ += ' ';
-    text_ += name;
-    text_ += "=\"";
-    if (value.find_first_of("\n\r\"&<>") == std::string_view::npos)
-      text_ += value;
+    text_.append(name).append("=\"", 2);
+    if (plain)
+      text_.append(value);
     else
-      text_ += XMLEscape(value);
+      text_.append(XMLEscape(value));
     text_ += '"';
   }
-  void Add(const char *name, const std::string &value) { Add(name, std::string_view(value)); }
-  void Add(const char *name, const char *value) { Add(name, std::string_view(value)); }
-  void Add(const char *name, std::int32_t value) {
+  void Add(std::string_view name, const std::string &value) { Add(name, std::string_view(value)); }
+  void Add(std::string_view name, const char *value) { Add(name, std::string_view(value)); }
+  void Add(std::string_view name, std::int32_t value) {
     char digits[16];
     auto result = std::to_chars(digits, digits + sizeof digits, value);
     Add(name, std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
   }
-  void Add(const char *name, bool value) { Add(name, std::string_view(value ? "1" : "0")); }
+  void Add(std::string_view name, bool value) { Add(name, std::string_view(value ? "1" : "0")); }
   std::string Take() { return std::move(text_); }
 
 private:
@@ -235,31 +364,44 @@ private:
 template <typename Row, std::size_t N>
 void writeFields(TqvXMLItem &element, const char *tag, const Row &row, const Field<Row> (&fields)[N]) {
   AttributeWriter attributes;
-  for (const Field<Row> &field : fields)
-    std::visit([&](auto member) { attributes.Add(field.name, row.*member); }, field.member);
+  for (const Field<Row> &field : fields) {
+    switch (field.kind) {
+    case Field<Row>::Text:
+    case Field<Row>::Name:
+      attributes.Add(field.name, row.*field.text);
+      break;
+    case Field<Row>::Integer:
+      attributes.Add(field.name, row.*field.integer);
+      break;
+    case Field<Row>::Boolean:
+      attributes.Add(field.name, row.*field.boolean);
+      break;
+    }
+  }
   element.Name = tag;
   element.Attributes = attributes.Take();
 }
 
 template <typename Row, std::size_t N>
 void readFields(AttributeReader &attributes, Row &row, const Field<Row> (&fields)[N]) {
+  std::string name;
   for (const Field<Row> &field : fields) {
-    const std::string value = attributes.Get(field.name);
-    std::visit(
-        [&](auto member) {
-          using T = std::remove_reference_t<decltype(row.*member)>;
-          if constexpr (std::is_same_v<T, std::string>) {
-            if (member == static_cast<std::string Row::*>(&Row::Name))
-              row.SetName(value);
-            else
-              row.*member = value;
-          } else if constexpr (std::is_same_v<T, bool>) {
-            row.*member = readBool(value, field.boolDefault);
-          } else {
-            row.*member = readInt(value, field.intDefault);
-          }
-        },
-        field.member);
+    const RawValue value = attributes.Get(field.name, &field.pattern);
+    switch (field.kind) {
+    case Field<Row>::Text:
+      assignText(row.*field.text, value);
+      break;
+    case Field<Row>::Name:
+      assignText(name, value);
+      row.SetName(name);
+      break;
+    case Field<Row>::Integer:
+      row.*field.integer = readInt(value, field.intDefault);
+      break;
+    case Field<Row>::Boolean:
+      row.*field.boolean = readBool(value, field.boolDefault);
+      break;
+    }
   }
 }
 
@@ -270,14 +412,16 @@ void reportProgress(int i, int n) {
 
 // Reads count rows of one section; the section must hold exactly count elements.
 template <typename Row, std::size_t N, typename AddRow>
-void readSection(TqvXMLItem &tableElement, const char *sectionName, int count, const Field<Row> (&fields)[N],
-                 AddRow addRow) {
+void readSection(TqvXMLItem &tableElement, const char *sectionName, int count, TqvResInfo &collection,
+                 const Field<Row> (&fields)[N], AddRow addRow) {
   if (count <= 0)
     return;
   TqvXMLItem &section = tableElement.ChildByName(sectionName);
   qvAssert(section.ChildCount() == count, kUnit);
+  collection.Reserve(collection.Count() + count);
+  AttributeReader attributes;
   for (int i = 0; i < count; ++i) {
-    AttributeReader attributes(section.Child(i));
+    attributes.Reset(section.Child(i));
     readFields(attributes, addRow(), fields);
     reportProgress(i, count);
   }
@@ -297,9 +441,10 @@ void TqvDBResXMLFiler::ReadTable(TqvXMLReader &reader, TqvResTableInfo &table) {
     return;
   TqvXMLItem &tableElement = root.ChildByName("TABLE");
 
-  AttributeReader attributes(tableElement);
-  auto textOf = [&](const char *name) { return attributes.Get(name); };
-  auto intOf = [&](const char *name, std::int32_t def) { return readInt(attributes.Get(name), def); };
+  AttributeReader attributes;
+  attributes.Reset(tableElement);
+  auto textOf = [&](std::string_view name) { return decode(attributes.Get(name)); };
+  auto intOf = [&](std::string_view name, std::int32_t def) { return readInt(attributes.Get(name), def); };
   TqvResTableHeaderInfo &header = table.Header();
   // Read in written order; the caption is set after the rename rule so that it wins.
   header.SetName(textOf("NAME"));
@@ -311,7 +456,7 @@ void TqvDBResXMLFiler::ReadTable(TqvXMLReader &reader, TqvResTableInfo &table) {
   const int constraintCount = intOf("CONSTRAINTCOUNT", 0);
   header.LoadedIndexCount = indexCount;
   header.LoadedConstraintCount = constraintCount;
-  header.Valid = readBool(textOf("VALID"), true);
+  header.Valid = readBool(attributes.Get("VALID"), true);
   header.PkName = textOf("PKNAME");
   header.Pk = textOf("PK");
   header.Version = textOf("VERSION");
@@ -320,9 +465,11 @@ void TqvDBResXMLFiler::ReadTable(TqvXMLReader &reader, TqvResTableInfo &table) {
   header.LastUpdateTime = textOf("LASTUPDATETIME");
   header.LastUpdateSign = textOf("LASTUPDATESIGN");
 
-  readSection(tableElement, "ROWS", itemCount, kColumnFields, [&]() -> C & { return table.AddColumn(); });
-  readSection(tableElement, "TABLEINDEXS", indexCount, kIndexFields, [&]() -> I & { return table.AddIndexRow(); });
-  readSection(tableElement, "TABLECONSTRAINTS", constraintCount, kConstraintFields,
+  readSection(tableElement, "ROWS", itemCount, table.Columns(), kColumnFields,
+              [&]() -> C & { return table.AddColumn(); });
+  readSection(tableElement, "TABLEINDEXS", indexCount, table.Indexes(), kIndexFields,
+              [&]() -> I & { return table.AddIndexRow(); });
+  readSection(tableElement, "TABLECONSTRAINTS", constraintCount, table.Constraints(), kConstraintFields,
               [&]() -> K & { return table.AddConstraintRow(); });
 }
 

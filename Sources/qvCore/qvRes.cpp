@@ -11,7 +11,9 @@ const char *const kNewItem = "NewItem";
 
 TqvResHeaderInfo::TqvResHeaderInfo(TqvResInfo *owner) : HeaderSign("QV File"), owner_(owner) {}
 
-std::string TqvResHeaderInfo::DefaultHeaderSign() const { return "QV File"; }
+std::string TqvResHeaderInfo::DefaultHeaderSign() const {
+  return "QV File";
+}
 
 int TqvResHeaderInfo::ItemCount() const {
   qvAssert(owner_ != nullptr, kUnit);
@@ -82,27 +84,39 @@ TqvResItemInfo &TqvResInfo::GetItem(int index) {
   return *items_[static_cast<std::size_t>(index)];
 }
 
-int TqvResInfo::Count() const { return static_cast<int>(items_.size()); }
+int TqvResInfo::Count() const {
+  return static_cast<int>(items_.size());
+}
 
-std::string TqvResInfo::DefaultItemName() const { return kNewItem; }
+std::string TqvResInfo::DefaultItemName() const {
+  return kNewItem;
+}
 
-std::unique_ptr<TqvResHeaderInfo> TqvResInfo::CreateHeader() { return std::make_unique<TqvResHeaderInfo>(this); }
+std::unique_ptr<TqvResHeaderInfo> TqvResInfo::CreateHeader() {
+  return std::make_unique<TqvResHeaderInfo>(this);
+}
 
-std::unique_ptr<TqvResItemInfo> TqvResInfo::CreateItem() { return std::make_unique<TqvResItemInfo>(this); }
+std::unique_ptr<TqvResItemInfo> TqvResInfo::CreateItem() {
+  return std::make_unique<TqvResItemInfo>(this);
+}
 
 void TqvResInfo::Clear() {
   while (!items_.empty())
     items_.pop_back();
 }
 
-int TqvResInfo::AppendItem() { return Add().Index; }
+int TqvResInfo::AppendItem() {
+  return Add().Index;
+}
 
 void TqvResInfo::Delete(int index) {
   CheckIndex(index, true);
   items_.erase(items_.begin() + index);
 }
 
-void TqvResInfo::Reset(const std::string & /*name*/) { Clear(); }
+void TqvResInfo::Reset(const std::string & /*name*/) {
+  Clear();
+}
 
 TqvResHeaderInfo &TqvResInfo::Header() const {
   if (!header_) {

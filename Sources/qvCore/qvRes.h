@@ -99,6 +99,12 @@ public:
   // Starts a new resource named name; the base only clears.
   virtual void Reset(const std::string &name);
 
+  // Makes room for count items in all (a hint for readers that know the count).
+  void Reserve(int count) {
+    if (count > 0)
+      items_.reserve(static_cast<std::size_t>(count));
+  }
+
   // The header, created on first use from CreateHeader with its default signature.
   TqvResHeaderInfo &Header() const;
   // The collection this resource belongs to, or none.

@@ -19,7 +19,9 @@ TqvResControllerInfo::~TqvResControllerInfo() {
   }
 }
 
-std::unique_ptr<TqvResSetInfo> TqvResControllerInfo::CreateSetInfo() { return std::make_unique<TqvResSetInfo>(); }
+std::unique_ptr<TqvResSetInfo> TqvResControllerInfo::CreateSetInfo() {
+  return std::make_unique<TqvResSetInfo>();
+}
 
 void TqvResControllerInfo::Reset() {}
 
@@ -39,9 +41,13 @@ TqvResController::TqvResController() = default;
 
 TqvResController::~TqvResController() = default;
 
-bool TqvResController::Interactive() const { return false; }
+bool TqvResController::Interactive() const {
+  return false;
+}
 
-std::unique_ptr<TqvResInfo> TqvResController::CreateResInfo() { return std::make_unique<TqvResInfo>(); }
+std::unique_ptr<TqvResInfo> TqvResController::CreateResInfo() {
+  return std::make_unique<TqvResInfo>();
+}
 
 std::unique_ptr<TqvResFiler> TqvResController::CreateFiler(TqvResInfo &resInfo) {
   return std::make_unique<TqvResFiler>(resInfo);
@@ -63,15 +69,23 @@ void TqvResController::SaveSettings() {
   Info().SetInfo().Save();
 }
 
-void TqvResController::BeginUpdate() { ++updateCount_; }
+void TqvResController::BeginUpdate() {
+  ++updateCount_;
+}
 
-void TqvResController::EndUpdate() { --updateCount_; }
+void TqvResController::EndUpdate() {
+  --updateCount_;
+}
 
-void TqvResController::Clear() { ResInfo().Clear(); }
+void TqvResController::Clear() {
+  ResInfo().Clear();
+}
 
 // Names may begin with the application-folder marker; the folder is created for the
 // expanded name, so the file is written (and read) under the expanded name as well.
-void TqvResController::LoadPath(const std::string &fileName) { Filer().LoadPath(ExpandAppPath(fileName)); }
+void TqvResController::LoadPath(const std::string &fileName) {
+  Filer().LoadPath(ExpandAppPath(fileName));
+}
 
 void TqvResController::SavePath(const std::string &fileName) {
   EnsureFolder(fileName);

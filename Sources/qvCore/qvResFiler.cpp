@@ -38,9 +38,13 @@ void TqvResFiler::Write(TqvWriter &writer) {
   }
 }
 
-std::unique_ptr<TqvReader> TqvResFiler::CreateReader(TqvStream &stream) { return std::make_unique<TqvReader>(stream); }
+std::unique_ptr<TqvReader> TqvResFiler::CreateReader(TqvStream &stream) {
+  return std::make_unique<TqvReader>(stream);
+}
 
-std::unique_ptr<TqvWriter> TqvResFiler::CreateWriter(TqvStream &stream) { return std::make_unique<TqvWriter>(stream); }
+std::unique_ptr<TqvWriter> TqvResFiler::CreateWriter(TqvStream &stream) {
+  return std::make_unique<TqvWriter>(stream);
+}
 
 void TqvResFiler::LoadPath(const std::string &fileName) {
   const std::string name = Trim(fileName);

@@ -18,23 +18,41 @@ void TqvCustomResSetInfo::Assign(const TqvCustomResSetInfo &source) {
   SetConnectionString(source.ConnectionString());
 }
 
-bool TqvCustomResSetInfo::Validate() { return true; }
+bool TqvCustomResSetInfo::Validate() {
+  return true;
+}
 
-std::string TqvCustomResSetInfo::DefaultWorkPath() const { return AppFolder(); }
+std::string TqvCustomResSetInfo::DefaultWorkPath() const {
+  return AppFolder();
+}
 
-std::string TqvCustomResSetInfo::DefaultResPath() const { return AppFolder() + "DBRes" + PathDelim; }
+std::string TqvCustomResSetInfo::DefaultResPath() const {
+  return AppFolder() + "DBRes" + PathDelim;
+}
 
-void TqvCustomResSetInfo::BeginUpdate() { ++updateCount_; }
+void TqvCustomResSetInfo::BeginUpdate() {
+  ++updateCount_;
+}
 
-void TqvCustomResSetInfo::EndUpdate() { --updateCount_; }
+void TqvCustomResSetInfo::EndUpdate() {
+  --updateCount_;
+}
 
-std::string TqvCustomResSetInfo::AppFolderPath(const std::string &name) const { return AppFolder() + name; }
+std::string TqvCustomResSetInfo::AppFolderPath(const std::string &name) const {
+  return AppFolder() + name;
+}
 
-std::string TqvCustomResSetInfo::SettingsFileName(const std::string &name) const { return name + ".ini"; }
+std::string TqvCustomResSetInfo::SettingsFileName(const std::string &name) const {
+  return name + ".ini";
+}
 
-std::string TqvCustomResSetInfo::GetWorkPath() const { return workPath_.empty() ? DefaultWorkPath() : workPath_; }
+std::string TqvCustomResSetInfo::GetWorkPath() const {
+  return workPath_.empty() ? DefaultWorkPath() : workPath_;
+}
 
-std::string TqvCustomResSetInfo::GetResPath() const { return resPath_.empty() ? DefaultResPath() : resPath_; }
+std::string TqvCustomResSetInfo::GetResPath() const {
+  return resPath_.empty() ? DefaultResPath() : resPath_;
+}
 
 void TqvCustomResSetInfo::SetWorkPath(const std::string &path) {
   if (ExpandAppPath(workPath_) == ExpandAppPath(path))
@@ -43,11 +61,17 @@ void TqvCustomResSetInfo::SetWorkPath(const std::string &path) {
   Validate();
 }
 
-void TqvCustomResSetInfo::SetResFile(const std::string &name) { resFile_ = name; }
+void TqvCustomResSetInfo::SetResFile(const std::string &name) {
+  resFile_ = name;
+}
 
-void TqvCustomResSetInfo::SetResPath(const std::string &path) { resPath_ = path; }
+void TqvCustomResSetInfo::SetResPath(const std::string &path) {
+  resPath_ = path;
+}
 
-void TqvCustomResSetInfo::SetConnectionString(const std::string &text) { connectionString_ = text; }
+void TqvCustomResSetInfo::SetConnectionString(const std::string &text) {
+  connectionString_ = text;
+}
 
 void TqvCustomResSetInfo::SetSettingsFile(const std::string &name) {
   if (name == settingsFile_)
@@ -84,7 +108,9 @@ bool TqvResSetInfo::Validate() {
   }
 }
 
-std::string TqvResSetInfo::AppResFileName() const { return {}; }
+std::string TqvResSetInfo::AppResFileName() const {
+  return {};
+}
 
 void TqvResSetInfo::FillSchemeNames(std::vector<std::string> & /*list*/) {}
 
@@ -94,7 +120,9 @@ void TqvResSetInfo::Save() {}
 
 void TqvResSetInfo::CloseSettings() {}
 
-void TqvResSetInfo::ClearSchemeNames() { schemeNames_.reset(); }
+void TqvResSetInfo::ClearSchemeNames() {
+  schemeNames_.reset();
+}
 
 std::string TqvResSetInfo::AppResFilePath() const {
   const std::string name = AppResFileName();
@@ -103,9 +131,13 @@ std::string TqvResSetInfo::AppResFilePath() const {
   return AppFolder() + "AppRes" + PathDelim + name;
 }
 
-std::string TqvResSetInfo::DefaultSchemeValue() { return {}; }
+std::string TqvResSetInfo::DefaultSchemeValue() {
+  return {};
+}
 
-std::string TqvResSetInfo::DefaultSchemeName() { return {}; }
+std::string TqvResSetInfo::DefaultSchemeName() {
+  return {};
+}
 
 std::string TqvResSetInfo::TableFileName(const std::string &name) const {
   return IncludeTrailingPathDelimiter(GetWorkPath()) + name + ".qv";

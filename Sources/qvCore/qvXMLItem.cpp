@@ -91,8 +91,16 @@ std::string XMLUnescape(std::string_view text) {
           nextSemicolon = text.find(';', i + 2);
         if (nextSemicolon != std::string_view::npos) {
           std::string_view digits = text.substr(i + 2, nextSemicolon - i - 2);
-          int code;
-          if (!TryStrToInt(digits, code))
+          int code = 0;
+          // Plain decimal digits (what the writer produces) are read here directly; any
+          // other form goes through the general integer conversion.
+          bool plain = !digits.empty() && digits.size() <= 9;
+          for (std::size_t k = 0; plain && k < digits.size(); ++k) {
+            const unsigned d = static_cast<unsigned char>(digits[k]) - '0';
+            plain = d <= 9;
+            code = code * 10 + static_cast<int>(d);
+          }
+          if (!plain && !TryStrToInt(digits, code))
             throw EqvError("'" + std::string(digits) + "' is not a valid integer value");
           result += static_cast<char>(static_cast<unsigned char>(code));
           i = nextSemicolon + 1;

@@ -32,7 +32,9 @@ std::string quoted(const std::string &value) {
   return out + "\"";
 }
 
-std::string valueText(const std::string &value) { return needsQuotes(value) ? quoted(value) : value; }
+std::string valueText(const std::string &value) {
+  return needsQuotes(value) ? quoted(value) : value;
+}
 
 bool sameFolderExists(const std::string &folder) {
   std::error_code ec;
@@ -48,12 +50,18 @@ const TqvCustomConnectionInfo &TqvCustomConnectionInfo::Instance() {
 
 const TqvCustomConnectionInfo &TqvCustomConnectionInfo::OfType(TqvDBType type) {
   switch (type) {
-  case dbtSQLServer: return TqvSQLServerConnectionInfo::Instance();
-  case dbtOracle: return TqvOracleConnectionInfo::Instance();
-  case dbtAccess: return TqvAccessConnectionInfo::Instance();
-  case dbtSQLAnyWhere: return TqvSQLAnyWhereConnectionInfo::Instance();
-  case dbtMySQL: return TqvMySQLConnectionInfo::Instance();
-  default: return Instance();
+  case dbtSQLServer:
+    return TqvSQLServerConnectionInfo::Instance();
+  case dbtOracle:
+    return TqvOracleConnectionInfo::Instance();
+  case dbtAccess:
+    return TqvAccessConnectionInfo::Instance();
+  case dbtSQLAnyWhere:
+    return TqvSQLAnyWhereConnectionInfo::Instance();
+  case dbtMySQL:
+    return TqvMySQLConnectionInfo::Instance();
+  default:
+    return Instance();
   }
 }
 
@@ -61,7 +69,8 @@ std::string TqvCustomConnectionInfo::Item(const std::string &key, const std::str
   return key + valueText(value) + ";";
 }
 
-std::string TqvCustomConnectionInfo::OleDbString(const std::string &dataSourceKey, const std::string &dataSource,
+std::string TqvCustomConnectionInfo::OleDbString(const std::string &dataSourceKey,
+                                                 const std::string &dataSource,
                                                  const std::string &databaseKey, const std::string &database,
                                                  const std::string &user, const std::string &password) const {
   std::string s = Item(ProviderKey(), ProviderName()) + Item(UserKey(), user) + Item(PasswordKey(), password);
@@ -72,7 +81,8 @@ std::string TqvCustomConnectionInfo::OleDbString(const std::string &dataSourceKe
   return s + "Persist Security Info=True";
 }
 
-std::string TqvCustomConnectionInfo::BuildConnectionString(const std::string &server, const std::string &database,
+std::string TqvCustomConnectionInfo::BuildConnectionString(const std::string &server,
+                                                           const std::string &database,
                                                            const std::string &user,
                                                            const std::string &password) const {
   return OleDbString(ServerKey(), server, DatabaseKey(), database, user, password);
@@ -122,7 +132,9 @@ void TqvCustomConnectionInfo::SetDefaultPassword(TqvDBType type, const std::stri
   defaultPasswords[size_t(type)] = password;
 }
 
-std::string TqvCustomConnectionInfo::DatabaseFileName(const std::string &, const std::string &) const { return {}; }
+std::string TqvCustomConnectionInfo::DatabaseFileName(const std::string &, const std::string &) const {
+  return {};
+}
 
 const TqvSQLServerConnectionInfo &TqvSQLServerConnectionInfo::Instance() {
   static const TqvSQLServerConnectionInfo instance;
@@ -139,7 +151,8 @@ const TqvOracleConnectionInfo &TqvOracleConnectionInfo::Instance() {
   return instance;
 }
 
-std::string TqvOracleConnectionInfo::BuildConnectionString(const std::string &server, const std::string &database,
+std::string TqvOracleConnectionInfo::BuildConnectionString(const std::string &server,
+                                                           const std::string &database,
                                                            const std::string &user,
                                                            const std::string &password) const {
   std::string source = server.empty() ? database : database.empty() ? server : server + "/" + database;
@@ -172,7 +185,8 @@ const TqvSQLAnyWhereConnectionInfo &TqvSQLAnyWhereConnectionInfo::Instance() {
   return instance;
 }
 
-std::string TqvSQLAnyWhereConnectionInfo::BuildConnectionString(const std::string &, const std::string &database,
+std::string TqvSQLAnyWhereConnectionInfo::BuildConnectionString(const std::string &,
+                                                                const std::string &database,
                                                                 const std::string &user,
                                                                 const std::string &password) const {
   return OleDbString({}, {}, DatabaseKey(), database, user, password);
@@ -190,11 +204,13 @@ const TqvMySQLConnectionInfo &TqvMySQLConnectionInfo::Instance() {
   return instance;
 }
 
-std::string TqvMySQLConnectionInfo::BuildConnectionString(const std::string &server, const std::string &database,
+std::string TqvMySQLConnectionInfo::BuildConnectionString(const std::string &server,
+                                                          const std::string &database,
                                                           const std::string &user,
                                                           const std::string &password) const {
-  std::string s = "DRIVER=" + ProviderName() + "; SERVER=" + valueText(server) + "; DATABASE=" +
-                  valueText(database) + "; UID=" + valueText(user) + "; PWD=" + valueText(password) + "; OPTION=3;";
+  std::string s = "DRIVER=" + ProviderName() + "; SERVER=" + valueText(server) +
+                  "; DATABASE=" + valueText(database) + "; UID=" + valueText(user) +
+                  "; PWD=" + valueText(password) + "; OPTION=3;";
   // A remote server is reached on MySQL's port; the local one through the client's default.
   if (!SameText(server, "localhost"))
     s += "PORT=3306; ";

@@ -55,8 +55,8 @@ protected:
   static std::string Item(const std::string &key, const std::string &value);
   // The "key=value;" items of the OLE DB engines, closed by "Persist Security Info=True".
   std::string OleDbString(const std::string &dataSourceKey, const std::string &dataSource,
-                          const std::string &databaseKey, const std::string &database, const std::string &user,
-                          const std::string &password) const;
+                          const std::string &databaseKey, const std::string &database,
+                          const std::string &user, const std::string &password) const;
 };
 
 class TqvSQLServerConnectionInfo : public TqvCustomConnectionInfo {
@@ -78,8 +78,8 @@ public:
   std::string ProviderName() const override { return "OraOLEDB.Oracle"; }
   std::string DefaultUser() const override { return "SYSTEM"; }
   // Server and database joined by "/" as the data source.
-  std::string BuildConnectionString(const std::string &server, const std::string &database, const std::string &user,
-                                    const std::string &password) const override;
+  std::string BuildConnectionString(const std::string &server, const std::string &database,
+                                    const std::string &user, const std::string &password) const override;
   std::string DatabaseFileName(const std::string &folder, const std::string &databaseName) const override;
 };
 
@@ -93,8 +93,8 @@ public:
   std::string DatabaseKey() const override { return "Data Source="; }
   std::string DefaultUser() const override { return "Admin"; }
   // The database file (after ExpandAppPath) as the data source; the server is ignored.
-  std::string BuildConnectionString(const std::string &server, const std::string &database, const std::string &user,
-                                    const std::string &password) const override;
+  std::string BuildConnectionString(const std::string &server, const std::string &database,
+                                    const std::string &user, const std::string &password) const override;
   std::string DatabaseFileName(const std::string &folder, const std::string &databaseName) const override;
 };
 
@@ -106,8 +106,8 @@ public:
   std::string ProviderName() const override { return "SAOLEDB"; }
   std::string DefaultUser() const override { return "dba"; }
   // The database (normally the database file) as the initial catalog; the server is ignored.
-  std::string BuildConnectionString(const std::string &server, const std::string &database, const std::string &user,
-                                    const std::string &password) const override;
+  std::string BuildConnectionString(const std::string &server, const std::string &database,
+                                    const std::string &user, const std::string &password) const override;
   // Empty when the folder does not exist.
   std::string DatabaseFileName(const std::string &folder, const std::string &databaseName) const override;
 };
@@ -124,6 +124,6 @@ public:
   std::string DatabaseKey() const override { return "DATABASE="; }
   std::string DefaultUser() const override { return "root"; }
   // An ODBC driver string; servers other than the local host get the MySQL port.
-  std::string BuildConnectionString(const std::string &server, const std::string &database, const std::string &user,
-                                    const std::string &password) const override;
+  std::string BuildConnectionString(const std::string &server, const std::string &database,
+                                    const std::string &user, const std::string &password) const override;
 };

@@ -14,7 +14,9 @@ const TqvCustomConnectionInfo &TqvDBInfo::InfoClassOf(const std::string &s) {
   return InfoClassOfType(TypeOfProvider(ProviderOf(s)));
 }
 
-std::string TqvDBInfo::EngineNameOf(const std::string &s) { return InfoClassOf(s).EngineName(); }
+std::string TqvDBInfo::EngineNameOf(const std::string &s) {
+  return InfoClassOf(s).EngineName();
+}
 
 std::string TqvDBInfo::UserOf(const std::string &s) {
   const auto &info = InfoClassOf(s);

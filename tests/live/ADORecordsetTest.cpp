@@ -12,9 +12,10 @@ using livetest::ScratchDatabase;
 
 namespace {
 
-const char *const createValues = "CREATE TABLE vals (id INT NOT NULL PRIMARY KEY, name VARCHAR(40), note MEDIUMTEXT,"
-                                 " data BLOB, amount DECIMAL(20,6), at DATETIME, day DATE, flag BIT(1),"
-                                 " ratio DOUBLE, big BIGINT UNSIGNED, code CHAR(4)) ENGINE=InnoDB";
+const char *const createValues =
+    "CREATE TABLE vals (id INT NOT NULL PRIMARY KEY, name VARCHAR(40), note MEDIUMTEXT,"
+    " data BLOB, amount DECIMAL(20,6), at DATETIME, day DATE, flag BIT(1),"
+    " ratio DOUBLE, big BIGINT UNSIGNED, code CHAR(4)) ENGINE=InnoDB";
 
 TqvBytes bytes(std::initializer_list<int> values) {
   TqvBytes out;
@@ -47,14 +48,14 @@ TEST(ADORecordset, ValuesSurviveARoundTripExactly) {
     TqvVariant name, note, data, amount, at, day, flag, ratio, big, code;
   };
   const Row rows[] = {
-      {1, chinese, "", bytes({0, 1, 255, 0, 128}), "12345678901234.123456", "2024-02-29 23:59:58", "1999-12-31", true,
-       0.1, std::string("18446744073709551615"), "ab"},
-      {2, "", TqvVariant(), TqvBytes(), "-0.000001", TqvVariant(), TqvVariant(), false, TqvVariant(), std::int64_t(7),
-       TqvVariant()},
-      {3, TqvVariant(), longText, TqvVariant(), TqvVariant(), "2000-01-01 00:00:00", "2000-01-01", TqvVariant(), -2.5e300,
-       TqvVariant(), "x"},
-      {4, chinese, longChinese, bytes({10, 13, 0}), "0.000000", TqvVariant(), TqvVariant(), TqvVariant(), TqvVariant(),
-       TqvVariant(), TqvVariant()},
+      {1, chinese, "", bytes({0, 1, 255, 0, 128}), "12345678901234.123456", "2024-02-29 23:59:58",
+       "1999-12-31", true, 0.1, std::string("18446744073709551615"), "ab"},
+      {2, "", TqvVariant(), TqvBytes(), "-0.000001", TqvVariant(), TqvVariant(), false, TqvVariant(),
+       std::int64_t(7), TqvVariant()},
+      {3, TqvVariant(), longText, TqvVariant(), TqvVariant(), "2000-01-01 00:00:00", "2000-01-01",
+       TqvVariant(), -2.5e300, TqvVariant(), "x"},
+      {4, chinese, longChinese, bytes({10, 13, 0}), "0.000000", TqvVariant(), TqvVariant(), TqvVariant(),
+       TqvVariant(), TqvVariant(), TqvVariant()},
   };
 
   TqvRecordset target;

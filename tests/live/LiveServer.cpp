@@ -22,8 +22,8 @@ int MariaDBPort() {
 }
 
 std::string ConnectionString(const std::string &database, const std::string &password) {
-  return "DRIVER={MySQL Connector/ODBC v5}; SERVER=127.0.0.1; DATABASE=" + database + "; UID=root; PWD=" +
-         password + "; OPTION=3;PORT=" + std::to_string(MariaDBPort()) + ";";
+  return "DRIVER={MySQL Connector/ODBC v5}; SERVER=127.0.0.1; DATABASE=" + database +
+         "; UID=root; PWD=" + password + "; OPTION=3;PORT=" + std::to_string(MariaDBPort()) + ";";
 }
 
 ScratchDatabase::ScratchDatabase(const std::string &prefix) {
@@ -49,6 +49,8 @@ TqvConnectionPtr ScratchDatabase::Connect() const {
   return connection;
 }
 
-void ScratchDatabase::Run(const std::string &sql) const { admin_->Execute(sql, nullptr, qvado::adExecuteNoRecords); }
+void ScratchDatabase::Run(const std::string &sql) const {
+  admin_->Execute(sql, nullptr, qvado::adExecuteNoRecords);
+}
 
 } // namespace livetest

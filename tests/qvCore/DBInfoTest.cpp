@@ -208,15 +208,15 @@ TEST(DBInfo, ColumnPredicates) {
     int characterKind;
   };
   const Case cases[] = {
-      {0, 130, 0, 4001, true, 6},   // wide and over 4000
-      {0, 130, 0, 4000, false, 3},  // wide at the limit
-      {0, 129, 0, 8000, false, 3},  // narrow at the limit
-      {0, 129, 0, 8001, true, 5},   // narrow over 8000
-      {0x80, 129, 0, 10, true, 5},  // long-data flag
-      {0x10, 129, 0, 10, false, 1}, // fixed, single byte
-      {0x10, 129, 30, 10, false, 2},// fixed, multi-byte
-      {0, 129, 10, 10, false, 3},   // octets equal to length: single byte
-      {0, 12, 40, 10, false, 4},    // variable, multi-byte
+      {0, 130, 0, 4001, true, 6},    // wide and over 4000
+      {0, 130, 0, 4000, false, 3},   // wide at the limit
+      {0, 129, 0, 8000, false, 3},   // narrow at the limit
+      {0, 129, 0, 8001, true, 5},    // narrow over 8000
+      {0x80, 129, 0, 10, true, 5},   // long-data flag
+      {0x10, 129, 0, 10, false, 1},  // fixed, single byte
+      {0x10, 129, 30, 10, false, 2}, // fixed, multi-byte
+      {0, 129, 10, 10, false, 3},    // octets equal to length: single byte
+      {0, 12, 40, 10, false, 4},     // variable, multi-byte
   };
   TqvResTableInfo table;
   TqvResRecordInfo &c = table.AddColumn();
@@ -243,9 +243,9 @@ TEST(DBInfo, ColumnPredicates) {
 
 TEST(DBInfo, DefaultValueKindByTypeName) {
   const std::pair<const char *, int> cases[] = {
-      {"bit", 0},   {"BIT", 0},       {"tinyint", 1}, {"smallint", 1},   {"int", 1},      {"BigInt", 1},
-      {"varchar", 2}, {"nvarchar", 2}, {"char", 2},  {"text", 2},       {"NTEXT", 2},    {"smallmoney", 3},
-      {"money", 3}, {"numeric", 3},   {"datetime", 4}, {"decimal", 5},  {"float", 5},    {"", 5},
+      {"bit", 0},     {"BIT", 0},      {"tinyint", 1},  {"smallint", 1}, {"int", 1},   {"BigInt", 1},
+      {"varchar", 2}, {"nvarchar", 2}, {"char", 2},     {"text", 2},     {"NTEXT", 2}, {"smallmoney", 3},
+      {"money", 3},   {"numeric", 3},  {"datetime", 4}, {"decimal", 5},  {"float", 5}, {"", 5},
   };
   TqvResTableInfo table;
   TqvResRecordInfo &c = table.AddColumn();

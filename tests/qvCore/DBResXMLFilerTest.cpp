@@ -127,18 +127,19 @@ public:
 
 TEST(DBResXMLFiler, EmptyTableIsWrittenWithEmptySections) {
   TqvResTableInfo table;
-  const std::string expected = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
-                               "<QV NAME=\"QV\" DISPLAYNAME=\"QV DEFINE FILE\" TYPE=\"DB\" VERSION=\"1.0\">\r\n"
-                               "  <TABLE NAME=\"\" RESINDEX=\"0\" DISPLAYNAME=\"\" HEADERSIGN=\"QV File\" "
-                               "ITEMCOUNT=\"0\" INDEXCOUNT=\"0\" CONSTRAINTCOUNT=\"0\" VALID=\"0\" PKNAME=\"\" "
-                               "PK=\"\" VERSION=\"\" CREATESIGN=\"\" CREATETIME=\"\" LASTUPDATETIME=\"\" "
-                               "LASTUPDATESIGN=\"\">\r\n"
-                               "    <ROWS/>\r\n"
-                               "    <TABLEINDEXS/>\r\n"
-                               "    <TABLECONSTRAINTS/>\r\n"
-                               "  </TABLE>\r\n"
-                               "  <HISTORY/>\r\n"
-                               "</QV>\r\n";
+  const std::string expected =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+      "<QV NAME=\"QV\" DISPLAYNAME=\"QV DEFINE FILE\" TYPE=\"DB\" VERSION=\"1.0\">\r\n"
+      "  <TABLE NAME=\"\" RESINDEX=\"0\" DISPLAYNAME=\"\" HEADERSIGN=\"QV File\" "
+      "ITEMCOUNT=\"0\" INDEXCOUNT=\"0\" CONSTRAINTCOUNT=\"0\" VALID=\"0\" PKNAME=\"\" "
+      "PK=\"\" VERSION=\"\" CREATESIGN=\"\" CREATETIME=\"\" LASTUPDATETIME=\"\" "
+      "LASTUPDATESIGN=\"\">\r\n"
+      "    <ROWS/>\r\n"
+      "    <TABLEINDEXS/>\r\n"
+      "    <TABLECONSTRAINTS/>\r\n"
+      "  </TABLE>\r\n"
+      "  <HISTORY/>\r\n"
+      "</QV>\r\n";
   EXPECT_EQ(writeTable(table), expected);
 }
 
@@ -149,13 +150,14 @@ TEST(DBResXMLFiler, RowsAreWrittenWithAttributesInOrder) {
   c.SetName("ID");
   c.Default = "'a\"b'";
   const std::string text = writeTable(table);
-  EXPECT_NE(text.find("    <ROWS>\r\n      <ROW VALID=\"1\" NAME=\"ID\" DISPLAYNAME=\"ID\" ISPK=\"0\" INDEX=\"0\" "
-                      "TYPENAME=\"\" PRECISION=\"-1\" SCALE=\"-1\" LENGTH=\"-1\" ALLOWNULL=\"1\" IDENTITY=\"0\" "
-                      "VISIBLE=\"1\" DEFAULT=\"'a&#34;b'\" REMARK=\"\" OLDCOLUMNNAME=\"\" DISPLAYWIDTH=\"-1\" "
-                      "PICKLIST=\"\" SOURCE=\"\" SOURCEITEMS=\"\" DESTITEMS=\"\" RESERVED1=\"\" RESERVED2=\"\" "
-                      "RESERVED3=\"\" RESERVED4=\"\" RESERVED5=\"\" RESERVED6=\"\" RESERVED7=\"\"/>\r\n"
-                      "    </ROWS>\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("    <ROWS>\r\n      <ROW VALID=\"1\" NAME=\"ID\" DISPLAYNAME=\"ID\" ISPK=\"0\" INDEX=\"0\" "
+                "TYPENAME=\"\" PRECISION=\"-1\" SCALE=\"-1\" LENGTH=\"-1\" ALLOWNULL=\"1\" IDENTITY=\"0\" "
+                "VISIBLE=\"1\" DEFAULT=\"'a&#34;b'\" REMARK=\"\" OLDCOLUMNNAME=\"\" DISPLAYWIDTH=\"-1\" "
+                "PICKLIST=\"\" SOURCE=\"\" SOURCEITEMS=\"\" DESTITEMS=\"\" RESERVED1=\"\" RESERVED2=\"\" "
+                "RESERVED3=\"\" RESERVED4=\"\" RESERVED5=\"\" RESERVED6=\"\" RESERVED7=\"\"/>\r\n"
+                "    </ROWS>\r\n"),
+      std::string::npos)
       << text;
 }
 
@@ -301,18 +303,19 @@ TEST(DBResXMLFiler, BooleanReading) {
     bool isPk;      // default false
   };
   const Case cases[] = {
-      {"1", true, true},         {"0", false, false},     {"2", true, true},        {"-1", true, true},
-      {"True", true, true},      {"true", true, true},    {"TRUE", true, true},     {"False", false, false},
-      {"fAlSe", false, false},   {"yes", true, false},    {"no", true, false},      {"", true, false},
-      {"1.5", true, true},       {"0.0", false, false},   {"$10", true, true},      {"$0", false, false},
-      {" 1", true, true},        {"T", true, false},
+      {"1", true, true},       {"0", false, false},   {"2", true, true},    {"-1", true, true},
+      {"True", true, true},    {"true", true, true},  {"TRUE", true, true}, {"False", false, false},
+      {"fAlSe", false, false}, {"yes", true, false},  {"no", true, false},  {"", true, false},
+      {"1.5", true, true},     {"0.0", false, false}, {"$10", true, true},  {"$0", false, false},
+      {" 1", true, true},      {"T", true, false},
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.text);
     TqvResTableInfo table;
     const std::string v = k.text;
-    readTable(file("ITEMCOUNT=\"1\"", "<ROWS><ROW NAME=\"C\" ISPK=\"" + v + "\" ALLOWNULL=\"" + v + "\"/></ROWS>"),
-              table);
+    readTable(
+        file("ITEMCOUNT=\"1\"", "<ROWS><ROW NAME=\"C\" ISPK=\"" + v + "\" ALLOWNULL=\"" + v + "\"/></ROWS>"),
+        table);
     EXPECT_EQ(table.Column(0).AllowNull, k.allowNull);
     EXPECT_EQ(table.Column(0).IsPk, k.isPk);
   }
@@ -325,15 +328,24 @@ TEST(DBResXMLFiler, IntegerReading) {
     int resIndex; // default 0
   };
   const Case cases[] = {
-      {"12", 12, 12},        {"-3", -3, -3},  {"+7", 7, 7},          {"$1F", 31, 31}, {"abc", -1, 0},
-      {"", -1, 0},           {"1.5", -1, 0},  {"99999999999", -1, 0}, {"2147483647", 2147483647, 2147483647},
-      {"-2147483648", INT32_MIN, INT32_MIN}, {"12x", -1, 0},
+      {"12", 12, 12},
+      {"-3", -3, -3},
+      {"+7", 7, 7},
+      {"$1F", 31, 31},
+      {"abc", -1, 0},
+      {"", -1, 0},
+      {"1.5", -1, 0},
+      {"99999999999", -1, 0},
+      {"2147483647", 2147483647, 2147483647},
+      {"-2147483648", INT32_MIN, INT32_MIN},
+      {"12x", -1, 0},
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.text);
     TqvResTableInfo table;
     const std::string v = k.text;
-    readTable(file("RESINDEX=\"" + v + "\" ITEMCOUNT=\"1\"", "<ROWS><ROW LENGTH=\"" + v + "\"/></ROWS>"), table);
+    readTable(file("RESINDEX=\"" + v + "\" ITEMCOUNT=\"1\"", "<ROWS><ROW LENGTH=\"" + v + "\"/></ROWS>"),
+              table);
     EXPECT_EQ(table.Column(0).Length, k.length);
     EXPECT_EQ(table.Header().ResIndex, k.resIndex);
   }
@@ -368,15 +380,17 @@ TEST(DBResXMLFiler, AttributeTextOfOtherShapesReadsAsTheXMLItemReadsIt) {
 
 TEST(DBResXMLFiler, RootNameIsComparedIgnoringCase) {
   TqvResTableInfo table;
-  readTable("<?xml version=\"1.0\"?><qv><TABLE NAME=\"T\" ITEMCOUNT=\"1\"><ROWS><ROW NAME=\"A\"/></ROWS></TABLE></qv>",
+  readTable("<?xml version=\"1.0\"?><qv><TABLE NAME=\"T\" ITEMCOUNT=\"1\"><ROWS><ROW "
+            "NAME=\"A\"/></ROWS></TABLE></qv>",
             table);
   EXPECT_EQ(table.Header().Name, "T");
   EXPECT_EQ(table.ColumnCount(), 1);
 
   TqvResTableInfo other;
   other.Reset("Keep");
-  EXPECT_NO_THROW(readTable(
-      "<?xml version=\"1.0\"?><QX><TABLE NAME=\"T\" ITEMCOUNT=\"1\"><ROWS><ROW NAME=\"A\"/></ROWS></TABLE></QX>", other));
+  EXPECT_NO_THROW(readTable("<?xml version=\"1.0\"?><QX><TABLE NAME=\"T\" ITEMCOUNT=\"1\"><ROWS><ROW "
+                            "NAME=\"A\"/></ROWS></TABLE></QX>",
+                            other));
   EXPECT_EQ(other.Header().Name, "Keep");
   EXPECT_EQ(other.ColumnCount(), 0);
 }
@@ -392,7 +406,8 @@ TEST(DBResXMLFiler, CountChecks) {
   const Case cases[] = {
       {"more rows than ITEMCOUNT", "NAME=\"T\" ITEMCOUNT=\"2\"",
        "<ROWS><ROW NAME=\"A\"/><ROW NAME=\"B\"/><ROW NAME=\"C\"/></ROWS>", true, 0, 0, 0},
-      {"fewer rows than ITEMCOUNT", "NAME=\"T\" ITEMCOUNT=\"2\"", "<ROWS><ROW NAME=\"A\"/></ROWS>", true, 0, 0, 0},
+      {"fewer rows than ITEMCOUNT", "NAME=\"T\" ITEMCOUNT=\"2\"", "<ROWS><ROW NAME=\"A\"/></ROWS>", true, 0,
+       0, 0},
       {"missing section", "NAME=\"T\" ITEMCOUNT=\"1\"", "", true, 0, 0, 0},
       {"index count wrong after columns", "NAME=\"T\" ITEMCOUNT=\"1\" INDEXCOUNT=\"2\"",
        "<ROWS><ROW NAME=\"A\"/></ROWS><TABLEINDEXS><INDEX/></TABLEINDEXS>", true, 1, 0, 0},
@@ -427,9 +442,10 @@ TEST(DBResXMLFiler, CountChecks) {
 
 TEST(DBResXMLFiler, MalformedFilesFailWithoutChangingTheTable) {
   const std::string cases[] = {
-      "<QV><TABLE NAME=\"T\"/></QV>",                                         // no declaration
-      "<?xml version=\"1.0\"?><QV><TABLE NAME=\"T\" ITEMCOUNT=\"1\"><ROWS><ROW NAME=\"A\"/></ROWS></TABLE></QX>",
-      "<?xml version=\"1.0\"?><QV><TABLE NAME=\"T\"",                         // end inside a tag
+      "<QV><TABLE NAME=\"T\"/></QV>", // no declaration
+      "<?xml version=\"1.0\"?><QV><TABLE NAME=\"T\" ITEMCOUNT=\"1\"><ROWS><ROW "
+      "NAME=\"A\"/></ROWS></TABLE></QX>",
+      "<?xml version=\"1.0\"?><QV><TABLE NAME=\"T\"", // end inside a tag
   };
   for (const std::string &bytes : cases) {
     SCOPED_TRACE(bytes);
@@ -484,4 +500,47 @@ TEST(DBResXMLFiler, FilerSavesAndLoadsFiles) {
   TqvDBResXMLFiler(untouched).LoadPath((dir / "missing.qv").string());
   TqvDBResXMLFiler(untouched).LoadPath("   ");
   EXPECT_EQ(untouched.Header().Name, "U");
+}
+
+TEST(DBResXMLFiler, ValuesOfEveryLengthAndEscapePositionRoundTrip) {
+  // Values are scanned eight bytes at a time; every length and every place of a character
+  // that needs escaping, in the middle of the attribute text and at its very end.
+  TqvResTableInfo source;
+  source.Reset("T");
+  std::vector<std::string> values;
+  for (std::size_t length = 0; length <= 20; ++length)
+    for (std::size_t at = 0; at <= length; ++at) {
+      std::string v(length, 'x');
+      if (at < length)
+        v[at] = "&\"<>\n"[at % 5];
+      values.push_back(v);
+    }
+  for (const std::string &v : values) {
+    TqvResRecordInfo &c = source.AddColumn();
+    c.SetName("C");
+    c.Default = v;
+    c.Reserved7 = v;
+  }
+  const std::string bytes = writeTable(source);
+  TqvResTableInfo table;
+  readTable(bytes, table);
+  ASSERT_EQ(table.ColumnCount(), static_cast<int>(values.size()));
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    EXPECT_EQ(table.Column(static_cast<int>(i)).Default, values[i]);
+    EXPECT_EQ(table.Column(static_cast<int>(i)).Reserved7, values[i]);
+  }
+  EXPECT_EQ(writeTable(table), bytes);
+}
+
+TEST(DBResXMLFiler, MissingTableElementReadsAsOneWithoutAttributes) {
+  TqvResTableInfo table;
+  table.Reset("Old");
+  table.Header().HeaderSign = "QV File";
+  table.Header().Valid = false;
+  readTable("<?xml version=\"1.0\"?>\r\n<QV><HISTORY/></QV>", table);
+  EXPECT_EQ(table.Header().Name, "");
+  EXPECT_EQ(table.Header().DisplayName, "");
+  EXPECT_EQ(table.Header().HeaderSign, "");
+  EXPECT_TRUE(table.Header().Valid);
+  EXPECT_EQ(table.ColumnCount(), 0);
 }

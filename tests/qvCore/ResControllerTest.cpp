@@ -147,11 +147,8 @@ TEST(ResSet, ReleaseRemembersTheSchemeAsDefaultWithAutoSave) {
     std::string expected;
   };
   const Case cases[] = {
-      {"S1", "", true, "S1"},
-      {"S1", "S0", true, "S1"},
-      {"S1", "S0", false, "S0"},
-      {"", "S0", true, "S0"},
-      {"S1", "S1", true, "S1"},
+      {"S1", "", true, "S1"}, {"S1", "S0", true, "S1"}, {"S1", "S0", false, "S0"},
+      {"", "S0", true, "S0"}, {"S1", "S1", true, "S1"},
   };
   for (const Case &c : cases) {
     RecordingSet set;
@@ -180,7 +177,9 @@ public:
   std::unique_ptr<TqvResFiler> CreateFiler(TqvResInfo &res) override {
     return std::make_unique<TqvDBResXMLFiler>(res);
   }
-  std::unique_ptr<TqvResControllerInfo> CreateInfo() override { return std::make_unique<RecordingInfo>(this); }
+  std::unique_ptr<TqvResControllerInfo> CreateInfo() override {
+    return std::make_unique<RecordingInfo>(this);
+  }
   TqvResTableInfo &Table() { return static_cast<TqvResTableInfo &>(ResInfo()); }
   RecordingSet &Set() { return static_cast<RecordingInfo &>(Info()).Set(); }
 };

@@ -20,7 +20,9 @@ std::string int32(std::int32_t n) {
   return s;
 }
 
-std::string str(const std::string &text) { return int32(static_cast<std::int32_t>(text.size())) + text; }
+std::string str(const std::string &text) {
+  return int32(static_cast<std::int32_t>(text.size())) + text;
+}
 
 } // namespace
 
@@ -30,7 +32,8 @@ TEST(ResFiler, BinaryLayoutAndRoundTrip) {
   res.Add().SetName("BC");
   TqvMemoryStream stream;
   NameFiler(res).SaveStream(stream);
-  const std::string expected = str("QV File") + int32(2) + std::string(1, '\0') + str("A") + std::string(1, '\0') + str("BC");
+  const std::string expected =
+      str("QV File") + int32(2) + std::string(1, '\0') + str("A") + std::string(1, '\0') + str("BC");
   EXPECT_EQ(stream.DataString(), expected);
 
   TqvResInfo copy;

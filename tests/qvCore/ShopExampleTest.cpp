@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string shopFolder() { return (testsupport::sourceDir() / "examples" / "shop").string(); }
+std::string shopFolder() {
+  return (testsupport::sourceDir() / "examples" / "shop").string();
+}
 
 std::map<std::string, std::unique_ptr<TqvResTableInfo>> loadShop() {
   TqvStringArray files;
@@ -29,7 +31,9 @@ std::map<std::string, std::unique_ptr<TqvResTableInfo>> loadShop() {
 }
 
 // The columns of a merged key list ("a,b").
-TqvStringArray keyColumns(const std::string &list) { return SplitText(list, ","); }
+TqvStringArray keyColumns(const std::string &list) {
+  return SplitText(list, ",");
+}
 
 } // namespace
 

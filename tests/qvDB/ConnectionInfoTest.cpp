@@ -17,19 +17,23 @@ struct BuildCase {
 
 const BuildCase buildCases[] = {
     {dbtSQLServer, "srv", "shop", "sa", "pw",
-     "Provider=SQLOLEDB;User ID=sa;Password=pw;Data Source=srv;Initial Catalog=shop;Persist Security Info=True"},
+     "Provider=SQLOLEDB;User ID=sa;Password=pw;Data Source=srv;Initial Catalog=shop;Persist Security "
+     "Info=True"},
     {dbtUnknown, "srv", "shop", "u", "p",
      "Provider=;User ID=u;Password=p;Data Source=srv;Initial Catalog=shop;Persist Security Info=True"},
     {dbtOracle, "orahost", "orcl", "scott", "tiger",
-     "Provider=OraOLEDB.Oracle;User ID=scott;Password=tiger;Data Source=orahost/orcl;Persist Security Info=True"},
+     "Provider=OraOLEDB.Oracle;User ID=scott;Password=tiger;Data Source=orahost/orcl;Persist Security "
+     "Info=True"},
     {dbtOracle, "orahost", "", "scott", "tiger",
      "Provider=OraOLEDB.Oracle;User ID=scott;Password=tiger;Data Source=orahost;Persist Security Info=True"},
     {dbtOracle, "", "orcl", "scott", "",
      "Provider=OraOLEDB.Oracle;User ID=scott;Password=;Data Source=orcl;Persist Security Info=True"},
     {dbtAccess, "ignored", "  /data/shop.mdb ", "Admin", "",
-     "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Password=;Data Source=/data/shop.mdb;Persist Security Info=True"},
+     "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Password=;Data Source=/data/shop.mdb;Persist Security "
+     "Info=True"},
     {dbtAccess, "", "$/Data/shop.mdb", "Admin", "",
-     "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Password=;Data Source=$APP/Data/shop.mdb;Persist Security Info=True"},
+     "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Password=;Data Source=$APP/Data/shop.mdb;Persist "
+     "Security Info=True"},
     {dbtSQLAnyWhere, "ignored", "/db/shop.db", "dba", "sql",
      "Provider=SAOLEDB;User ID=dba;Password=sql;Initial Catalog=/db/shop.db;Persist Security Info=True"},
     {dbtMySQL, "localhost", "shop", "root", "pw",
@@ -37,10 +41,12 @@ const BuildCase buildCases[] = {
     {dbtMySQL, "LocalHost", "shop", "root", "",
      "DRIVER={MySQL Connector/ODBC v5}; SERVER=LocalHost; DATABASE=shop; UID=root; PWD=; OPTION=3;"},
     {dbtMySQL, "db.example.org", "shop", "root", "pw",
-     "DRIVER={MySQL Connector/ODBC v5}; SERVER=db.example.org; DATABASE=shop; UID=root; PWD=pw; OPTION=3;PORT=3306; "},
+     "DRIVER={MySQL Connector/ODBC v5}; SERVER=db.example.org; DATABASE=shop; UID=root; PWD=pw; "
+     "OPTION=3;PORT=3306; "},
     // A value that would end its item early is quoted, so that it reads back whole.
     {dbtSQLServer, "srv", "shop", "sa", "a;b\"c",
-     "Provider=SQLOLEDB;User ID=sa;Password=\"a;b\"\"c\";Data Source=srv;Initial Catalog=shop;Persist Security Info=True"},
+     "Provider=SQLOLEDB;User ID=sa;Password=\"a;b\"\"c\";Data Source=srv;Initial Catalog=shop;Persist "
+     "Security Info=True"},
     {dbtMySQL, "localhost", "shop", "root", "x;y",
      "DRIVER={MySQL Connector/ODBC v5}; SERVER=localhost; DATABASE=shop; UID=root; PWD=\"x;y\"; OPTION=3;"},
     // So is one whose quote follows a tab (readers skip tabs before a quote), and one starting
@@ -89,11 +95,16 @@ TEST(ConnectionInfo, RecognisesProviders) {
     const char *provider;
     TqvDBType type;
   };
-  const Case cases[] = {{"MSDASQL", dbtSQLServer},        {"MSDASQL.1", dbtSQLServer},
-                        {"SQLOLEDB.1", dbtSQLServer},     {"oraoledb.oracle", dbtOracle},
-                        {"MSDAORA", dbtOracle},           {"Microsoft.Jet.OLEDB.4.0", dbtAccess},
-                        {"{MySQL Connector/ODBC v5}", dbtMySQL}, {"MySQL ODBC 8.0 Unicode Driver", dbtMySQL},
-                        {"SAOLEDB.11", dbtSQLAnyWhere},   {"", dbtUnknown},
+  const Case cases[] = {{"MSDASQL", dbtSQLServer},
+                        {"MSDASQL.1", dbtSQLServer},
+                        {"SQLOLEDB.1", dbtSQLServer},
+                        {"oraoledb.oracle", dbtOracle},
+                        {"MSDAORA", dbtOracle},
+                        {"Microsoft.Jet.OLEDB.4.0", dbtAccess},
+                        {"{MySQL Connector/ODBC v5}", dbtMySQL},
+                        {"MySQL ODBC 8.0 Unicode Driver", dbtMySQL},
+                        {"SAOLEDB.11", dbtSQLAnyWhere},
+                        {"", dbtUnknown},
                         {"MariaDB Unicode", dbtUnknown}};
   for (const auto &c : cases)
     EXPECT_EQ(TqvDBInfo::TypeOfProvider(c.provider), c.type) << c.provider;
@@ -114,11 +125,12 @@ TEST(ConnectionInfo, ReadsValuesAsTheStoredStringsHoldThem) {
       {"DRIVER={MySQL Connector/ODBC v5}; SERVER=db1; DATABASE=shop; UID=root; PWD=pw; OPTION=3;",
        "{MySQL Connector/ODBC v5}", "MySQL", "root", "pw", "db1", "shop"},
       // The ODBC provider wrapping a MySQL driver string in its extended properties.
-      {"Provider=MSDASQL.1;Extended Properties=\"DRIVER={MySQL ODBC 5.1 Driver};SERVER=h;DATABASE=d;UID=u;PWD=p\"",
+      {"Provider=MSDASQL.1;Extended Properties=\"DRIVER={MySQL ODBC 5.1 "
+       "Driver};SERVER=h;DATABASE=d;UID=u;PWD=p\"",
        "{MySQL ODBC 5.1 Driver}", "MySQL", "u", "p", "h", "d"},
       // Keys are found ignoring case; a quoted value keeps its ";".
-      {"provider=sqloledb;user id=sa;password=\"x;y\";data source=s;initial catalog=c", "sqloledb", "SQLServer",
-       "sa", "x;y", "s", "c"},
+      {"provider=sqloledb;user id=sa;password=\"x;y\";data source=s;initial catalog=c", "sqloledb",
+       "SQLServer", "sa", "x;y", "s", "c"},
       // An unclosed quote runs to the end of the text.
       {"Provider=SQLOLEDB;Initial Catalog=c;Password=\"open", "SQLOLEDB", "SQLServer", "", "open", "", "c"},
       // "Password=" is found as the tail of Jet's database password key when that comes first.
@@ -178,7 +190,8 @@ TEST(ConnectionInfo, DatabaseFileNames) {
   EXPECT_EQ(TqvSQLServerConnectionInfo::Instance().DatabaseFileName("/d", "Shop"), "/d/Shop_Data.mdf");
   EXPECT_EQ(TqvOracleConnectionInfo::Instance().DatabaseFileName("/d/", "APP"), "/d/APP.dbf");
   EXPECT_EQ(TqvAccessConnectionInfo::Instance().DatabaseFileName("/d", "Shop"), "/d/Shop.mdb");
-  EXPECT_EQ(TqvSQLAnyWhereConnectionInfo::Instance().DatabaseFileName(dir.str(), "Shop"), dir.str() + "/Shop.db");
+  EXPECT_EQ(TqvSQLAnyWhereConnectionInfo::Instance().DatabaseFileName(dir.str(), "Shop"),
+            dir.str() + "/Shop.db");
   EXPECT_EQ(TqvSQLAnyWhereConnectionInfo::Instance().DatabaseFileName(dir.str() + "/missing", "Shop"), "");
   EXPECT_EQ(TqvMySQLConnectionInfo::Instance().DatabaseFileName("/d", "Shop"), "");
   EXPECT_EQ(TqvCustomConnectionInfo::Instance().DatabaseFileName("/d", "Shop"), "");

@@ -1,0 +1,11 @@
+#include "Commands.h"
+
+namespace cli {
+
+std::span<const Command> Commands() {
+  static const Command commands[] = {TablesCommand, ScriptCommand,     BuildCommand,
+                                     SyncCommand,   CopyColumnCommand, SchemesCommand};
+  return commands;
+}
+
+} // namespace cli

@@ -1,0 +1,126 @@
+// morwen-cli script, run as a program on the sample folder and on broken input.
+#include "support/CliRun.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::CliRun;
+using testsupport::runCli;
+
+std::string shop() {
+  return (testsupport::sourceDir() / "examples" / "shop").string();
+}
+
+const char *const shopTables[] = {"Addresses", "Categories",       "Customers", "OrderLines", "Orders",
+                                  "Payments",  "ProductSuppliers", "Products",  "Suppliers"};
+
+std::size_t count(const std::string &text, const std::string &part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++n;
+  return n;
+}
+
+} // namespace
+
+TEST(CliScript, WritesTheShopForEveryEngine) {
+  const std::pair<const char *, const char *> engines[] = {
+      {"SQLServer", "CREATE TABLE [Orders] ("},
+      {"oracle", "CREATE TABLE \"ORDERS\" ("},
+      {"ACCESS", "CREATE TABLE [Orders] ("},
+      {"SQLAnyWhere", "CREATE TABLE Orders ("},
+      {"mysql", "CREATE TABLE Orders (OrderId BIGINT  NOT NULL,"}};
+  for (const auto &[engine, create] : engines) {
+    const CliRun run = runCli({"script", "--engine", engine, "--folder", shop()});
+    ASSERT_EQ(run.status, 0) << engine << ": " << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find(create), std::string::npos) << engine;
+    EXPECT_EQ(run.out.rfind("--[Addresses];\r\nCREATE TABLE ", 0), 0u) << engine;
+    // Every table appears twice: once with its body, once with its foreign keys.
+    for (const char *table : shopTables)
+      EXPECT_EQ(count(run.out, std::string("--[") + table + "];\r\n"), 2u) << engine << " " << table;
+    // Every table is created before the first foreign key is added.
+    EXPECT_LT(run.out.rfind("CREATE TABLE"), run.out.find("FOREIGN KEY")) << engine;
+    // Each comment line is a statement piece of its own.
+    EXPECT_EQ(run.out.find(")\r\n--["), std::string::npos) << engine;
+    EXPECT_EQ(count(run.out, "--[No Update];"), 2u) << engine; // Customers and Suppliers own no foreign key
+  }
+}
+
+TEST(CliScript, OutputFileAndTableSelection) {
+  testsupport::TempDir dir;
+  const auto file = dir / "shop.sql";
+  const CliRun toFile = runCli({"script", "--engine=MySQL", "--folder", shop(), "--output", file.string()});
+  ASSERT_EQ(toFile.status, 0) << toFile.err;
+  EXPECT_EQ(toFile.out, "");
+  const CliRun toStdout = runCli({"script", "--engine", "MySQL", "--folder", shop()});
+  EXPECT_EQ(testsupport::readFile(file), toStdout.out);
+  // Written through a temporary file that is gone afterwards.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+  const CliRun some = runCli(
+      {"script", "--engine", "SQLServer", "--folder", shop(), "--table", "orders", "--table", "Customers"});
+  ASSERT_EQ(some.status, 0) << some.err;
+  EXPECT_EQ(count(some.out, "--[Customers];"), 2u);
+  EXPECT_EQ(count(some.out, "--[Orders];"), 2u);
+  EXPECT_LT(some.out.find("--[Customers];"), some.out.find("--[Orders];"));
+  EXPECT_EQ(some.out.find("Products"), std::string::npos);
+}
+
+TEST(CliScript, FailuresSayWhatIsWrong) {
+  testsupport::TempDir dir;
+  const CliRun unknownEngine = runCli({"script", "--engine", "Postgres", "--folder", shop()});
+  EXPECT_EQ(unknownEngine.status, 2);
+  EXPECT_EQ(unknownEngine.out, "");
+  EXPECT_EQ(unknownEngine.err,
+            "morwen-cli script: unknown engine 'Postgres' (known: Access, SQLServer, Oracle, "
+            "MySQL, SQLAnyWhere)\n");
+
+  const CliRun noFolder = runCli({"script", "--engine", "MySQL", "--folder", (dir / "nope").string()});
+  EXPECT_EQ(noFolder.status, 1);
+  EXPECT_EQ(noFolder.err, "morwen-cli script: folder '" + (dir / "nope").string() + "' does not exist\n");
+
+  testsupport::writeFile(dir / "defs" / "Good.qv",
+                         testsupport::readFile(std::filesystem::path(shop()) / "Orders.qv"));
+  testsupport::writeFile(dir / "defs" / "Bad.qv", "<?xml version=\"1.0\"?><QV><TABLE NAME=\"Bad\"");
+  const auto output = dir / "out.sql";
+  const CliRun badFile = runCli(
+      {"script", "--engine", "MySQL", "--folder", (dir / "defs").string(), "--output", output.string()});
+  EXPECT_EQ(badFile.status, 1);
+  EXPECT_EQ(badFile.err, "morwen-cli script: cannot read definition file '" +
+                             (dir / "defs" / "Bad.qv").string() + "': Invalid file format\n");
+  EXPECT_FALSE(std::filesystem::exists(output));
+
+  const CliRun unknownTable =
+      runCli({"script", "--engine", "MySQL", "--folder", (dir / "defs").string(), "--table", "Nope"});
+  EXPECT_EQ(unknownTable.status, 1);
+  EXPECT_NE(unknownTable.err.find("no definition file in '" + (dir / "defs").string() + "' for table Nope"),
+            std::string::npos);
+
+  const CliRun noEngine = runCli({"script", "--folder", shop()});
+  EXPECT_EQ(noEngine.status, 2);
+  EXPECT_EQ(noEngine.err, "morwen-cli script: missing option '--engine' (see morwen-cli script --help)\n");
+
+  const CliRun stray = runCli({"script", "--engine", "MySQL", "--folder", shop(), "extra"});
+  EXPECT_EQ(stray.status, 2);
+  EXPECT_NE(stray.err.find("unexpected argument 'extra'"), std::string::npos);
+
+  EXPECT_EQ(runCli({"frobnicate"}).status, 2);
+}
+
+TEST(CliScript, HelpDescribesTheCommand) {
+  const CliRun help = runCli({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char *text :
+       {"script", "--engine NAME", "--folder DIR", "--table NAME", "--output FILE", "SQLAnyWhere"})
+    EXPECT_NE(help.out.find(text), std::string::npos) << text;
+  const CliRun commandHelp = runCli({"script", "--help"});
+  EXPECT_EQ(commandHelp.status, 0);
+  EXPECT_EQ(commandHelp.out.rfind("Usage: morwen-cli script --engine NAME --folder DIR", 0), 0u);
+}
