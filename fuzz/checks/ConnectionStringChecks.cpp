@@ -234,11 +234,12 @@ void CheckODBCConnectionString(std::string_view input) {
 
   checkMasked(out);
 
-  // Every value of the translation is a value of the input, exactly.
+  // Every value of the translation is a value of the input, exactly (but the character set
+  // that MySQL connections are given when they name none).
   std::set<std::string> values;
   collectValues(s, values);
   for (std::size_t i = !strict.empty() && strict[0].Key == "DRIVER" ? 1 : 0; i < strict.size(); ++i)
-    FUZZ_EXPECT(values.count(strict[i].Value) > 0, "the translation invents the value " + Show(strict[i].Value) +
+    FUZZ_EXPECT(values.count(strict[i].Value) > 0 || (strict[i].Key == "CHARSET" && strict[i].Value == "utf8mb4"), "the translation invents the value " + Show(strict[i].Value) +
                                                   " for " + Show(strict[i].Key) + " from " + Show(s));
 }
 
