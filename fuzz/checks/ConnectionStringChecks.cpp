@@ -219,9 +219,14 @@ void CheckODBCConnectionString(std::string_view input) {
            "unexpected translation error: " + message);
     return;
   }
+  // Every value of the translation is a value of the input, exactly (but the character set
+  // that MySQL connections are given when they name none).
+  std::set<std::string> values;
+  collectValues(s, values);
   const auto ours = ParseConnectionItems(out);
-  if ((ours.empty() || !SameText(ours[0].Key, "DRIVER")) && s.find(out) != std::string::npos)
-    return; // a string naming neither a provider nor a driver: passed on as it is
+  if ((ours.empty() || !SameText(ours[0].Key, "DRIVER")) && (out == s || values.count(out)))
+    return; // a string naming neither a provider nor a driver (also one wrapped in extended
+            // properties): passed on as it is
 
   bool wellFormed = false;
   const auto strict = parseODBC(out, wellFormed);
@@ -234,10 +239,6 @@ void CheckODBCConnectionString(std::string_view input) {
 
   checkMasked(out);
 
-  // Every value of the translation is a value of the input, exactly (but the character set
-  // that MySQL connections are given when they name none).
-  std::set<std::string> values;
-  collectValues(s, values);
   for (std::size_t i = !strict.empty() && strict[0].Key == "DRIVER" ? 1 : 0; i < strict.size(); ++i)
     FUZZ_EXPECT(values.count(strict[i].Value) > 0 || (strict[i].Key == "CHARSET" && strict[i].Value == "utf8mb4"), "the translation invents the value " + Show(strict[i].Value) +
                                                   " for " + Show(strict[i].Key) + " from " + Show(s));
