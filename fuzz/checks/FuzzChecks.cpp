@@ -116,6 +116,7 @@ const std::vector<FuzzTarget> &AllTargets() {
       {"row_file", CheckRowFile},
       {"connection_value", CheckConnectionValue},
       {"odbc_connection_string", CheckODBCConnectionString},
+      {"cipher", CheckCipher},
   };
   return targets;
 }

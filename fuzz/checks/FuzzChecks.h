@@ -56,6 +56,10 @@ void CheckConnectionValue(std::string_view input);
 // password masking covers every password item.
 void CheckODBCConnectionString(std::string_view input);
 
+// The string cipher of stored connection strings: any stored text decrypts without failing;
+// encrypt -> decrypt gives the plain text back.
+void CheckCipher(std::string_view input);
+
 // Every target, in a fixed order.
 const std::vector<FuzzTarget> &AllTargets();
 const FuzzTarget *FindTarget(std::string_view name);
