@@ -6,6 +6,8 @@
 //   Read/*    file to filled TqvResTableInfo (ours) or to DOM (pugixml), files read from disk
 //   Parse/*   the same from bytes already in memory; OursXMLOnly builds our element tree
 //             without filling a table
+//   Build/InMemory  the same tables built from values at hand, without any file: the part of
+//             reading that the definition model itself costs
 //   Write/*   TqvResTableInfo to bytes in memory, and to files (temporary file, fsync, rename)
 #include "qvCore/qvDBResXMLFiler.h"
 #include "qvCore/qvStreams.h"
@@ -207,6 +209,72 @@ void Parse_Pugixml(benchmark::State &state) {
   finish(state);
 }
 
+// The floor of reading: the same tables built in memory from values already at hand, the way
+// a reader builds them (new rows, the name through the rename rule, every stored field).
+void Build_InMemory(benchmark::State &state) {
+  for (auto _ : state) {
+    for (const auto &source : corpus->tables) {
+      TqvResTableInfo table;
+      const TqvResTableHeaderInfo &from = source->Header();
+      TqvResTableHeaderInfo &h = table.Header();
+      h.SetName(from.Name);
+      h.ResIndex = from.ResIndex;
+      h.DisplayName = from.DisplayName;
+      h.HeaderSign = from.HeaderSign;
+      h.LoadedIndexCount = source->IndexCount();
+      h.LoadedConstraintCount = source->ConstraintCount();
+      h.Valid = from.Valid;
+      h.PkName = from.PkName;
+      h.Pk = from.Pk;
+      h.Version = from.Version;
+      h.CreateSign = from.CreateSign;
+      h.CreateTime = from.CreateTime;
+      h.LastUpdateTime = from.LastUpdateTime;
+      h.LastUpdateSign = from.LastUpdateSign;
+      table.Columns().Reserve(source->ColumnCount());
+      for (int i = 0; i < source->ColumnCount(); ++i) {
+        const TqvResRecordInfo &c = source->Column(i);
+        TqvResRecordInfo &r = table.AddColumn();
+        r.Valid = c.Valid;
+        r.SetName(c.Name);
+        r.DisplayName = c.DisplayName;
+        r.IsPk = c.IsPk;
+        r.Index = c.Index;
+        r.TypeName = c.TypeName;
+        r.Precision = c.Precision;
+        r.Scale = c.Scale;
+        r.Length = c.Length;
+        r.AllowNull = c.AllowNull;
+        r.Identity = c.Identity;
+        r.Visible = c.Visible;
+        r.Default = c.Default;
+        r.Remark = c.Remark;
+        r.OldColumnName = c.OldColumnName;
+        r.DisplayWidth = c.DisplayWidth;
+        r.PickList = c.PickList;
+        r.Source = c.Source;
+        r.SourceItems = c.SourceItems;
+        r.DestItems = c.DestItems;
+        r.Reserved1 = c.Reserved1;
+        r.Reserved2 = c.Reserved2;
+        r.Reserved3 = c.Reserved3;
+        r.Reserved4 = c.Reserved4;
+        r.Reserved5 = c.Reserved5;
+        r.Reserved6 = c.Reserved6;
+        r.Reserved7 = c.Reserved7;
+      }
+      table.Indexes().Reserve(source->IndexCount());
+      for (int i = 0; i < source->IndexCount(); ++i)
+        table.AddIndexRow().Assign(source->IndexRow(i), true, false);
+      table.Constraints().Reserve(source->ConstraintCount());
+      for (int i = 0; i < source->ConstraintCount(); ++i)
+        table.AddConstraintRow().Assign(source->ConstraintRow(i), true, false);
+      benchmark::DoNotOptimize(table.ColumnCount());
+    }
+  }
+  finish(state);
+}
+
 void Write_OursToMemory(benchmark::State &state) {
   for (auto _ : state) {
     for (const auto &table : corpus->tables) {
@@ -242,6 +310,7 @@ int main(int argc, char **argv) {
   benchmark::RegisterBenchmark("Parse/Ours", Parse_Ours)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Parse/OursXMLOnly", Parse_OursXMLOnly)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Parse/Pugixml", Parse_Pugixml)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Build/InMemory", Build_InMemory)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Write/OursToMemory", Write_OursToMemory)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Write/OursToFiles", Write_OursToFiles)
       ->Unit(benchmark::kMillisecond)

@@ -77,6 +77,8 @@ public:
 
 private:
   friend class TqvRecordset;
+  friend class TqvRowCursor;
+  friend class TqvBatchInsert;
   Impl &impl() const;
   std::unique_ptr<TqvRecordset> run(const std::string &sql, bool wantRecords, bool describeBase,
                                     long long *recordsAffected);

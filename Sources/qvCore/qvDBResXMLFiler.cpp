@@ -1,231 +1,22 @@
 #include "qvCore/qvDBResXMLFiler.h"
 
+#include "qvCore/qvDBResXMLAttributes.h"
 #include "qvCore/qvErrors.h"
 #include "qvCore/qvProgress.h"
 #include "qvCore/qvSysUtils.h"
 #include "qvCore/qvXML.h"
 
 #include <array>
-#include <bit>
 #include <charconv>
-#include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace {
 
 const char *const kUnit = "Sources/qvCore/qvDBInfo";
 
-// ---- attribute access ----
-
-// An attribute value as it stands in the file: raw text, and whether it holds character
-// references that must be decoded. Kept to 16 bytes so that it travels in registers.
-struct RawValue {
-  const char *data = nullptr;
-  std::uint32_t size = 0;
-  bool escaped = false;
-
-  RawValue() = default;
-  RawValue(std::string_view text, bool isEscaped)
-      : data(text.data()), size(static_cast<std::uint32_t>(text.size())), escaped(isEscaped) {}
-  std::string_view text() const { return {data, size}; }
-};
-
-std::string decode(RawValue value) {
-  return value.escaped ? XMLUnescape(value.text()) : std::string(value.text());
-}
-
-void assignText(std::string &target, RawValue value) {
-  if (value.size == 0)
-    target.clear();
-  else if (value.escaped)
-    target = XMLUnescape(value.text());
-  else
-    target.assign(value.data, value.size);
-}
-
-// Signed decimal ("$" hexadecimal and the other forms of TryStrToInt also accepted); the
-// default for anything else.
-std::int32_t readInt(RawValue value, std::int32_t defaultValue) {
-  if (!value.escaped && value.size > 0) {
-    // The written form: an optional "-" and up to nine digits.
-    if (value.size <= 10) {
-      const bool negative = value.data[0] == '-';
-      std::size_t k = negative ? 1 : 0;
-      std::int32_t number = 0;
-      bool digits = k < value.size;
-      for (; k < value.size && digits; ++k) {
-        const unsigned d = static_cast<unsigned char>(value.data[k]) - '0';
-        digits = d <= 9;
-        number = number * 10 + static_cast<std::int32_t>(d);
-      }
-      if (digits && (value.size - (negative ? 1 : 0)) <= 9)
-        return negative ? -number : number;
-    }
-    std::int32_t number = 0;
-    const char *end = value.data + value.size;
-    auto [ptr, ec] = std::from_chars(value.data, end, number);
-    if (ec == std::errc() && ptr == end)
-      return number;
-  }
-  int parsed = 0;
-  return TryStrToInt(decode(value), parsed) ? parsed : defaultValue;
-}
-
-// Any number (0 false, other values true), or True/False in any case; the default for
-// anything else.
-bool readBool(RawValue value, bool defaultValue) {
-  if (value.size == 1 && (value.data[0] == '0' || value.data[0] == '1'))
-    return value.data[0] == '1';
-  const std::string text = decode(value);
-  int number = 0;
-  if (TryStrToInt(text, number))
-    return number != 0;
-  if (SameText(text, "True"))
-    return true;
-  if (SameText(text, "False"))
-    return false;
-  const std::string trimmed = Trim(text);
-  double real = 0;
-  const char *end = trimmed.data() + trimmed.size();
-  auto [ptr, ec] = std::from_chars(trimmed.data(), end, real);
-  if (!trimmed.empty() && ec == std::errc() && ptr == end)
-    return real != 0;
-  return defaultValue;
-}
-
-// An attribute name followed by =" packed into 8-byte words, for a quick comparison with
-// the text at the cursor in the letter case the writer uses.
-struct NamePattern {
-  std::uint64_t words[3] = {};
-  std::uint64_t masks[3] = {};
-  std::size_t size = 0; // the name's length + 2
-};
-
-constexpr NamePattern makePattern(std::string_view name) {
-  NamePattern pattern;
-  pattern.size = name.size() + 2;
-  for (std::size_t k = 0; k < pattern.size && k < 24; ++k) {
-    const char c = k < name.size() ? name[k] : (k == name.size() ? '=' : '"');
-    pattern.words[k / 8] |= std::uint64_t(static_cast<unsigned char>(c)) << (8 * (k % 8));
-    pattern.masks[k / 8] |= std::uint64_t(0xFF) << (8 * (k % 8));
-  }
-  return pattern;
-}
-
-// Reads the attributes of one element at a time, with the result of
-// TqvXMLItem::GetAttribute (the first name="value" at the start of the text or after a
-// blank, outside quoted values, name ignoring case) but in one pass over the text when the
-// lookups follow the written order: a cursor walks the text, and an attribute found at the
-// cursor is consumed. The attributes before the cursor were consumed by lookups of other
-// names, so a match at the cursor is the first match in the text. Anything else (another
-// order, an absent attribute, text of other shapes) is searched for by GetAttribute.
-class AttributeReader {
-public:
-  void Reset(const TqvXMLItem &item) {
-    item_ = &item;
-    text_ = item.Attributes;
-    cursor_ = 0;
-  }
-
-  // The value of name; empty when it is absent. (An empty value and an absent attribute
-  // read alike: every kind of field takes its default for both.)
-  RawValue Get(std::string_view name) { return Get(name, nullptr); }
-
-  // With the name's pattern, the common case costs a few word comparisons.
-  RawValue Get(std::string_view name, const NamePattern *pattern) {
-    RawValue value;
-    if (takeAtCursor(name, pattern, value)) [[likely]]
-      return value;
-    return search(name);
-  }
-
-private:
-  static bool sameChar(char a, char b) {
-    if (a == b)
-      return true;
-    const char la = (a >= 'A' && a <= 'Z') ? static_cast<char>(a + 32) : a;
-    const char lb = (b >= 'A' && b <= 'Z') ? static_cast<char>(b + 32) : b;
-    return la == lb;
-  }
-
-  [[gnu::noinline]] RawValue search(std::string_view name) {
-    fallback_ = item_->GetAttribute(name);
-    return RawValue(fallback_, false);
-  }
-
-  static bool matchesPattern(const char *text, const NamePattern &pattern) {
-    for (std::size_t w = 0; w * 8 < pattern.size; ++w) {
-      std::uint64_t word;
-      std::memcpy(&word, text + 8 * w, 8);
-      if ((word & pattern.masks[w]) != pattern.words[w])
-        return false;
-    }
-    return true;
-  }
-
-  bool takeAtCursor(std::string_view name, const NamePattern *pattern, RawValue &value) {
-    const char *const text = text_.data();
-    const std::size_t n = text_.size();
-    std::size_t i = cursor_;
-    if (i > 0) { // a later attribute must follow a blank
-      if (i >= n || text[i] != ' ')
-        return false;
-      do
-        ++i;
-      while (i < n && text[i] == ' ');
-    }
-    const std::size_t length = name.size();
-    if (n - i < length + 2)
-      return false;
-    // Files keep the written letter case; any other case is compared letter by letter.
-    if (!(pattern && n - i >= 24 && matchesPattern(text + i, *pattern))) {
-      for (std::size_t k = 0; k < length; ++k)
-        if (!sameChar(text[i + k], name[k]))
-          return false;
-      if (text[i + length] != '=' || text[i + length + 1] != '"')
-        return false;
-    }
-    i += length + 2;
-    const std::size_t start = i;
-    bool escaped = false;
-    // The closing quote, and whether a "&" comes before it, eight bytes at a time. The
-    // lowest flagged byte of each test is exact (flags above it may be borrows).
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t highs = 0x8080808080808080ULL;
-    auto flagged = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
-    bool closed = false;
-    while (n - i >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, text + i, 8);
-      const std::uint64_t quotes = flagged(word ^ (ones * '"'));
-      const std::uint64_t amps = flagged(word ^ (ones * '&'));
-      if (quotes) {
-        escaped |= amps != 0 && std::countr_zero(amps) < std::countr_zero(quotes);
-        i += static_cast<std::size_t>(std::countr_zero(quotes)) / 8;
-        closed = true;
-        break;
-      }
-      escaped |= amps != 0;
-      i += 8;
-    }
-    if (!closed) {
-      while (i < n && text[i] != '"') {
-        escaped |= text[i] == '&';
-        ++i;
-      }
-      if (i == n)
-        return false; // no closing quote: as GetAttribute reads it
-    }
-    value = RawValue(std::string_view(text + start, i - start), escaped);
-    cursor_ = i + 1;
-    return true;
-  }
-
-  const TqvXMLItem *item_ = nullptr;
-  std::string_view text_;
-  std::size_t cursor_ = 0;
-  std::string fallback_;
-};
+using qvdbres::AttributeReader;
+using qvdbres::RawValue;
 
 // The characters that attribute values carry as character references.
 constexpr std::array<bool, 256> makeEscapeTable() {
@@ -247,7 +38,8 @@ template <typename Row> struct Field {
   bool Row::*boolean = nullptr;
   std::int32_t intDefault = -1; // the value of an absent or unreadable integer
   bool boolDefault = false;     // the value of an absent or unreadable boolean
-  NamePattern pattern = makePattern(name);
+  qvdbres::NamePattern first = qvdbres::MakePattern(name, false); // the first attribute
+  qvdbres::NamePattern later = qvdbres::MakePattern(name, true);  // the others
 };
 
 // Absent values: text empty, integers -1, booleans as given. The item name is read through
@@ -269,7 +61,7 @@ using C = TqvResRecordInfo;
 using I = TqvResIndexItemInfo;
 using K = TqvResConstraintItemInfo;
 
-const Field<C> kColumnFields[] = {
+constexpr Field<C> kColumnFields[] = {
     boolean<C>("VALID", &C::Valid, true),
     itemName<C>("NAME"),
     text<C>("DISPLAYNAME", &C::DisplayName),
@@ -299,7 +91,7 @@ const Field<C> kColumnFields[] = {
     text<C>("RESERVED7", &C::Reserved7),
 };
 
-const Field<I> kIndexFields[] = {
+constexpr Field<I> kIndexFields[] = {
     boolean<I>("VALID", &I::Valid, true),
     text<I>("TABLENAME", &I::TableName),
     text<I>("INDEXNAME", &I::IndexName),
@@ -318,7 +110,7 @@ const Field<I> kIndexFields[] = {
     text<I>("REMARK", &I::Remark),
 };
 
-const Field<K> kConstraintFields[] = {
+constexpr Field<K> kConstraintFields[] = {
     boolean<K>("VALID", &K::Valid, true),    text<K>("TABLENAME", &K::TableName),
     text<K>("PKTABLENAME", &K::PkTableName), text<K>("PKCOLUMNNAME", &K::PkColumnName),
     text<K>("FKTABLENAME", &K::FkTableName), text<K>("FKCOLUMNNAME", &K::FkColumnName),
@@ -382,27 +174,37 @@ void writeFields(TqvXMLItem &element, const char *tag, const Row &row, const Fie
   element.Attributes = attributes.Take();
 }
 
-template <typename Row, std::size_t N>
-void readFields(AttributeReader &attributes, Row &row, const Field<Row> (&fields)[N]) {
-  std::string name;
-  for (const Field<Row> &field : fields) {
-    const RawValue value = attributes.Get(field.name, &field.pattern);
-    switch (field.kind) {
-    case Field<Row>::Text:
-      assignText(row.*field.text, value);
-      break;
-    case Field<Row>::Name:
-      assignText(name, value);
+// One field of a row, everything about it known at compile time.
+template <const auto &Fields, std::size_t F, typename Row>
+[[gnu::always_inline]] inline void readField(AttributeReader &attributes, Row &row, std::string &name) {
+  constexpr const Field<Row> &field = Fields[F];
+  const RawValue value = attributes.Get<field.first, field.later>(field.name);
+  if constexpr (field.kind == Field<Row>::Text) {
+    qvdbres::AssignText(row.*field.text, value);
+  } else if constexpr (field.kind == Field<Row>::Name) {
+    if (value.escaped()) {
+      qvdbres::AssignText(name, value);
       row.SetName(name);
-      break;
-    case Field<Row>::Integer:
-      row.*field.integer = readInt(value, field.intDefault);
-      break;
-    case Field<Row>::Boolean:
-      row.*field.boolean = readBool(value, field.boolDefault);
-      break;
+    } else {
+      row.SetName(value.text());
     }
+  } else if constexpr (field.kind == Field<Row>::Integer) {
+    row.*field.integer = qvdbres::ReadInt(value, field.intDefault);
+  } else {
+    row.*field.boolean = qvdbres::ReadBool(value, field.boolDefault);
   }
+}
+
+template <const auto &Fields, typename Row, std::size_t... F>
+void readFields(std::string_view text, Row &row, std::index_sequence<F...>) {
+  std::string name, fallback;
+  AttributeReader attributes(text, fallback);
+  (readField<Fields, F>(attributes, row, name), ...);
+}
+
+// Reads the fields of a row from its attribute text, in written order.
+template <const auto &Fields, typename Row> void readFields(std::string_view text, Row &row) {
+  readFields<Fields>(text, row, std::make_index_sequence<std::size(Fields)>());
 }
 
 void reportProgress(int i, int n) {
@@ -411,18 +213,18 @@ void reportProgress(int i, int n) {
 }
 
 // Reads count rows of one section; the section must hold exactly count elements.
-template <typename Row, std::size_t N, typename AddRow>
-void readSection(TqvXMLItem &tableElement, const char *sectionName, int count, TqvResInfo &collection,
-                 const Field<Row> (&fields)[N], AddRow addRow) {
+// (An absent section holds no elements; an absent table element is one without attributes.)
+template <const auto &Fields, typename AddRow>
+void readSection(const TqvXMLView &view, const TqvXMLView::Element *tableElement, const char *sectionName,
+                 int count, TqvResInfo &collection, AddRow addRow) {
   if (count <= 0)
     return;
-  TqvXMLItem &section = tableElement.ChildByName(sectionName);
-  qvAssert(section.ChildCount() == count, kUnit);
+  const int section = tableElement ? view.ChildByName(*tableElement, sectionName) : -1;
+  qvAssert(section >= 0 && view[section].ChildCount == count, kUnit);
   collection.Reserve(collection.Count() + count);
-  AttributeReader attributes;
-  for (int i = 0; i < count; ++i) {
-    attributes.Reset(section.Child(i));
-    readFields(attributes, addRow(), fields);
+  int child = view[section].FirstChild;
+  for (int i = 0; i < count; ++i, child = view[child].NextSibling) {
+    readFields<Fields>(view[child].Attributes, addRow());
     reportProgress(i, count);
   }
 }
@@ -435,16 +237,21 @@ TqvDBResXMLFiler::TqvDBResXMLFiler(TqvResInfo &resInfo) : TqvResXMLFiler(resInfo
 
 void TqvDBResXMLFiler::ReadTable(TqvXMLReader &reader, TqvResTableInfo &table) {
   reader.ReadDeclaration();
-  TqvXMLItem root;
-  reader.ReadRoot(root, true);
-  if (!SameText(root.Name, "QV"))
+  // The whole document is read before the table changes, so malformed markup leaves it as it
+  // was. The elements are only looked at: a view of the reader's buffer serves.
+  TqvXMLView view;
+  reader.ReadRoot(view);
+  if (!SameText(view.Root().Name, "QV"))
     return;
-  TqvXMLItem &tableElement = root.ChildByName("TABLE");
+  const int tablePosition = view.ChildByName(view.Root(), "TABLE");
+  const TqvXMLView::Element *tableElement = tablePosition >= 0 ? &view[tablePosition] : nullptr;
 
-  AttributeReader attributes;
-  attributes.Reset(tableElement);
-  auto textOf = [&](std::string_view name) { return decode(attributes.Get(name)); };
-  auto intOf = [&](std::string_view name, std::int32_t def) { return readInt(attributes.Get(name), def); };
+  std::string fallback;
+  AttributeReader attributes(tableElement ? tableElement->Attributes : std::string_view(), fallback);
+  auto textOf = [&](std::string_view name) { return qvdbres::Decode(attributes.Get(name)); };
+  auto intOf = [&](std::string_view name, std::int32_t def) {
+    return qvdbres::ReadInt(attributes.Get(name), def);
+  };
   TqvResTableHeaderInfo &header = table.Header();
   // Read in written order; the caption is set after the rename rule so that it wins.
   header.SetName(textOf("NAME"));
@@ -456,7 +263,7 @@ void TqvDBResXMLFiler::ReadTable(TqvXMLReader &reader, TqvResTableInfo &table) {
   const int constraintCount = intOf("CONSTRAINTCOUNT", 0);
   header.LoadedIndexCount = indexCount;
   header.LoadedConstraintCount = constraintCount;
-  header.Valid = readBool(attributes.Get("VALID"), true);
+  header.Valid = qvdbres::ReadBool(attributes.Get("VALID"), true);
   header.PkName = textOf("PKNAME");
   header.Pk = textOf("PK");
   header.Version = textOf("VERSION");
@@ -465,12 +272,16 @@ void TqvDBResXMLFiler::ReadTable(TqvXMLReader &reader, TqvResTableInfo &table) {
   header.LastUpdateTime = textOf("LASTUPDATETIME");
   header.LastUpdateSign = textOf("LASTUPDATESIGN");
 
-  readSection(tableElement, "ROWS", itemCount, table.Columns(), kColumnFields,
-              [&]() -> C & { return table.AddColumn(); });
-  readSection(tableElement, "TABLEINDEXS", indexCount, table.Indexes(), kIndexFields,
-              [&]() -> I & { return table.AddIndexRow(); });
-  readSection(tableElement, "TABLECONSTRAINTS", constraintCount, table.Constraints(), kConstraintFields,
-              [&]() -> K & { return table.AddConstraintRow(); });
+  // (Rows are added as AddColumn, AddIndexRow and AddConstraintRow add them.)
+  TqvResTableRecordInfo &columns = table.Columns();
+  readSection<kColumnFields>(view, tableElement, "ROWS", itemCount, columns,
+                             [&]() -> C & { return static_cast<C &>(columns.Add()); });
+  TqvResTableIndexInfo &indexes = table.Indexes();
+  readSection<kIndexFields>(view, tableElement, "TABLEINDEXS", indexCount, indexes,
+                            [&]() -> I & { return static_cast<I &>(indexes.Add()); });
+  TqvResTableConstraintInfo &constraints = table.Constraints();
+  readSection<kConstraintFields>(view, tableElement, "TABLECONSTRAINTS", constraintCount, constraints,
+                                 [&]() -> K & { return static_cast<K &>(constraints.Add()); });
 }
 
 void TqvDBResXMLFiler::WriteTable(TqvXMLWriter &writer, const TqvResTableInfo &table) {

@@ -4,7 +4,7 @@
 
 namespace {
 const char *const kUnit = "Sources/qvCore/qvRes";
-const char *const kNewItem = "NewItem";
+constexpr std::string_view kNewItem = "NewItem";
 } // namespace
 
 // ---- TqvResHeaderInfo ----
@@ -20,7 +20,7 @@ int TqvResHeaderInfo::ItemCount() const {
   return owner_->Count();
 }
 
-void TqvResHeaderInfo::SetName(const std::string &name) {
+void TqvResHeaderInfo::SetName(std::string_view name) {
   if (name == Name)
     return;
   Name = name;
@@ -33,7 +33,7 @@ void TqvResHeaderInfo::SetName(const std::string &name) {
 TqvResItemInfo::TqvResItemInfo(TqvResInfo *owner) : owner_(owner) {}
 
 void TqvResItemInfo::NameChanged() {
-  if (DisplayName.empty() || DisplayName == kNewItem)
+  if (DisplayName.empty() || std::string_view(DisplayName) == kNewItem)
     DisplayName = Name;
 }
 
@@ -46,7 +46,7 @@ void TqvResItemInfo::Assign(const TqvResItemInfo &source, bool withPosition, boo
   Visible = source.Visible;
 }
 
-void TqvResItemInfo::SetName(const std::string &name) {
+void TqvResItemInfo::SetName(std::string_view name) {
   if (name == Name)
     return;
   Name = name;
@@ -89,7 +89,7 @@ int TqvResInfo::Count() const {
 }
 
 std::string TqvResInfo::DefaultItemName() const {
-  return kNewItem;
+  return std::string(kNewItem);
 }
 
 std::unique_ptr<TqvResHeaderInfo> TqvResInfo::CreateHeader() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TqvResInfo;
@@ -28,7 +29,7 @@ public:
   // The owner's item count; an assertion error when the header has no owner.
   int ItemCount() const;
   // Renames; a header without caption takes the name as caption.
-  void SetName(const std::string &name);
+  void SetName(std::string_view name);
   TqvResInfo *Owner() const { return owner_; }
 
   bool Valid = false;
@@ -56,7 +57,7 @@ public:
   virtual void Assign(const TqvResItemInfo &source, bool withPosition, bool structureOnly);
 
   // Renames (case-sensitive comparison) and calls NameChanged when the name changed.
-  void SetName(const std::string &name);
+  void SetName(std::string_view name);
   TqvResInfo *Owner() const { return owner_; }
 
   bool Visible = true;

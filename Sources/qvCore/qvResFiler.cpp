@@ -51,8 +51,12 @@ void TqvResFiler::LoadPath(const std::string &fileName) {
   std::error_code ec;
   if (name.empty() || !std::filesystem::is_regular_file(name, ec))
     return;
-  // Definition files are small: one read of the whole file beats many block reads.
-  TqvMemoryStream stream(ReadFileBytes(name));
+  LoadFile(name);
+}
+
+void TqvResFiler::LoadFile(const std::string &fileName) {
+  // The binary reader reads small pieces: one read of the whole file beats many file reads.
+  TqvMemoryStream stream(ReadFileBytes(fileName));
   LoadStream(stream);
 }
 
@@ -76,6 +80,13 @@ void TqvResFiler::SaveStream(TqvStream &stream) {
 
 std::unique_ptr<TqvReader> TqvResXMLFiler::CreateReader(TqvStream &stream) {
   return std::make_unique<TqvXMLReader>(stream);
+}
+
+void TqvResXMLFiler::LoadFile(const std::string &fileName) {
+  // The XML reader sizes its buffer to the file and fills it with one read, straight from the
+  // file.
+  TqvFileStream stream(fileName, TqvFileStream::Mode::OpenRead);
+  LoadStream(stream);
 }
 
 std::unique_ptr<TqvWriter> TqvResXMLFiler::CreateWriter(TqvStream &stream) {

@@ -37,6 +37,10 @@ public:
 
   TqvResInfo &ResInfo() const { return *resInfo_; }
 
+protected:
+  // Loads an existing file (LoadPath has checked it).
+  virtual void LoadFile(const std::string &fileName);
+
 private:
   TqvResInfo *resInfo_;
 };
@@ -48,4 +52,7 @@ public:
 
   std::unique_ptr<TqvReader> CreateReader(TqvStream &stream) override; // a TqvXMLReader
   std::unique_ptr<TqvWriter> CreateWriter(TqvStream &stream) override; // a TqvXMLWriter
+
+protected:
+  void LoadFile(const std::string &fileName) override;
 };

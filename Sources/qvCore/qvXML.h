@@ -70,6 +70,39 @@ private:
 
 std::string XMLEscape(std::string_view text);
 std::string XMLUnescape(std::string_view text);
+// The value of the attribute name in a raw attribute text, as TqvXMLItem::GetAttribute
+// finds it on an element with that text.
+std::string XMLAttributeValue(std::string_view attributes, std::string_view name);
+
+// A read-only element tree for readers that only look at a document: the elements are
+// records in one vector and their names and attribute texts are views into the reader's
+// buffer, so reading allocates nothing per element. It holds what TqvXMLReader::ReadRoot
+// builds as TqvXMLItem elements (full mode: ld="0" marks removed, nothing deferred) and is
+// valid until the reader reads again or is destroyed.
+class TqvXMLView {
+public:
+  // At least this many bytes may be read after the end of any name or attribute text (they
+  // belong to the buffer; their values are unspecified), so that scans can read whole words.
+  static constexpr std::size_t Padding = 32;
+
+  struct Element {
+    std::string_view Name;       // as TqvXMLItem::Name
+    std::string_view Attributes; // as TqvXMLItem::Attributes (raw, escaped)
+    int FirstChild = -1;         // position of the first child, -1 when none
+    int NextSibling = -1;        // position of the next child of the same parent, -1 when none
+    int ChildCount = 0;
+  };
+
+  // The element read by ReadRoot; its name is empty at the end of input.
+  const Element &Root() const { return elements_.front(); }
+  const Element &operator[](int position) const { return elements_[static_cast<std::size_t>(position)]; }
+  // Position of the first child of parent named name (ignoring case), or -1.
+  int ChildByName(const Element &parent, std::string_view name) const;
+
+private:
+  friend class TqvXMLReader;
+  std::vector<Element> elements_;
+};
 
 // Reads tags and elements from a stream in large blocks. Destroying the reader sets the
 // stream's position just after the last byte consumed.
@@ -95,9 +128,14 @@ public:
   // Reads one element with its children; true when an end (end tag or end of input) was met
   // instead. When not full, elements marked ld="0" are left deferred.
   bool ReadRoot(TqvXMLItem &element, bool full);
+  // Reads one element with its children as ReadRoot(element, true) does, into view. The rest
+  // of the stream is first taken into the buffer whole, so that the views stay valid.
+  bool ReadRoot(TqvXMLView &view);
 
 private:
   bool ReadElement(TqvXMLItem &element, bool full, int depth);
+  bool ReadElement(TqvXMLView &view, int position, int depth);
+  void BufferRest();
   bool Fill(std::size_t wanted);
   void SkipComment();
   std::string_view NextTag();
@@ -108,6 +146,8 @@ private:
   std::size_t index_ = 0;
   std::int64_t bufferStart_ = 0; // stream position of buffer_[0]
   std::int64_t size_ = 0;
+  bool atEnd_ = false;  // the stream has no more bytes
+  bool whole_ = false;  // the buffer holds the rest of the stream; it is never moved
   std::string scratch_; // a tag that spans buffer refills
   std::unique_ptr<TqvXMLItem> spare_;
 };

@@ -73,19 +73,22 @@ std::string XMLEscape(std::string_view text) {
 }
 
 std::string XMLUnescape(std::string_view text) {
-  bool plain = true; // most values hold no reference; a plain loop beats a call for them
-  for (char c : text)
-    plain = plain && c != '&';
-  if (plain)
+  std::size_t amp = text.find('&');
+  if (amp == std::string_view::npos)
     return std::string(text);
-  std::string result;
-  result.reserve(text.size());
+  // Decoding never lengthens the text: it is written into a string of the full length, which
+  // is cut to size at the end.
+  std::string result(text.size(), '\0');
+  char *out = result.data();
   const std::size_t n = text.size();
   std::size_t nextSemicolon = 0; // cached so that many unterminated references stay linear
-  std::size_t i = 0;
-  while (i < n) {
-    char c = text[i];
-    if (c == '&' && i + 1 < n) {
+  std::size_t done = 0;          // text before this is in result
+  for (; amp != std::string_view::npos; amp = text.find('&', done)) {
+    const std::size_t i = amp;
+    std::memcpy(out, text.data() + done, i - done);
+    out += i - done;
+    done = i + 1; // the "&" itself, unless a reference is decoded below
+    if (i + 1 < n) {
       if (n - i - 1 >= 3 && text[i + 1] == '#') {
         if (nextSemicolon != std::string_view::npos && nextSemicolon < i + 2)
           nextSemicolon = text.find(';', i + 2);
@@ -102,19 +105,21 @@ std::string XMLUnescape(std::string_view text) {
           }
           if (!plain && !TryStrToInt(digits, code))
             throw EqvError("'" + std::string(digits) + "' is not a valid integer value");
-          result += static_cast<char>(static_cast<unsigned char>(code));
-          i = nextSemicolon + 1;
+          *out++ = static_cast<char>(static_cast<unsigned char>(code));
+          done = nextSemicolon + 1;
           continue;
         }
       } else if (text.substr(i + 1, 5) == "quot;") {
-        result += '"';
-        i += 6;
+        *out++ = '"';
+        done = i + 6;
         continue;
       }
     }
-    result += c;
-    ++i;
+    *out++ = '&';
   }
+  std::memcpy(out, text.data() + done, n - done);
+  out += n - done;
+  result.resize(static_cast<std::size_t>(out - result.data()));
   return result;
 }
 
@@ -261,10 +266,14 @@ std::string TqvXMLItem::GetAttribute(std::string_view name) const {
     return XMLUnescape(
         std::string_view(Attributes).substr(entry->valueStart, entry->valueEnd - entry->valueStart));
   }
+  return XMLAttributeValue(Attributes, name);
+}
+
+std::string XMLAttributeValue(std::string_view attributes, std::string_view name) {
   qvxml::AttributeSpan span;
-  if (!qvxml::FindAttribute(Attributes, name, span))
+  if (!qvxml::FindAttribute(attributes, name, span))
     return {};
-  return XMLUnescape(std::string_view(Attributes).substr(span.valueStart, span.valueEnd - span.valueStart));
+  return XMLUnescape(attributes.substr(span.valueStart, span.valueEnd - span.valueStart));
 }
 
 void TqvXMLItem::SetAttribute(std::string_view name, std::string_view value) {

@@ -15,14 +15,55 @@ bool IsEndTagOf(std::string_view endName, std::string_view name) {
   return endName.size() == name.size() + 1 && endName[0] == '/' && SameText(endName.substr(1), name);
 }
 
-// Removes the deferred-load mark ld="0" (a whole attribute, any letter case); true when found.
+// Finds the deferred-load mark ld="0" (a whole attribute, any letter case).
+bool FindDeferredMark(std::string_view attributes, qvxml::AttributeSpan &span) {
+  // Most texts lack d="0" in either case, which one library search each rules out quickly.
+  if (!memmem(attributes.data(), attributes.size(), "d=\"0\"", 5) &&
+      !memmem(attributes.data(), attributes.size(), "D=\"0\"", 5))
+    return false;
+  return qvxml::FindAttribute(attributes, "ld", span) && span.valueEnd == span.valueStart + 1 &&
+         attributes[span.valueStart] == '0' && span.end == span.valueEnd + 1;
+}
+
+// Removes the deferred-load mark; true when found.
 bool RemoveDeferredMark(std::string &attributes) {
   qvxml::AttributeSpan span;
-  if (!qvxml::FindAttribute(attributes, "ld", span) || span.valueEnd != span.valueStart + 1 ||
-      attributes[span.valueStart] != '0' || span.end != span.valueEnd + 1)
+  if (!FindDeferredMark(attributes, span))
     return false;
   attributes.erase(span.nameStart, span.end - span.nameStart);
   return true;
+}
+
+// The same on attribute text that stands in a writable buffer: the rest of the text moves up.
+void RemoveDeferredMark(std::string_view &attributes, char *text) {
+  qvxml::AttributeSpan span;
+  if (!FindDeferredMark(attributes, span))
+    return;
+  std::memmove(text + span.nameStart, text + span.end, attributes.size() - span.end);
+  attributes = std::string_view(text, attributes.size() - (span.end - span.nameStart));
+}
+
+// A tag's text split into its name and attributes: the name up to the first blank, the
+// attributes after it, without the blanks around them. Trailing blanks carry nothing; all of
+// them go (not just one), so that attributes never end in a blank or hide a "/" behind one
+// ("<a x/  >" is an empty element as "<a x/ >" is), and the blanks after the name are
+// separators (the writer writes one): what the writer makes of an element reads back as it.
+void SplitTag(std::string_view tag, std::string_view &name, std::string_view &attributes) {
+  while (!tag.empty() && tag.back() == ' ')
+    tag.remove_suffix(1);
+  std::size_t blank = 0; // names are short: a plain loop beats a call
+  while (blank < tag.size() && tag[blank] != ' ')
+    ++blank;
+  if (blank == tag.size()) {
+    name = tag;
+    attributes = {};
+  } else {
+    name = tag.substr(0, blank);
+    std::size_t start = blank + 1;
+    while (start < tag.size() && tag[start] == ' ')
+      ++start;
+    attributes = tag.substr(start);
+  }
 }
 
 } // namespace
@@ -31,8 +72,9 @@ TqvXMLReader::TqvXMLReader(TqvStream &stream) : TqvReader(stream) {
   bufferStart_ = stream.Position();
   size_ = stream.Size();
   auto rest = static_cast<std::size_t>(std::max<std::int64_t>(0, size_ - bufferStart_));
-  capacity_ = std::clamp(rest + 1, MinBufferSize, MaxBufferSize);
-  buffer_ = std::make_unique<char[]>(capacity_);
+  // Room for the whole of a small stream, the check for its end, and a view's padding.
+  capacity_ = std::clamp(rest + 1 + TqvXMLView::Padding, MinBufferSize, MaxBufferSize);
+  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
 }
 
 TqvXMLReader::~TqvXMLReader() {
@@ -46,6 +88,43 @@ void TqvXMLReader::Seek(std::int64_t offset) {
   stream_.Seek(offset);
   bufferStart_ = offset;
   count_ = index_ = 0;
+  whole_ = atEnd_ = false;
+}
+
+// Reads the rest of the stream into the buffer, which from then on never moves. The buffer
+// was sized for the whole stream when the reader was made, so there is normally nothing
+// left to read.
+void TqvXMLReader::BufferRest() {
+  if (whole_)
+    return;
+  while (!atEnd_) {
+    if (count_ == capacity_) {
+      const std::size_t kept = count_ - index_;
+      const auto expected = static_cast<std::size_t>(
+          std::max<std::int64_t>(0, size_ - bufferStart_ - static_cast<std::int64_t>(count_)));
+      // Room for the end check and the padding too, so that the end is met in place.
+      const std::size_t larger = kept + std::max(expected, kept) + 1 + TqvXMLView::Padding;
+      auto buffer = std::make_unique_for_overwrite<char[]>(larger);
+      std::memcpy(buffer.get(), buffer_.get() + index_, kept);
+      buffer_ = std::move(buffer);
+      capacity_ = larger;
+      bufferStart_ += static_cast<std::int64_t>(index_);
+      count_ = kept;
+      index_ = 0;
+    }
+    const std::size_t asked = capacity_ - count_;
+    const std::size_t n = stream_.Read(buffer_.get() + count_, asked);
+    atEnd_ = n < asked;
+    count_ += n;
+  }
+  if (capacity_ - count_ < TqvXMLView::Padding) {
+    auto buffer = std::make_unique_for_overwrite<char[]>(count_ + TqvXMLView::Padding);
+    std::memcpy(buffer.get(), buffer_.get(), count_);
+    buffer_ = std::move(buffer);
+    capacity_ = count_ + TqvXMLView::Padding;
+  }
+  std::memset(buffer_.get() + count_, 0, TqvXMLView::Padding);
+  whole_ = true;
 }
 
 // Makes at least wanted bytes available after index_ (wanted <= capacity_); false at the
@@ -53,6 +132,8 @@ void TqvXMLReader::Seek(std::int64_t offset) {
 bool TqvXMLReader::Fill(std::size_t wanted) {
   if (count_ - index_ >= wanted)
     return true;
+  if (whole_)
+    return false;
   if (index_ > 0) {
     std::memmove(buffer_.get(), buffer_.get() + index_, count_ - index_);
     bufferStart_ += static_cast<std::int64_t>(index_);
@@ -60,9 +141,11 @@ bool TqvXMLReader::Fill(std::size_t wanted) {
     index_ = 0;
   }
   while (count_ < wanted) {
-    std::size_t n = stream_.Read(buffer_.get() + count_, capacity_ - count_);
-    if (n == 0)
+    if (atEnd_)
       return false;
+    const std::size_t asked = capacity_ - count_;
+    const std::size_t n = stream_.Read(buffer_.get() + count_, asked);
+    atEnd_ = n < asked; // a stream reads fewer bytes than asked only at its end
     count_ += n;
   }
   return true;
@@ -80,12 +163,21 @@ void TqvXMLReader::SkipComment() {
   }
 }
 
-// The text between the next "<" and its ">", comments skipped; an empty text with atEnd_
-// set at the end of input. The view points into the buffer or into scratch_ and stays valid
-// until the next read.
+// The text between the next "<" and its ">", comments skipped; an empty text at the end of
+// input. The view points into the buffer or into scratch_ and stays valid until the next
+// read.
 std::string_view TqvXMLReader::NextTag() {
   for (;;) {
     for (;;) {
+      // Tags are mostly apart by a line break and indentation: a few bytes are looked at
+      // one by one before the call.
+      const std::size_t near = std::min(index_ + 16, count_);
+      while (index_ < near && buffer_[index_] != '<')
+        ++index_;
+      if (index_ < near) {
+        ++index_;
+        break;
+      }
       const void *open = std::memchr(buffer_.get() + index_, '<', count_ - index_);
       if (open) {
         index_ = static_cast<std::size_t>(static_cast<const char *>(open) - buffer_.get()) + 1;
@@ -110,9 +202,13 @@ std::string_view TqvXMLReader::NextTag() {
       if (std::memchr(begin, '<', static_cast<std::size_t>(stop - begin)))
         throw EqvFormatError();
       if (close && !spansBlocks) {
+        if (static_cast<std::size_t>(close - begin) > MaxTagSize)
+          throw EqvFormatError(); // only a buffer holding the whole input is this large
         index_ = static_cast<std::size_t>(close - buffer_.get()) + 1;
         return std::string_view(begin, static_cast<std::size_t>(close - begin));
       }
+      if (whole_)
+        throw EqvFormatError(); // end of input inside a tag
       if (!spansBlocks)
         scratch_.clear();
       spansBlocks = true;
@@ -131,24 +227,10 @@ std::string_view TqvXMLReader::NextTag() {
 }
 
 void TqvXMLReader::ReadTag(std::string &name, std::string &attributes) {
-  std::string_view tag = NextTag();
-  // Trailing blanks carry nothing. All of them go (not just one), so that attributes never
-  // end in a blank or hide a "/" behind one: "<a x/  >" is an empty element as "<a x/ >" is,
-  // and what the writer makes of an element reads back as the same element.
-  while (!tag.empty() && tag.back() == ' ')
-    tag.remove_suffix(1);
-  auto blank = tag.find(' ');
-  if (blank == std::string_view::npos) {
-    name.assign(tag);
-    attributes.clear();
-  } else {
-    // Blanks between the name and the attributes are separators (the writer writes one).
-    name.assign(tag.substr(0, blank));
-    tag.remove_prefix(blank);
-    while (!tag.empty() && tag.front() == ' ')
-      tag.remove_prefix(1);
-    attributes.assign(tag);
-  }
+  std::string_view nameView, attributesView;
+  SplitTag(NextTag(), nameView, attributesView);
+  name.assign(nameView);
+  attributes.assign(attributesView);
 }
 
 void TqvXMLReader::ReadDeclaration() {
@@ -201,5 +283,71 @@ bool TqvXMLReader::ReadElement(TqvXMLItem &element, bool full, int depth) {
     element.Deferred = true;
     element.Loaded = false;
   }
+  return false;
+}
+
+// ---- reading into a view
+
+int TqvXMLView::ChildByName(const Element &parent, std::string_view name) const {
+  for (int child = parent.FirstChild; child >= 0; child = (*this)[child].NextSibling)
+    if (SameText((*this)[child].Name, name))
+      return child;
+  return -1;
+}
+
+bool TqvXMLReader::ReadRoot(TqvXMLView &view) {
+  BufferRest();
+  view.elements_.clear();
+  // Elements are rarely shorter than this; one allocation then usually serves.
+  view.elements_.reserve((count_ - index_) / 128 + 16);
+  view.elements_.emplace_back();
+  return ReadElement(view, 0, 0);
+}
+
+// ReadElement(TqvXMLItem &, true, depth) over views: the same tags, checks and results.
+bool TqvXMLReader::ReadElement(TqvXMLView &view, int position, int depth) {
+  std::vector<TqvXMLView::Element> &elements = view.elements_; // grows: elements are addressed by position
+  std::string_view name, attributes;
+  SplitTag(NextTag(), name, attributes);
+  elements[static_cast<std::size_t>(position)].Name = name;
+  elements[static_cast<std::size_t>(position)].Attributes = attributes;
+  if (name.empty() || name[0] == '/')
+    return true;
+  if (attributes.empty() && name.back() == '/') {
+    elements[static_cast<std::size_t>(position)].Name.remove_suffix(1);
+    return false;
+  }
+  if (!attributes.empty() && attributes.back() == '/') {
+    elements[static_cast<std::size_t>(position)].Attributes.remove_suffix(1);
+    return false;
+  }
+  if (depth >= MaxDepth)
+    throw EqvFormatError();
+
+  int last = -1;
+  int count = 0;
+  for (;;) {
+    const auto child = static_cast<int>(elements.size());
+    elements.emplace_back();
+    if (ReadElement(view, child, depth + 1)) {
+      const std::string_view endName = elements.back().Name;
+      elements.pop_back();
+      if (!endName.empty() && !IsEndTagOf(endName, name))
+        throw EqvFormatError();
+      break;
+    }
+    if (last < 0)
+      elements[static_cast<std::size_t>(position)].FirstChild = child;
+    else
+      elements[static_cast<std::size_t>(last)].NextSibling = child;
+    last = child;
+    ++count;
+  }
+  TqvXMLView::Element &element = elements[static_cast<std::size_t>(position)];
+  element.ChildCount = count;
+  // The text is in buffer_ (whole input, never moved), which the reader owns and may change.
+  // As for items, only an element that has children loses its mark.
+  if (count > 0)
+    RemoveDeferredMark(element.Attributes, const_cast<char *>(element.Attributes.data()));
   return false;
 }

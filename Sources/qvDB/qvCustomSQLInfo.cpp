@@ -190,6 +190,9 @@ std::string TqvCustomSQLInfo::DisableConstraintSQL(std::string_view, std::string
 std::string TqvCustomSQLInfo::EnableConstraintSQL(std::string_view, std::string_view) const {
   return {};
 }
+std::string TqvCustomSQLInfo::ForeignKeyChecksSQL(bool) const {
+  return {};
+}
 
 std::string TqvCustomSQLInfo::QuoteName(std::string_view name) const {
   const std::string pattern = QuotePattern();

@@ -62,6 +62,8 @@ public:
                                      std::string_view owner) const;
   virtual std::string DisableConstraintSQL(std::string_view table, std::string_view name) const;
   virtual std::string EnableConstraintSQL(std::string_view table, std::string_view name) const;
+  // Switches the session's foreign-key checks off or on (MySQL); empty elsewhere.
+  virtual std::string ForeignKeyChecksSQL(bool enabled) const;
 
   // Identifiers.
   virtual std::string QuoteName(std::string_view name) const;

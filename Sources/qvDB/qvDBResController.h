@@ -249,6 +249,38 @@ public:
                            const TqvDBResProgress &progress = {});
   void BuildTables(const std::vector<int> &indexes, bool dropFirst, const TqvDBResProgress &progress = {});
 
+  // ---- Data packages (qvDataPackage.cpp)
+  //
+  // A data package is a cabinet file (".qdf") holding one row file per table, named after the
+  // table with the builder's DataFileExtension. Both operations need an open connection and
+  // stage the table files in a private temporary folder, removed however they end.
+
+  // Writes the rows of the named tables (default: every table of TableNames) into a package,
+  // replacing fileName only once the package is complete; tables that do not exist or have
+  // no rows get no entry. An empty fileName asks for one (none: 0). The number of tables
+  // written.
+  virtual int ExportData(const std::string &fileName, const TqvStringArray *tableNames = nullptr,
+                         const TqvDBResProgress &progress = {});
+  // Loads every table of a package, referenced tables first as far as OrderByReferences can
+  // tell, each in a transaction of its own; a table that fails is tried again once the others
+  // are in (again while that brings more tables in; a table in a cycle of references is then
+  // loaded with the engine's foreign-key checks off where it can switch them, its keys
+  // checked before the commit). keepRows: add to the rows the tables hold; else the package's
+  // tables are first emptied together, in one transaction that changes nothing when any of
+  // them cannot be emptied (rows of other tables refer to them), and then loaded; a table
+  // that then fails to load stays empty. names (when given) receives the package's table names. The whole package is checked
+  // before the database is touched: a file that is not a cabinet, an entry that is not a
+  // table's row file or would leave the staging folder, and damaged data fail with a message.
+  // An empty fileName asks for one (none: 0). The number of tables loaded.
+  virtual int ImportData(const std::string &fileName, TqvStringArray *names = nullptr, bool keepRows = true,
+                         const TqvDBResProgress &progress = {});
+  // Fills target with source's names (default: TableNames), ordered so that referenced tables
+  // tend to come before the tables that reference them.
+  virtual void OrderByReferences(TqvStringArray &target, const TqvStringArray *source = nullptr);
+  // Working state of the running (or last) import.
+  int ImportTotal() const { return importTotal_; }
+  int ImportCount() const { return importCount_; }
+
   // ---- Notifications and schemes
 
   virtual void DisableNotifications();
@@ -303,4 +335,10 @@ private:
   int notifyLock_ = 0;
   bool navigating_ = false;
   bool syncing_ = false;
+  // Working state of a data import: the list receiving the package's table names, the
+  // number of files in the package and extracted so far, the import's progress callback.
+  TqvStringArray *importedNames_ = nullptr;
+  int importTotal_ = 0;
+  int importCount_ = 0;
+  TqvDBResProgress importProgress_;
 };

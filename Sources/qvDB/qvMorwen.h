@@ -22,6 +22,7 @@
 class TqvCustomConnectionInfo;
 class TqvMorwen;
 class TqvResTableInfo;
+struct TqvTableImportOptions;
 
 // A class reference to a table builder: its name, its dialect (hence its engine name) and how
 // to create one.
@@ -107,6 +108,30 @@ public:
   // included), for showing or saving: GetTableScript of the build's name and definition.
   std::string BuildScript(const std::string &table, const TqvResTableInfo &definition, bool recreate,
                           int parts);
+
+  // ---- Table data (data packages; qvTableData.cpp)
+
+  // The name the database knows a table by: the name as builds create it (BuildTableName), or
+  // as given, or the listed name equal to it ignoring case; empty when the table does not
+  // exist or no connection is open.
+  std::string LiveTableName(const std::string &table);
+  // Writes every row of the table (default: the file's base name) to a row file; false, and no
+  // file (an existing one is deleted), when the table does not exist or has no rows. Sends
+  // "Exporting:<table>" and "Count:<rows>" through OnError.
+  virtual bool ExportTableData(const std::string &file, const std::string &table);
+  // Loads a row file into the table (default: the file's base name in upper case) in one
+  // transaction, first deleting the table's rows unless keepRows. False when the table does
+  // not exist, the file has no rows, or loading failed: then nothing of it stays (rolled back)
+  // and the error is logged as "DataImport:<table>". A file that cannot be read fails.
+  virtual bool ImportTableData(const std::string &file, const std::string &table, bool keepRows);
+  bool LoadTableData(const std::string &file, const std::string &table, bool keepRows,
+                     const TqvTableImportOptions &options);
+  // Whether ExportTableData makes sure its file is on disk before it returns (fsync); the data
+  // package export turns this off for its staging files.
+  bool SyncDataFiles = true;
+  // The extension of table data files (the row file's ".qvr") and their format.
+  virtual std::string DataFileExtension() const;
+  virtual int PersistFormat() const;
 
   // ---- Databases
 

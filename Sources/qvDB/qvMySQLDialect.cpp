@@ -48,6 +48,10 @@ std::string TqvMySQLInfo::TableExistsSQL(std::string_view table, std::string_vie
       {EscapeLiteral(table), EscapeLiteral(owner)});
 }
 
+std::string TqvMySQLInfo::ForeignKeyChecksSQL(bool enabled) const {
+  return enabled ? "SET FOREIGN_KEY_CHECKS = 1" : "SET FOREIGN_KEY_CHECKS = 0";
+}
+
 std::string TqvMySQLInfo::DatabaseExistsSQL(std::string_view name) const {
   return Format("SELECT schema_name FROM INFORMATION_SCHEMA.SCHEMATA WHERE schema_name = '%s'",
                 {EscapeLiteral(name)});

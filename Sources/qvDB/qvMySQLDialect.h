@@ -20,6 +20,7 @@ public:
   std::string CreateDatabaseSQL(std::string_view name, std::string_view fileName, int size) const override;
   std::string TableExistsSQL(std::string_view table, std::string_view owner) const override;
   std::string DatabaseExistsSQL(std::string_view name) const override;
+  std::string ForeignKeyChecksSQL(bool enabled) const override;
   std::string AddPrimaryKeySQL(std::string_view table, std::string_view name, std::string_view columns,
                                bool clustered) const override;
   std::string CreateIndexSQL(std::string_view table, std::string_view name, std::string_view columns,

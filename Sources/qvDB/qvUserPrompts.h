@@ -15,6 +15,11 @@ public:
   // A save-file dialog; fileName holds the suggestion and receives the choice. False when
   // cancelled.
   virtual bool SaveFileName(const std::string &caption, const std::string &filter, std::string &fileName) = 0;
+  // An open-file dialog, likewise; without one every such question is cancelled.
+  virtual bool OpenFileName(const std::string &caption, const std::string &filter, std::string &fileName) {
+    (void)caption, (void)filter, (void)fileName;
+    return false;
+  }
 };
 
 // Answers every question the same way, without asking anyone.
@@ -32,6 +37,10 @@ public:
       return false;
     fileName = *FileAnswer;
     return true;
+  }
+
+  bool OpenFileName(const std::string &caption, const std::string &filter, std::string &fileName) override {
+    return SaveFileName(caption, filter, fileName);
   }
 
   bool ConfirmAnswer = false;

@@ -2,10 +2,14 @@
 #include "qvCore/qvErrors.h"
 #include "qvCore/qvProgress.h"
 #include "qvCore/qvStreams.h"
+#include "qvCore/qvSysUtils.h"
 #include "qvCore/qvXML.h"
 
 #include "support/TestSupport.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -543,4 +547,279 @@ TEST(DBResXMLFiler, MissingTableElementReadsAsOneWithoutAttributes) {
   EXPECT_EQ(table.Header().HeaderSign, "");
   EXPECT_TRUE(table.Header().Valid);
   EXPECT_EQ(table.ColumnCount(), 0);
+}
+
+namespace {
+
+// ---- a plain reference reader: the element tree and GetAttribute, field by field ----
+
+bool referenceBool(const std::string &text, bool absent) {
+  int number = 0;
+  if (TryStrToInt(text, number))
+    return number != 0;
+  if (SameText(text, "True"))
+    return true;
+  if (SameText(text, "False"))
+    return false;
+  const std::string trimmed = Trim(text);
+  double real = 0;
+  const char *end = trimmed.data() + trimmed.size();
+  const auto result = std::from_chars(trimmed.data(), end, real);
+  return !trimmed.empty() && result.ec == std::errc() && result.ptr == end ? real != 0 : absent;
+}
+
+int referenceInt(const std::string &text, int absent) {
+  int number = 0;
+  return TryStrToInt(text, number) ? number : absent;
+}
+
+template <typename Row> struct RefField {
+  const char *name;
+  std::string Row::*text = nullptr;
+  std::int32_t Row::*integer = nullptr;
+  bool Row::*boolean = nullptr;
+  bool absent = false; // booleans; absent integers are -1
+};
+
+template <typename Row>
+void referenceRow(const TqvXMLItem &e, Row &row, std::initializer_list<RefField<Row>> fields) {
+  for (const RefField<Row> &f : fields) {
+    const std::string value = e.GetAttribute(f.name);
+    if (std::string_view(f.name) == "NAME")
+      row.SetName(value);
+    else if (f.text)
+      row.*f.text = value;
+    else if (f.integer)
+      row.*f.integer = referenceInt(value, -1);
+    else
+      row.*f.boolean = referenceBool(value, f.absent);
+  }
+}
+
+template <typename Add, typename Read>
+void referenceSection(TqvXMLItem &table, const char *name, int count, Add add, Read read) {
+  if (count <= 0)
+    return;
+  TqvXMLItem &section = table.ChildByName(name);
+  qvAssert(section.ChildCount() == count, "Sources/qvCore/qvDBInfo");
+  for (int i = 0; i < count; ++i) {
+    read(section.Child(i), add());
+    if (ProgressHook)
+      ProgressHook("", i * 100 / count);
+  }
+}
+
+void referenceReadTable(const std::string &bytes, TqvResTableInfo &table) {
+  TqvXMLDocument doc;
+  TqvMemoryStream stream(bytes);
+  doc.LoadStream(stream);
+  if (!SameText(doc.Root().Name, "QV"))
+    return;
+  TqvXMLItem &t = doc.Root().ChildByName("TABLE");
+  TqvResTableHeaderInfo &h = table.Header();
+  h.SetName(t.GetAttribute("NAME"));
+  h.ResIndex = referenceInt(t.GetAttribute("RESINDEX"), 0);
+  h.DisplayName = t.GetAttribute("DISPLAYNAME");
+  h.HeaderSign = t.GetAttribute("HEADERSIGN");
+  const int items = referenceInt(t.GetAttribute("ITEMCOUNT"), 0);
+  const int indexes = referenceInt(t.GetAttribute("INDEXCOUNT"), 0);
+  const int constraints = referenceInt(t.GetAttribute("CONSTRAINTCOUNT"), 0);
+  h.LoadedIndexCount = indexes;
+  h.LoadedConstraintCount = constraints;
+  h.Valid = referenceBool(t.GetAttribute("VALID"), true);
+  h.PkName = t.GetAttribute("PKNAME");
+  h.Pk = t.GetAttribute("PK");
+  h.Version = t.GetAttribute("VERSION");
+  h.CreateSign = t.GetAttribute("CREATESIGN");
+  h.CreateTime = t.GetAttribute("CREATETIME");
+  h.LastUpdateTime = t.GetAttribute("LASTUPDATETIME");
+  h.LastUpdateSign = t.GetAttribute("LASTUPDATESIGN");
+
+  using C = TqvResRecordInfo;
+  using I = TqvResIndexItemInfo;
+  using K = TqvResConstraintItemInfo;
+  referenceSection(
+      t, "ROWS", items, [&]() -> C & { return table.AddColumn(); },
+      [](const TqvXMLItem &e, C &c) {
+        referenceRow<C>(e, c,
+                        {{"VALID", nullptr, nullptr, &C::Valid, true},
+                         {"NAME"},
+                         {"DISPLAYNAME", &C::DisplayName},
+                         {"ISPK", nullptr, nullptr, &C::IsPk, false},
+                         {"INDEX", nullptr, &C::Index},
+                         {"TYPENAME", &C::TypeName},
+                         {"PRECISION", nullptr, &C::Precision},
+                         {"SCALE", nullptr, &C::Scale},
+                         {"LENGTH", nullptr, &C::Length},
+                         {"ALLOWNULL", nullptr, nullptr, &C::AllowNull, true},
+                         {"IDENTITY", nullptr, nullptr, &C::Identity, false},
+                         {"VISIBLE", nullptr, nullptr, &C::Visible, true},
+                         {"DEFAULT", &C::Default},
+                         {"REMARK", &C::Remark},
+                         {"OLDCOLUMNNAME", &C::OldColumnName},
+                         {"DISPLAYWIDTH", nullptr, &C::DisplayWidth},
+                         {"PICKLIST", &C::PickList},
+                         {"SOURCE", &C::Source},
+                         {"SOURCEITEMS", &C::SourceItems},
+                         {"DESTITEMS", &C::DestItems},
+                         {"RESERVED1", &C::Reserved1},
+                         {"RESERVED2", &C::Reserved2},
+                         {"RESERVED3", &C::Reserved3},
+                         {"RESERVED4", &C::Reserved4},
+                         {"RESERVED5", &C::Reserved5},
+                         {"RESERVED6", &C::Reserved6},
+                         {"RESERVED7", &C::Reserved7}});
+      });
+  referenceSection(
+      t, "TABLEINDEXS", h.LoadedIndexCount, [&]() -> I & { return table.AddIndexRow(); },
+      [](const TqvXMLItem &e, I &r) {
+        referenceRow<I>(e, r,
+                        {{"VALID", nullptr, nullptr, &I::Valid, true},
+                         {"TABLENAME", &I::TableName},
+                         {"INDEXNAME", &I::IndexName},
+                         {"PRIMARYKEY", nullptr, nullptr, &I::PrimaryKey},
+                         {"CONSTRAINT", nullptr, nullptr, &I::Constraint},
+                         {"UNIQUE", nullptr, nullptr, &I::Unique},
+                         {"CLUSTERED", nullptr, nullptr, &I::Clustered},
+                         {"INDEXTYPE", nullptr, &I::IndexType},
+                         {"AUTOUPDATE", nullptr, nullptr, &I::AutoUpdate},
+                         {"NULLCOLLATION", nullptr, &I::NullCollation},
+                         {"ORDINALPOSITION", nullptr, &I::OrdinalPosition},
+                         {"COLUMNNAME", &I::ColumnName},
+                         {"COLLATION", nullptr, &I::Collation},
+                         {"CARDINALITY", nullptr, &I::Cardinality},
+                         {"INTEGRATED", nullptr, nullptr, &I::Integrated},
+                         {"REMARK", &I::Remark}});
+      });
+  referenceSection(
+      t, "TABLECONSTRAINTS", h.LoadedConstraintCount, [&]() -> K & { return table.AddConstraintRow(); },
+      [](const TqvXMLItem &e, K &r) {
+        referenceRow<K>(e, r,
+                        {{"VALID", nullptr, nullptr, &K::Valid, true},
+                         {"TABLENAME", &K::TableName},
+                         {"PKTABLENAME", &K::PkTableName},
+                         {"PKCOLUMNNAME", &K::PkColumnName},
+                         {"FKTABLENAME", &K::FkTableName},
+                         {"FKCOLUMNNAME", &K::FkColumnName},
+                         {"ORDINAL", nullptr, &K::Ordinal},
+                         {"UPDATERULE", &K::UpdateRule},
+                         {"DELETERULE", &K::DeleteRule},
+                         {"PKNAME", &K::PkName},
+                         {"FKNAME", &K::FkName},
+                         {"DEFERRABILITY", nullptr, &K::Deferrability},
+                         {"REMARK", &K::Remark}});
+      });
+}
+
+// Everything a read leaves behind: the table as written (every stored field), the fields
+// that are not written, the progress calls and the error.
+std::string readOutcome(const std::string &bytes, bool reference) {
+  TqvResTableInfo table;
+  table.Reset("Before");
+  table.AddColumn().SetName("Kept");
+  std::string outcome;
+  {
+    ProgressRecorder progress;
+    try {
+      if (reference)
+        referenceReadTable(bytes, table);
+      else
+        readTable(bytes, table);
+    } catch (const EqvError &e) {
+      outcome = std::string("error: ") + e.what() + "\n";
+    }
+    for (const auto &call : progress.calls)
+      outcome += call.first + ":" + std::to_string(call.second) + " ";
+  }
+  const TqvResTableHeaderInfo &h = table.Header();
+  outcome += "\ncounts " + std::to_string(h.LoadedIndexCount) + " " +
+             std::to_string(h.LoadedConstraintCount) + " caption " + h.DisplayName + "\n";
+  for (int i = 0; i < table.ColumnCount(); ++i)
+    outcome += table.Column(i).DisplayName + " " + (table.Column(i).IsPk ? "pk" : "-") + "\n";
+  return outcome + writeTable(table);
+}
+
+} // namespace
+
+// The definition reader takes fast paths for files as they are written; any other text must
+// read exactly as the plain reading of the element tree reads it. Files as written and
+// randomly damaged copies of them, compared with the reference above.
+TEST(DBResXMLFiler, ReadingAgreesWithThePlainTreeReading) {
+  std::vector<std::string> originals;
+  {
+    TqvResTableInfo table;
+    fillTable(table);
+    originals.push_back(writeTable(table));
+    table.Reset("Second");
+    for (int i = 0; i < 3; ++i) {
+      TqvResRecordInfo &c = table.AddColumn();
+      c.SetName("C" + std::to_string(i));
+      c.DisplayName = std::string(static_cast<std::size_t>(i * 9), 'd') + "&<>\"";
+      c.TypeName = "int";
+      c.Length = i * 1000 - 1;
+    }
+    table.AddPrimaryKeyRow("Second", "C0");
+    originals.push_back(writeTable(table));
+  }
+  for (const std::string &bytes : originals)
+    ASSERT_EQ(readOutcome(bytes, false), readOutcome(bytes, true));
+
+  const char *const insertions[] = {" ",
+                                    "\"",
+                                    "=",
+                                    "&",
+                                    "&#34;",
+                                    "&quot;",
+                                    "&#x;",
+                                    "$",
+                                    "-",
+                                    "True",
+                                    "fALSE",
+                                    "1.5",
+                                    " ld=\"0\"",
+                                    " NAME=\"Z\"",
+                                    " valid=\"0\"",
+                                    " ISPK=\"yes\"",
+                                    "<ROW NAME=\"N\"/>",
+                                    "</ROW>",
+                                    "<INDEX/>",
+                                    "<!-- c -->",
+                                    "\r\n",
+                                    "/",
+                                    ">",
+                                    "<",
+                                    "9",
+                                    "0"};
+  unsigned seed = 777;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 6000; ++round) {
+    std::string bytes = originals[next() % originals.size()];
+    for (unsigned edits = 1 + next() % 4; edits > 0; --edits) {
+      const std::size_t at = next() % bytes.size();
+      switch (next() % 5) {
+      case 0: // insert a token
+        bytes.insert(at, insertions[next() % (sizeof insertions / sizeof insertions[0])]);
+        break;
+      case 1: // delete a few bytes
+        bytes.erase(at, 1 + next() % 3);
+        break;
+      case 2: // change the letter case
+        if (std::isalpha(static_cast<unsigned char>(bytes[at])))
+          bytes[at] = static_cast<char>(bytes[at] ^ 0x20);
+        break;
+      case 3: { // move an attribute-sized piece elsewhere
+        const std::size_t length = std::min<std::size_t>(1 + next() % 24, bytes.size() - at);
+        const std::string piece = bytes.substr(at, length);
+        bytes.erase(at, length);
+        bytes.insert(next() % (bytes.size() + 1), piece);
+        break;
+      }
+      default: // replace a byte
+        bytes[at] = " \"=&<>/#;0aZ"[next() % 12];
+      }
+      if (bytes.empty())
+        bytes = "<";
+    }
+    ASSERT_EQ(readOutcome(bytes, false), readOutcome(bytes, true)) << "input:\n" << bytes;
+  }
 }

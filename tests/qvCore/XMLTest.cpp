@@ -1,3 +1,4 @@
+#include "qvCore/qvSysUtils.h"
 #include "qvCore/qvXML.h"
 #include "qvCore/qvXMLAttributes.h"
 
@@ -69,6 +70,51 @@ TEST(XML, Unescape) {
     EXPECT_EQ(XMLUnescape(c.stored), c.value) << c.stored;
   EXPECT_THROW(XMLUnescape("&#x41;"), EqvError);
   EXPECT_THROW(XMLUnescape("&#;abc"), EqvError);
+}
+
+// XMLUnescape copies the text between references in runs; it must agree with a plain scan
+// character by character, errors included.
+TEST(XML, UnescapeAgreesWithAPlainScan) {
+  auto plainScan = [](std::string_view t) {
+    std::string r;
+    for (std::size_t i = 0; i < t.size();) {
+      if (t[i] == '&' && i + 1 < t.size()) {
+        if (t.size() - i - 1 >= 3 && t[i + 1] == '#') {
+          const std::size_t semicolon = t.find(';', i + 2);
+          if (semicolon != std::string_view::npos) {
+            const std::string_view digits = t.substr(i + 2, semicolon - i - 2);
+            int code = 0;
+            if (!TryStrToInt(digits, code))
+              return "error: '" + std::string(digits) + "' is not a valid integer value";
+            r += static_cast<char>(code);
+            i = semicolon + 1;
+            continue;
+          }
+        } else if (t.substr(i + 1, 5) == "quot;") {
+          r += '"';
+          i += 6;
+          continue;
+        }
+      }
+      r += t[i++];
+    }
+    return r;
+  };
+  const char alphabet[] = {'&', '&', '#', ';', '1', '6', '5', 'q', 'u', 'o', 't', 'x', '$', ' ', '+'};
+  unsigned seed = 99;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 50000; ++round) {
+    std::string text;
+    for (unsigned length = next() % 18; length > 0; --length)
+      text += alphabet[next() % sizeof alphabet];
+    std::string actual;
+    try {
+      actual = XMLUnescape(text);
+    } catch (const EqvError &e) {
+      actual = std::string("error: ") + e.what();
+    }
+    ASSERT_EQ(actual, plainScan(text)) << "text: [" << text << "]";
+  }
 }
 
 TEST(XML, SetAttributeKeepsPlaceOrAppends) {
@@ -388,5 +434,155 @@ TEST(XML, IndexedLookupAgreesWithTheTextSearch) {
         expected = XMLUnescape(text.substr(span.valueStart, span.valueEnd - span.valueStart));
       ASSERT_EQ(item.GetAttribute(name), expected) << "text: [" << text << "] name: [" << name << "]";
     }
+  }
+}
+
+namespace {
+
+// What one read of a document gives: the element tree as text, whether an end was met, and
+// where the reader left the stream; or the error text.
+struct ReadOutcome {
+  std::string error;
+  std::string tree;
+  bool end = false;
+  std::int64_t position = 0;
+  bool operator==(const ReadOutcome &) const = default;
+};
+
+std::string Describe(const TqvXMLItem &e) {
+  std::string text = "<" + e.Name + "|" + e.Attributes + ">";
+  for (int i = 0; i < e.ChildCount(); ++i)
+    text += Describe(e.Child(i));
+  return text + "</>";
+}
+
+std::string Describe(const TqvXMLView &view, const TqvXMLView::Element &e) {
+  std::string text = "<" + std::string(e.Name) + "|" + std::string(e.Attributes) + ">";
+  int count = 0;
+  for (int child = e.FirstChild; child >= 0; child = view[child].NextSibling, ++count)
+    text += Describe(view, view[child]);
+  EXPECT_EQ(count, e.ChildCount);
+  return text + "</>";
+}
+
+// Reads the document that starts at offset in bytes, as an element tree or as a view.
+ReadOutcome ReadDocument(const std::string &bytes, std::size_t offset, bool asView) {
+  ReadOutcome outcome;
+  TqvMemoryStream stream(bytes);
+  stream.Seek(static_cast<std::int64_t>(offset));
+  try {
+    {
+      TqvXMLReader reader(stream);
+      reader.ReadDeclaration();
+      if (asView) {
+        TqvXMLView view;
+        outcome.end = reader.ReadRoot(view);
+        outcome.tree = Describe(view, view.Root());
+      } else {
+        TqvXMLItem root;
+        outcome.end = reader.ReadRoot(root, true);
+        outcome.tree = Describe(root);
+      }
+    }
+    outcome.position = stream.Position();
+  } catch (const EqvError &e) {
+    outcome.error = e.what();
+  }
+  return outcome;
+}
+
+void ExpectViewReadsAsTree(const std::string &bytes, std::size_t offset = 0) {
+  const ReadOutcome tree = ReadDocument(bytes, offset, false);
+  const ReadOutcome view = ReadDocument(bytes, offset, true);
+  EXPECT_TRUE(view == tree) << "input: [" << bytes.substr(0, 300) << "]\ntree: " << tree.error << tree.tree
+                            << "\nview: " << view.error << view.tree;
+}
+
+} // namespace
+
+// The view that the definition reader uses must read every input as the element tree does:
+// the same elements, names and attribute texts (ld="0" removed), the same errors, and the
+// stream left at the same place.
+TEST(XML, ViewReadsWhatTheElementTreeReads) {
+  const std::string cases[] = {
+      Declaration + "<R/>",
+      Declaration + "<R a=\"1\"/>trailing<X/>",
+      Declaration + "<R a=\"1\" />",
+      Declaration + "<R/ x=\"1\">",
+      Declaration + "<R  a=\"1\"  ><A/><B x=\"&#60;\" /><!-- c --> text <C></C></r>",
+      Declaration + "<R ld=\"0\"><A ld=\"0\" b=\"1\"/><B LD=\"0\"><C/></B><D x=\"1\" ld=\"0\"></D></R>",
+      Declaration + "<R a=\"1\"ld=\"0\"><A/></R>",
+      Declaration + "<R><A></B></R>",
+      Declaration + "<R><A>",
+      Declaration + "</R>",
+      Declaration,
+      Declaration + "<R><A x=\"1\"",
+      Declaration + "<R><A <B/></R>",
+      Declaration + "<R><!-- never closed",
+      Declaration + "<R><!--->--><A/></R>",
+      "<R/>",
+      "junk<?xml?><R><A/></R>",
+  };
+  for (const std::string &bytes : cases)
+    ExpectViewReadsAsTree(bytes);
+
+  // A document that starts inside the stream, tags across the reader's block boundaries, and
+  // a document larger than its first buffer.
+  std::string large = "PREFIX" + Declaration + "<R>";
+  for (int i = 0; i < 3000; ++i)
+    large += "<A n=\"" + std::to_string(i) + "\" v=\"" + std::string(static_cast<std::size_t>(i % 97), 'v') +
+             "\"/>";
+  large += "</R>TRAILER";
+  ExpectViewReadsAsTree(large, 6);
+  ExpectViewReadsAsTree(large.substr(0, large.size() / 2), 6);
+
+  std::string deep = Declaration;
+  for (int depth : {TqvXMLReader::MaxDepth, TqvXMLReader::MaxDepth + 1}) {
+    std::string nested = deep;
+    for (int i = 0; i <= depth; ++i)
+      nested += "<a>";
+    ExpectViewReadsAsTree(nested);
+  }
+
+  // Random token soups.
+  const char *const tokens[] = {"<",
+                                ">",
+                                "/",
+                                " ",
+                                "\"",
+                                "=",
+                                "a",
+                                "B",
+                                "ld",
+                                "0",
+                                "<!--",
+                                "-->",
+                                "-",
+                                "&#60;",
+                                "<a>",
+                                "</a>",
+                                "<A/>",
+                                "<b x=\"1\">",
+                                "</B>",
+                                " ld=\"0\"",
+                                " LD=\"0\"",
+                                "text",
+                                "\r\n",
+                                "<a ld=\"0\">",
+                                "<c/ >",
+                                "<d y=\"2\" />",
+                                "</",
+                                "<?xml?>",
+                                "<a  x=\"\" >",
+                                "'"};
+  unsigned seed = 4242;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes = next() % 8 == 0 ? "" : Declaration;
+    for (unsigned length = next() % 40; length > 0; --length)
+      bytes += tokens[next() % (sizeof tokens / sizeof tokens[0])];
+    ExpectViewReadsAsTree(bytes);
+    if (HasFailure())
+      return;
   }
 }
