@@ -3,6 +3,8 @@
 #
 #   scripts/test-mariadb.sh start DIR   fresh data folder in DIR, free loopback port; prints the port
 #   scripts/test-mariadb.sh stop DIR    stops the server started in DIR and removes its data
+#   scripts/test-mariadb.sh restart DIR starts the server of DIR again on the data it has (after it
+#                                       was killed: the tests of crash recovery); prints the port
 #
 # The server never reads /etc/mysql (--no-defaults), listens on 127.0.0.1 only, and keeps
 # everything (data, socket, pid, log) below DIR, so the system service is never touched.
@@ -79,8 +81,14 @@ start_server() {
     cat "$dir/install.log" >&2
     return 1
   }
+  echo "$sock" >"$dir/socket"
+  launch_server
+}
 
-  local port attempt pid
+# Starts mariadbd on the data of $dir (socket path in $dir/socket) on a free port.
+launch_server() {
+  local sock port attempt pid
+  sock=$(cat "$dir/socket")
   for attempt in 1 2 3 4 5; do
     port=$(pick_port)
     : >"$dir/err.log"
@@ -111,8 +119,29 @@ start_server() {
   return 1
 }
 
+# The server of $dir again, on the data it has; a server of $dir still running is killed first.
+restart_server() {
+  dir=$(cd "$dir" && pwd)
+  [ -d "$dir/data" ] && [ -f "$dir/socket" ] || {
+    echo "test-mariadb: no server data in $dir" >&2
+    return 1
+  }
+  local pid
+  pid=$(server_pid)
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    kill -9 "$pid" 2>/dev/null || true
+    for _ in $(seq 1 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.05
+    done
+  fi
+  rm -f "$dir/pid" "$dir/port"
+  launch_server
+}
+
 case "$action" in
 start) start_server ;;
 stop) stop_server ;;
+restart) restart_server ;;
 *) usage ;;
 esac

@@ -66,6 +66,18 @@ std::string stripBraces(const std::string &name) {
   return n;
 }
 
+// "DRIVER={name};" with a "}" in the name doubled, so that the name cannot end the braces
+// early and add attributes of its own.
+std::string driverItem(const std::string &name) {
+  std::string out = "DRIVER={";
+  for (char c : name) {
+    out += c;
+    if (c == '}')
+      out += '}';
+  }
+  return out + "};";
+}
+
 [[noreturn]] void noDriver(TqvDBType engine, const std::string &named) {
   std::string message = "No ODBC driver is installed for " + DBTypeName(engine);
   if (!named.empty())
@@ -87,7 +99,7 @@ std::string translateDriverString(const std::vector<TqvConnectionItem> &items,
     if (name.empty())
       noDriver(engine, stripBraces(driver.Value));
   }
-  std::string out = "DRIVER={" + name + "};";
+  std::string out = driverItem(name);
   bool charset = false;
   for (const auto &item : items) {
     if (&item == &driver || item.Key.empty() || isOleDbOnlyKey(item.Key))
@@ -138,7 +150,7 @@ std::string translateProviderString(const std::vector<TqvConnectionItem> &items,
   std::string driver = drivers.DriverFor(engine);
   if (driver.empty())
     noDriver(engine, {});
-  std::string out = "DRIVER={" + driver + "};";
+  std::string out = driverItem(driver);
   std::vector<std::string> written;
   for (const auto &item : items) {
     if (item.Key.empty() || item.Value.empty())
@@ -165,14 +177,26 @@ std::string translateProviderString(const std::vector<TqvConnectionItem> &items,
   return out;
 }
 
+bool isCloser(char c) { return c == '"' || c == '\'' || c == '}'; }
+
 // Masks one value starting at text[pos] (after "=" and blanks); returns the position after it.
 size_t maskValueAt(std::string &text, size_t pos) {
   size_t end = pos;
   if (end < text.size() && (text[end] == '"' || text[end] == '\'' || text[end] == '{')) {
     readQuoted(text, end);
   } else {
-    while (end < text.size() && text[end] != ';' && text[end] != '"' && text[end] != '\'' &&
-           text[end] != '}' && text[end] != '\r' && text[end] != '\n')
+    // An unquoted value runs to ";" or a line break. A quote or brace ends it early only
+    // where it closes an enclosing quoted text (nothing but closers and blanks follow it up
+    // to the next ";"); anywhere else it belongs to the password, whose tail would
+    // otherwise stay in the clear (PWD=p"w).
+    auto closesEnclosingText = [&](size_t at) {
+      for (size_t k = at; k < text.size() && text[k] != ';' && text[k] != '\r' && text[k] != '\n'; ++k)
+        if (!isCloser(text[k]) && text[k] != ' ' && text[k] != '\t')
+          return false;
+      return true;
+    };
+    while (end < text.size() && text[end] != ';' && text[end] != '\r' && text[end] != '\n' &&
+           !(isCloser(text[end]) && closesEnclosingText(end)))
       ++end;
   }
   if (end == pos)
@@ -221,8 +245,11 @@ std::vector<TqvConnectionItem> ParseConnectionItems(const std::string &s) {
 }
 
 std::string QuoteODBCValue(const std::string &value) {
+  // A leading quote is braced too: ODBC takes it literally, our own reader (and the
+  // masking of logged strings) as the start of a quoted value.
   bool needs = value.find_first_of(";{}") != std::string::npos ||
-               (!value.empty() && (isBlank(value.front()) || isBlank(value.back())));
+               (!value.empty() && (isBlank(value.front()) || isBlank(value.back()) || value.front() == '"' ||
+                                   value.front() == '\''));
   if (!needs)
     return value;
   std::string out = "{";

@@ -23,7 +23,8 @@ struct TqvConnectionItem {
 // Items without "=" are kept with an empty value.
 std::vector<TqvConnectionItem> ParseConnectionItems(const std::string &connectionString);
 
-// One ODBC attribute value: {...} when it holds ";", braces, or blanks at either end.
+// One ODBC attribute value: {...} when it holds ";", braces, blanks at either end, or starts
+// with a quote.
 std::string QuoteODBCValue(const std::string &value);
 
 // Replaces the values of password items (keys "PWD", "Password" and keys ending in "Password",

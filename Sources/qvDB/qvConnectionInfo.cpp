@@ -16,8 +16,10 @@ std::array<std::string, 6> defaultPasswords = {"", "", "", "sql", "", ""};
 bool needsQuotes(const std::string &value) {
   if (value.find(';') != std::string::npos)
     return true;
-  size_t first = value.find_first_not_of(' ');
-  return first != std::string::npos && (value[first] == '"' || value[first] == '\'');
+  // A value starting with a quote or an ODBC brace, after blanks of any kind: readers of the
+  // string (the ODBC translation, the masking) skip the blanks and take it as an opening one.
+  size_t first = value.find_first_not_of(" \t\r\n");
+  return first != std::string::npos && (value[first] == '"' || value[first] == '\'' || value[first] == '{');
 }
 
 std::string quoted(const std::string &value) {

@@ -159,7 +159,10 @@ TqvRowFileReader::TqvRowFileReader(const std::string &fileName) : state_(std::ma
     column.DefinedSize = s.u64();
     column.Precision = s.byte();
     column.Scale = s.byte();
-    column.Nullable = s.byte() & kColumnNullable;
+    const std::uint8_t columnFlags = s.byte();
+    if (columnFlags & ~kColumnNullable)
+      s.bad("unknown column flags");
+    column.Nullable = columnFlags & kColumnNullable;
   }
 }
 

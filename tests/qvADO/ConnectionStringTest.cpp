@@ -36,6 +36,9 @@ TEST(ConnectionString, QuotesODBCValuesOnlyWhenNeeded) {
   EXPECT_EQ(QuoteODBCValue("a;b"), "{a;b}");
   EXPECT_EQ(QuoteODBCValue("x}y"), "{x}}y}");
   EXPECT_EQ(QuoteODBCValue(" pad"), "{ pad}");
+  EXPECT_EQ(QuoteODBCValue("\"q"), "{\"q}");
+  EXPECT_EQ(QuoteODBCValue("'q"), "{'q}");
+  EXPECT_EQ(QuoteODBCValue("a\"b"), "a\"b");
 }
 
 TEST(ConnectionString, TranslatesEachEnginesStoredForm) {
@@ -65,6 +68,8 @@ TEST(ConnectionString, TranslatesEachEnginesStoredForm) {
        "DRIVER={MariaDB Unicode};SERVER=h;UID=u;CHARSET=utf8mb4;"},
       {"Provider=MSDASQL;DSN=shop;User ID=u", "DSN=shop;UID=u;"},
       {"DSN=plain;UID=u", "DSN=plain;UID=u"},
+      // A driver name cannot close its braces early and add attributes.
+      {"DRIVER={Odd}};PWD=x}Name};UID=u", "DRIVER={Odd}};PWD=x};UID=u;"},
   };
   for (const auto &c : cases)
     EXPECT_EQ(ToODBCConnectionString(c.stored, drivers), c.odbc) << c.stored;
@@ -113,6 +118,10 @@ TEST(ConnectionString, MasksPasswordsWhereverTheyStand) {
       {"Extended Properties=\"DRIVER=d;PWD=in\";x=1", "Extended Properties=\"DRIVER=d;PWD=***\";x=1"},
       {"UID=u;PWD=;", "UID=u;PWD=;"},                 // nothing to hide
       {"PWDX=keep;SPWD=keep", "PWDX=keep;SPWD=keep"}, // other keys stay
+      // Quotes and braces inside an unquoted password are part of it.
+      {"Password=p\"w ;User ID=u", "Password=***;User ID=u"},
+      {"UID=u;PWD=a}b'c", "UID=u;PWD=***"},
+      {"Extended Properties='DRIVER=d;PWD=x\"y'", "Extended Properties='DRIVER=d;PWD=***'"},
       {"no secrets here", "no secrets here"},
   };
   for (const auto &c : cases)

@@ -195,6 +195,27 @@ TEST(RowFileTest, LengthsBeyondTheFileAreRefusedBeforeAllocating) {
   EXPECT_THROW(readAll(dir / "columns.qvr"), EqvRowFileError);
 }
 
+TEST(RowFileTest, UnknownColumnFlagsAreRefused) {
+  // Only bit 0 (nullable) is defined; a file with other bits would not write back the same.
+  TempDir dir;
+  fs::path file = dir / "flags.qvr";
+  {
+    TqvRowFileWriter writer(file.string(), {{"N", 3, 4, 10, 0, true}});
+    writer.Commit();
+  }
+  std::string bytes = readFile(file);
+  const std::size_t flagsAt = 20 + 4 + 4 + 1 + 2 + 8 + 1 + 1; // header, count, name, type, size, precision, scale
+  ASSERT_EQ(bytes[flagsAt], '\x01');
+  bytes[flagsAt] = '\x03';
+  writeFile(file, bytes);
+  try {
+    TqvRowFileReader reader(file.string());
+    FAIL() << "accepted";
+  } catch (const EqvRowFileError &e) {
+    EXPECT_NE(std::string(e.what()).find("unknown column flags"), std::string::npos) << e.what();
+  }
+}
+
 TEST(RowFileTest, ForeignFilesAreRecognisedAndRefused) {
   TempDir dir;
   struct Case {
