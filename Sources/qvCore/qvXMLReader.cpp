@@ -18,6 +18,9 @@ bool IsEndTagOf(std::string_view endName, std::string_view name) {
 // Finds the deferred-load mark ld="0" (a whole attribute, any letter case).
 bool FindDeferredMark(std::string_view attributes, qvxml::AttributeSpan &span) {
   // Most texts lack d="0" in either case, which one library search each rules out quickly.
+  // (An empty text may have no data pointer at all, which memmem must not be given.)
+  if (attributes.size() < 6)
+    return false;
   if (!memmem(attributes.data(), attributes.size(), "d=\"0\"", 5) &&
       !memmem(attributes.data(), attributes.size(), "D=\"0\"", 5))
     return false;
