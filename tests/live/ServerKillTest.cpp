@@ -223,6 +223,7 @@ TEST(ServerKill, ABuildOfAllTablesFailsClearlyLeavesWholeTablesAndTheNextRunComp
   const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
   ASSERT_TRUE(WIFEXITED(timed.first) && WEXITSTATUS(timed.first) == 0) << timed.second;
 
+  const livetest::Schema definitions = livetest::LoadSchema(shop());
   std::mt19937 random(std::random_device{}());
   int interrupted = 0;
   for (int trial = 0; trial < 4; ++trial) {
@@ -260,6 +261,13 @@ TEST(ServerKill, ABuildOfAllTablesFailsClearlyLeavesWholeTablesAndTheNextRunComp
     auto leftovers = c->Execute("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = 'shop' AND "
                                 "TABLE_NAME LIKE '#sql%'");
     EXPECT_EQ(leftovers->Value(0).ToString(), "0");
+    for (const auto &table : definitions) {
+      auto columns = c->Execute("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = 'shop' AND "
+                                "TABLE_NAME = '" + UpperCase(table->Header().Name) + "'");
+      const int found = std::stoi(columns->Value(0).ToString());
+      EXPECT_TRUE(found == 0 || found == table->ColumnCount())
+          << table->Header().Name << " has " << found << " of its " << table->ColumnCount() << " columns";
+    }
     auto check = c->Execute("CHECK TABLE CATEGORIES, EXTRA");
     for (; check && !check->Eof(); check->MoveNext()) {
       if (check->Value(2).ToString() == "status") {
