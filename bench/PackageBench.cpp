@@ -59,15 +59,24 @@ std::string client(const char *program) {
   return std::string(program) + " --no-defaults -h127.0.0.1 -P" + port() + " -uroot";
 }
 
-const fs::path &workFolder() {
-  static const fs::path folder = [] {
+// A folder of the run's own, removed with everything in it when the program ends.
+struct WorkFolder {
+  fs::path path;
+  WorkFolder() {
     std::string pattern = (fs::temp_directory_path() / "morwen-pkgbench-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
       std::abort();
-    std::atexit([] { fs::remove_all(workFolder()); });
-    return fs::path(pattern);
-  }();
-  return folder;
+    path = pattern;
+  }
+  ~WorkFolder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
+const fs::path &workFolder() {
+  static const WorkFolder folder;
+  return folder.path;
 }
 
 void shell(const std::string &command) {
