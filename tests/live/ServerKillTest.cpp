@@ -15,6 +15,7 @@
 #include "qvDB/qvSQLLog.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -166,6 +167,25 @@ int waitFor(pid_t pid, std::chrono::seconds timeout) {
   return status;
 }
 
+// Waits until the child's progress file holds `lines` lines, so that a kill lands while the
+// work runs however loaded the machine is; false when the child ended first or it took too long.
+bool waitForProgress(const fs::path &file, std::size_t lines, pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (std::chrono::steady_clock::now() < deadline && alive(pid)) {
+    const std::string text = testsupport::readFile(file);
+    if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= lines)
+      return true;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return false;
+}
+
+// The number of progress lines a complete run wrote, less the last (written when the work is done).
+std::size_t progressLines(const fs::path &file) {
+  const std::string text = testsupport::readFile(file);
+  return std::max<std::size_t>(1, static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) - 1);
+}
+
 bool mentionsLostServer(const std::string &text) {
   for (const char *sign : {"Lost connection", "gone away", "Can't connect", "Communication link", "08S01",
                            "server has", "connection"})
@@ -222,6 +242,7 @@ TEST(ServerKill, ABuildOfAllTablesFailsClearlyLeavesWholeTablesAndTheNextRunComp
   auto timed = build("build");
   const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
   ASSERT_TRUE(WIFEXITED(timed.first) && WEXITSTATUS(timed.first) == 0) << timed.second;
+  const std::size_t progress = progressLines(files / "err");
 
   const livetest::Schema definitions = livetest::LoadSchema(shop());
   std::mt19937 random(std::random_device{}());
@@ -229,10 +250,11 @@ TEST(ServerKill, ABuildOfAllTablesFailsClearlyLeavesWholeTablesAndTheNextRunComp
   for (int trial = 0; trial < 4; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     prepare();
-    std::uniform_int_distribution<long> at(span.count() / 20, span.count());
     const pid_t pid = startCli({"build", "--folder", shop(), "--connection", server.ConnectionString("shop")}, env,
                                files / "out", files / "err");
-    std::this_thread::sleep_for(std::chrono::microseconds(at(random)));
+    // The kill lands after a random number of progress lines and a little more.
+    waitForProgress(files / "err", std::uniform_int_distribution<std::size_t>(1, progress)(random), pid);
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<long>(0, 3000)(random)));
     server.Kill();
     const int status = waitFor(pid, std::chrono::seconds(120));
     const std::string out = testsupport::readFile(files / "out"), err = testsupport::readFile(files / "err");
@@ -468,6 +490,7 @@ TEST(ServerKill, APackageImportLeavesEveryTableWholeOrEmptyAndTheNextRunComplete
   auto first = importAll();
   const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
   ASSERT_TRUE(WIFEXITED(first.first) && WEXITSTATUS(first.first) == 0) << first.second;
+  const std::size_t progress = progressLines(files / "err");
   for (const std::string &table : tables)
     ASSERT_EQ(livetest::TableContents(*server.connect("dst"), table), expected[table]) << table;
 
@@ -476,9 +499,9 @@ TEST(ServerKill, APackageImportLeavesEveryTableWholeOrEmptyAndTheNextRunComplete
   for (int trial = 0; trial < 4; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     const pid_t pid = startImport();
-    std::this_thread::sleep_for(
-        // The timed run included the program's start; kills in its first part land in the work.
-        std::chrono::microseconds(std::uniform_int_distribution<long>(span.count() / 20, span.count() * 6 / 10)(random)));
+    // The kill lands after a random number of progress lines and a little more.
+    waitForProgress(files / "err", std::uniform_int_distribution<std::size_t>(1, progress)(random), pid);
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<long>(0, 3000)(random)));
     server.Kill();
     const int status = waitFor(pid, std::chrono::seconds(300));
     const std::string out = testsupport::readFile(files / "out"), err = testsupport::readFile(files / "err");
