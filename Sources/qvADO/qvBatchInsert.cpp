@@ -221,11 +221,9 @@ TqvBatchInsert::TqvBatchInsert(const TqvConnectionPtr &connection, const std::st
   s.columns = std::move(columns);
   s.arraySize = std::max<std::size_t>(arraySize, 1);
   TqvConnection::Impl &in = connection->impl();
-  const std::string driver = in.InfoText(SQL_DRIVER_NAME);
   // MariaDB's and MySQL's drivers take UTF-8 text as it is; UTF-16 costs them a conversion
   // per value.
-  s.narrow =
-      FindText(driver, "maodbc") != std::string::npos || FindText(driver, "myodbc") != std::string::npos;
+  s.narrow = in.narrowUtf8;
   s.maxSize.assign(s.columns.size(), 0);
   s.buffers.resize(s.columns.size());
   s.rows.reserve(s.arraySize);

@@ -248,11 +248,9 @@ TqvRowCursor::TqvRowCursor(const TqvConnectionPtr &connection, const std::string
   State &s = *state_;
   s.connection = connection;
   TqvConnection::Impl &in = connection->impl();
-  const std::string driver = in.InfoText(SQL_DRIVER_NAME);
   // MariaDB's and MySQL's drivers give UTF-8 through the narrow calls, several times faster
   // than UTF-16 through the wide ones.
-  const bool narrowUtf8 =
-      FindText(driver, "maodbc") != std::string::npos || FindText(driver, "myodbc") != std::string::npos;
+  const bool narrowUtf8 = in.narrowUtf8;
 
   s.stmt = in.NewStatement();
   auto text = qvodbc::Widen(sql);
