@@ -16,21 +16,11 @@ namespace cli {
 
 namespace {
 
-const OptionSpec options[] = {
-    LangOption,
-    SchemeOption,
-    FolderOption,
-    ConnectionOption,
-    EngineOption,
-    ServerOption,
-    PortOption,
-    DatabaseOption,
-    UserOption,
-    PasswordFileOption,
+const std::vector<OptionSpec> options = TargetOptions({
     {"table", "NAME", true, false, "build only this table (default: every table of the folder)"},
     {"rebuild", nullptr, false, false,
      "drop every table first and create it again, EMPTY: its rows are lost"},
-};
+});
 
 // A comment line as the scripts write them: "--[text];".
 std::string comment(const std::string &text) {

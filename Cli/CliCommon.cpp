@@ -39,6 +39,13 @@ const OptionSpec PasswordFileOption = {"password-file", "FILE", false, false,
                                        "read the password from the first line of FILE (else from the "
                                        "environment variable MORWEN_PASSWORD)"};
 
+std::vector<OptionSpec> TargetOptions(std::initializer_list<OptionSpec> own) {
+  std::vector<OptionSpec> options = {LangOption,  SchemeOption, FolderOption,   ConnectionOption, EngineOption,
+                                     ServerOption, PortOption,  DatabaseOption, UserOption,       PasswordFileOption};
+  options.insert(options.end(), own.begin(), own.end());
+  return options;
+}
+
 namespace {
 
 const char *const connectionParts[] = {"server", "port", "database", "user"};

@@ -6,6 +6,7 @@
 // --password-file (its first line) or from the environment variable MORWEN_PASSWORD.
 #include "CliArgs.h"
 
+#include <initializer_list>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -29,6 +30,10 @@ extern const OptionSpec PortOption;
 extern const OptionSpec DatabaseOption;
 extern const OptionSpec UserOption;
 extern const OptionSpec PasswordFileOption;
+
+// The options of the commands that work on a scheme or a folder with a connection: --lang,
+// --scheme, --folder and the connection options above, followed by the command's own.
+std::vector<OptionSpec> TargetOptions(std::initializer_list<OptionSpec> own);
 
 // Chooses the language of the framework's texts: --lang NAME (a language file
 // Languages/NAME.en in the application folder), else the one App.xml names, else English

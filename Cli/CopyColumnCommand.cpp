@@ -11,19 +11,9 @@ namespace cli {
 
 namespace {
 
-const OptionSpec options[] = {
-    LangOption,
-    SchemeOption,
-    FolderOption,
-    ConnectionOption,
-    EngineOption,
-    ServerOption,
-    PortOption,
-    DatabaseOption,
-    UserOption,
-    PasswordFileOption,
+const std::vector<OptionSpec> options = TargetOptions({
     {"no-old-name", nullptr, false, false, "do not rename columns that still have the column's old name"},
-};
+});
 
 int runCopyColumn(const Args &args, std::ostream &out, std::ostream &err) {
   const auto &words = args.Positionals();

@@ -17,36 +17,16 @@ namespace cli {
 
 namespace {
 
-const OptionSpec exportOptions[] = {
-    LangOption,
-    SchemeOption,
-    FolderOption,
-    ConnectionOption,
-    EngineOption,
-    ServerOption,
-    PortOption,
-    DatabaseOption,
-    UserOption,
-    PasswordFileOption,
+const std::vector<OptionSpec> exportOptions = TargetOptions({
     {"package", "FILE", false, true, "the data package to write (.qdf); replaced only once it is complete"},
     {"table", "NAME", true, false, "export only this table (default: every table of the folder)"},
-};
+});
 
-const OptionSpec importOptions[] = {
-    LangOption,
-    SchemeOption,
-    FolderOption,
-    ConnectionOption,
-    EngineOption,
-    ServerOption,
-    PortOption,
-    DatabaseOption,
-    UserOption,
-    PasswordFileOption,
+const std::vector<OptionSpec> importOptions = TargetOptions({
     {"package", "FILE", false, true, "the data package to read (.qdf)"},
     {"replace", nullptr, false, false,
      "replace the rows of each table in the package (default: add them to the rows there)"},
-};
+});
 
 // Passes the builder's messages on to the handler OpenController installed, and collects the
 // tables written ("Exporting:T") and the failed loads ("DataImport:T" with the error).

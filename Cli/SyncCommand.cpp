@@ -12,20 +12,10 @@ namespace cli {
 
 namespace {
 
-const OptionSpec options[] = {
-    LangOption,
-    SchemeOption,
-    FolderOption,
-    ConnectionOption,
-    EngineOption,
-    ServerOption,
-    PortOption,
-    DatabaseOption,
-    UserOption,
-    PasswordFileOption,
+const std::vector<OptionSpec> options = TargetOptions({
     {"table", "NAME", true, false, "synchronise only this table (default: every table of the folder)"},
     {"all", nullptr, false, false, "also write definitions for the database's tables the folder lacks"},
-};
+});
 
 int runSync(const Args &args, std::ostream &out, std::ostream &err) {
   if (args.Has("all") && args.Has("table"))

@@ -10,19 +10,9 @@ namespace cli {
 
 namespace {
 
-const OptionSpec options[] = {
-    LangOption,
-    SchemeOption,
-    FolderOption,
-    ConnectionOption,
-    EngineOption,
-    ServerOption,
-    PortOption,
-    DatabaseOption,
-    UserOption,
-    PasswordFileOption,
+const std::vector<OptionSpec> options = TargetOptions({
     {"from-db", nullptr, false, false, "list the tables of the database instead of the folder's"},
-};
+});
 
 int runTables(const Args &args, std::ostream &out, std::ostream &err) {
   const Target target = ResolveTarget(args, args.Has("from-db"));
