@@ -246,6 +246,17 @@ void TSTCabReader::Extract(const std::string &cabinetFile, const std::string &de
     cabinets.add(cabinet);
   }
 
+  // The library reads the entries itself, and not always from where the header says (it
+  // reads them right after the folders): the names it will extract are checked as well,
+  // before anything is written.
+  for (const mscabd_file *file = cabinets.first()->files; file; file = file->next) {
+    const std::string name = entryNameToUtf8(file->filename, std::uint16_t(file->attribs));
+    if (auto reason = unsafeEntryNameReason(name))
+      fail(ESTCabinet::FDIERROR_CORRUPT_CABINET, 0,
+           "The entry \"" + name + "\" in " + members.front().path +
+               " would be extracted outside the destination folder (" + *reason + "); nothing was extracted");
+  }
+
   // Files that cannot be decoded from the cabinets at hand: those of a folder continued from
   // a cabinet before the first, and (when the set is not followed) those continued after the last.
   const Directory &firstDir = members.front().directory;

@@ -397,6 +397,32 @@ TEST(CabinetTest, EntriesThatWouldLeaveTheDestinationRefuseTheWholeCabinet) {
   }
 }
 
+// A cabinet whose header points to one directory of entries while other entries stand right
+// after the folders, where the decompression library reads them: the names it would extract
+// are checked too.
+TEST(CabinetTest, EntriesTheLibraryReadsElsewhereAreCheckedToo) {
+  TempDir dir;
+  std::string bytes = cabfixtures::buildCabinet({{"../evil.txt", "evil"}}, cabfixtures::Method::Stored);
+  auto put32 = [&](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+      bytes[at + i] = char((value >> (8 * i)) & 0xFF);
+  };
+  const std::size_t filesAt = 36 + 8; // header, one folder
+  const std::uint32_t decoyAt = std::uint32_t(bytes.size());
+  bytes += bytes.substr(filesAt, 16) + std::string("good.txt") + '\0';
+  put32(16, decoyAt);                       // where the header says the entries are
+  put32(8, std::uint32_t(bytes.size()));    // the cabinet's size
+  writeFile(dir / "two.cab", bytes);
+  TSTCabReader reader;
+  try {
+    reader.Extract((dir / "two.cab").string(), (dir / "a/b/out").string());
+    ADD_FAILURE() << "extracted an entry named ../evil.txt";
+  } catch (const ESTCabinet &e) {
+    EXPECT_NE(std::string(e.what()).find("outside the destination folder"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(filesBelow(dir.path()).size(), 1u) << "only the cabinet itself";
+}
+
 TEST(CabinetTest, DamagedAndForeignFilesFailCleanly) {
   TempDir dir;
   TSTCabWriter writer;
