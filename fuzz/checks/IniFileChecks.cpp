@@ -51,7 +51,8 @@ Contents readContents(const TqvIniFile &ini) {
 
 std::vector<std::string> splitLines(const std::string &bytes) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
+  // A byte-order mark is no part of the first line: it stays in front of whatever comes first.
+  std::size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   while (start < bytes.size()) {
     std::size_t end = bytes.find('\n', start);
     if (end == std::string::npos)
