@@ -282,8 +282,11 @@ bool TqvXMLReader::ReadElement(TqvXMLItem &element, bool full, int depth) {
   spare_ = std::move(child);
 
   // Only an element that has children takes part: one without keeps its mark as an
-  // ordinary attribute, so that it reads and writes alike in both modes.
-  if (element.ChildCount() > 0 && RemoveDeferredMark(element.Attributes) && !full) {
+  // ordinary attribute, so that it reads and writes alike in both modes. So does one whose
+  // name ends in "/": its start tag would be read as that of an empty element once it had no
+  // attributes left.
+  if (element.ChildCount() > 0 && element.Name.back() != '/' && RemoveDeferredMark(element.Attributes) &&
+      !full) {
     element.Clear();
     element.SourceOffset = start;
     element.Deferred = true;
@@ -353,7 +356,7 @@ bool TqvXMLReader::ReadElement(TqvXMLView &view, int position, int depth) {
   element.ChildCount = count;
   // The text is in buffer_ (whole input, never moved), which the reader owns and may change.
   // As for items, only an element that has children loses its mark.
-  if (count > 0)
+  if (count > 0 && element.Name.back() != '/')
     RemoveDeferredMark(element.Attributes, const_cast<char *>(element.Attributes.data()));
   return false;
 }

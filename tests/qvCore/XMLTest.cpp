@@ -278,6 +278,11 @@ TEST(XML, WriteReadWriteIsStable) {
       {"<R><A   b/></R>", "<R><A b/></R>"},
       // Every copy of the mark goes, not only the first.
       {"<R><A ld=\"0\" x=\"1\" ld=\"0\"><B/></A></R>", "<R><A x=\"1\"><B/></A></R>"},
+      // Two marks and nothing else: the blanks they leave are not written.
+      {"<R><A  ld=\"0\" ld=\"0\"  y><B/></A></R>", "<R><A y><B/></A></R>"},
+      // A name ending in "/" keeps its mark: without attributes its start tag would read as
+      // that of an empty element.
+      {"<R><G/ ld=\"0\"><B/></G/></R>", "<R><G/ ld=\"0\"><B/></G/></R>"},
       // No root element: the declaration alone, not "</>" (which would read as an end tag).
       {"", ""},
       {"</x>", ""},
