@@ -8,6 +8,7 @@
 # fuzz/corpus/<target>. New inputs go to BUILD_DIR/fuzz-corpus/<target>, crashing inputs to
 # BUILD_DIR/fuzz-artifacts/<target>/. Exits non-zero when a regression file or the fuzzing
 # of any target fails. Prints one summary line per target: executions, seconds, crashes.
+# MORWEN_FUZZ_FLAGS adds libFuzzer flags to the fuzzing run (for example -max_len=512).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -43,8 +44,9 @@ for target in "${targets[@]}"; do
   fi
 
   rc=0
+  # shellcheck disable=SC2086 # the extra flags are words of their own
   "$exe" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 -artifact_prefix="$artifacts/" \
-    "$corpus" "fuzz/corpus/$target" >"$log" 2>&1 || rc=$?
+    ${MORWEN_FUZZ_FLAGS:-} "$corpus" "fuzz/corpus/$target" >"$log" 2>&1 || rc=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   time=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
   crashes=$(find "$artifacts" -type f | wc -l)
