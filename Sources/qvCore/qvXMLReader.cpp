@@ -18,8 +18,8 @@ bool IsEndTagOf(std::string_view endName, std::string_view name) {
 // Finds the deferred-load mark ld="0" (a whole attribute, any letter case).
 bool FindDeferredMark(std::string_view attributes, qvxml::AttributeSpan &span) {
   // Most texts lack d="0" in either case, which one library search each rules out quickly.
-  if (!memmem(attributes.data(), attributes.size(), "d=\"0\"", 5) &&
-      !memmem(attributes.data(), attributes.size(), "D=\"0\"", 5))
+  if (attributes.size() < 6 || (!memmem(attributes.data(), attributes.size(), "d=\"0\"", 5) &&
+                                !memmem(attributes.data(), attributes.size(), "D=\"0\"", 5)))
     return false;
   return qvxml::FindAttribute(attributes, "ld", span) && span.valueEnd == span.valueStart + 1 &&
          attributes[span.valueStart] == '0' && span.end == span.valueEnd + 1;
