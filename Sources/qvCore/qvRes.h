@@ -6,6 +6,7 @@
 //
 // Objects that the factories create are made on first use rather than in the
 // constructor, because a C++ constructor cannot reach a subclass's override.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -59,6 +60,12 @@ public:
   // Renames (case-sensitive comparison) and calls NameChanged when the name changed.
   void SetName(std::string_view name);
   TqvResInfo *Owner() const { return owner_; }
+
+  // Items are made and freed by the dozen (a table's rows as a definition is read or
+  // dropped), more than the allocator keeps at hand: freed item memory is kept per thread,
+  // a bounded number of blocks of each item size, for the next items of that size.
+  static void *operator new(std::size_t size);
+  static void operator delete(void *block, std::size_t size) noexcept;
 
   bool Visible = true;
   bool Valid = true;
