@@ -15,11 +15,25 @@ bool IsEndTagOf(std::string_view endName, std::string_view name) {
   return endName.size() == name.size() + 1 && endName[0] == '/' && SameText(endName.substr(1), name);
 }
 
+// Whether the text holds d="0" (d in either case), without which it holds no ld="0". Only
+// the "=" signs are looked at, found by the library.
+bool MayHoldDeferredMark(std::string_view attributes) {
+  if (attributes.size() < 6)
+    return false;
+  const char *const end = attributes.data() + attributes.size();
+  for (const char *p = attributes.data() + 1; p < end; ++p) {
+    p = static_cast<const char *>(std::memchr(p, '=', static_cast<std::size_t>(end - p)));
+    if (!p)
+      return false;
+    if (end - p >= 4 && p[1] == '"' && p[2] == '0' && p[3] == '"' && (p[-1] == 'd' || p[-1] == 'D'))
+      return true;
+  }
+  return false;
+}
+
 // Finds the deferred-load mark ld="0" (a whole attribute, any letter case).
 bool FindDeferredMark(std::string_view attributes, qvxml::AttributeSpan &span) {
-  // Most texts lack d="0" in either case, which one library search each rules out quickly.
-  if (attributes.size() < 6 || (!memmem(attributes.data(), attributes.size(), "d=\"0\"", 5) &&
-                                !memmem(attributes.data(), attributes.size(), "D=\"0\"", 5)))
+  if (!MayHoldDeferredMark(attributes))
     return false;
   return qvxml::FindAttribute(attributes, "ld", span) && span.valueEnd == span.valueStart + 1 &&
          attributes[span.valueStart] == '0' && span.end == span.valueEnd + 1;
@@ -228,9 +242,9 @@ void TqvXMLReader::ReadTag(std::string &name, std::string &attributes) {
 }
 
 void TqvXMLReader::ReadDeclaration() {
-  std::string name, attributes;
-  ReadTag(name, attributes);
-  if (name.compare(0, 4, "?xml") != 0)
+  std::string_view name, attributes;
+  SplitTag(NextTag(), name, attributes);
+  if (!name.starts_with("?xml"))
     throw EqvFormatError();
 }
 
