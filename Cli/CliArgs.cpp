@@ -13,12 +13,17 @@ const OptionSpec *findSpec(std::span<const OptionSpec> specs, const std::string 
 
 } // namespace
 
-Args Args::Parse(std::span<const std::string> args, std::span<const OptionSpec> specs) {
+Args Args::Parse(std::span<const std::string> args, std::span<const OptionSpec> specs,
+                 std::size_t maxPositionals) {
   Args result;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string &arg = args[i];
-    if (arg.size() < 3 || arg.compare(0, 2, "--") != 0)
-      throw UsageError("unexpected argument '" + arg + "'");
+    if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+      if (result.positionals_.size() >= maxPositionals || (arg.size() > 1 && arg[0] == '-'))
+        throw UsageError("unexpected argument '" + arg + "'");
+      result.positionals_.push_back(arg);
+      continue;
+    }
     std::string name = arg.substr(2);
     std::string value;
     bool hasInlineValue = false;

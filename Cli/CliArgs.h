@@ -25,18 +25,22 @@ struct OptionSpec {
 class Args {
 public:
   // Parses args against specs; fails with UsageError on an unknown option, a missing
-  // value, a repeated option that is not repeatable, a missing required option or a
-  // positional argument.
-  static Args Parse(std::span<const std::string> args, std::span<const OptionSpec> specs);
+  // value, a repeated option that is not repeatable, a missing required option or more
+  // than maxPositionals arguments that are not options.
+  static Args Parse(std::span<const std::string> args, std::span<const OptionSpec> specs,
+                    std::size_t maxPositionals = 0);
 
   bool Has(const std::string &name) const { return values_.count(name) != 0; }
   // The option's value (the last one given); empty when absent.
   std::string Value(const std::string &name) const;
   // Every value of a repeatable option, in the order given.
   const std::vector<std::string> &Values(const std::string &name) const;
+  // The arguments that are not options, in the order given.
+  const std::vector<std::string> &Positionals() const { return positionals_; }
 
 private:
   std::map<std::string, std::vector<std::string>> values_;
+  std::vector<std::string> positionals_;
 };
 
 // The options of a command as help lines: "  --name VALUE  help".

@@ -3,7 +3,8 @@
 namespace cli {
 
 std::span<const Command> Commands() {
-  static const Command commands[] = {ScriptCommand};
+  static const Command commands[] = {TablesCommand,  ScriptCommand, BuildCommand,  SyncCommand,
+                                     CopyColumnCommand, ExportCommand, ImportCommand, SchemesCommand};
   return commands;
 }
 

@@ -18,6 +18,7 @@ struct Command {
   const char *description; // what it does, a few lines
   std::span<const OptionSpec> options;
   int (*run)(const Args &args, std::ostream &out, std::ostream &err);
+  std::size_t positionals; // how many arguments that are not options it takes
 };
 
 // Every command, in the order the help lists them.
@@ -25,5 +26,15 @@ std::span<const Command> Commands();
 
 // morwen-cli script: SQL create scripts of a definition folder.
 extern const Command ScriptCommand;
+// morwen-cli schemes: the stored schemes.
+extern const Command SchemesCommand;
+// morwen-cli tables, build, sync, copy-column: the database resource controller.
+extern const Command TablesCommand;
+extern const Command BuildCommand;
+extern const Command SyncCommand;
+extern const Command CopyColumnCommand;
+// morwen-cli export / import: table data through data packages.
+extern const Command ExportCommand;
+extern const Command ImportCommand;
 
 } // namespace cli

@@ -1,5 +1,10 @@
 // morwen-cli: the headless face of the framework.
+#include "CliCommon.h"
 #include "Commands.h"
+
+#include "qvADO/qvConnectionString.h"
+#include "qvDB/qvDBResControllers.h"
+#include "qvDB/qvProgramSettings.h"
 
 #include <iostream>
 #include <string>
@@ -33,6 +38,20 @@ void printUsage(std::ostream &out) {
   }
 }
 
+// A message as one line: line breaks become blanks.
+std::string oneLine(std::string text) {
+  std::string line;
+  for (char c : text) {
+    if (c == '\r' || c == '\n') {
+      if (!line.empty() && line.back() != ' ')
+        line += ' ';
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
 const cli::Command *findCommand(const std::string &name) {
   for (const cli::Command &command : cli::Commands())
     if (name == command.name)
@@ -43,6 +62,8 @@ const cli::Command *findCommand(const std::string &name) {
 } // namespace
 
 int main(int argc, char **argv) {
+  RegisterControllerClasses();
+  UseProgramSettingsDrivers();
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     printUsage(std::cerr);
@@ -64,14 +85,19 @@ int main(int argc, char **argv) {
       return cli::Done;
     }
   try {
-    const cli::Args parsed = cli::Args::Parse(rest, command->options);
+    for (const std::string &arg : rest)
+      if (arg == "--password" || arg.rfind("--password=", 0) == 0)
+        throw cli::UsageError("passwords are not taken on the command line: use --password-file FILE or the "
+                              "environment variable MORWEN_PASSWORD");
+    const cli::Args parsed = cli::Args::Parse(rest, command->options, command->positionals);
+    cli::ApplyLanguage(parsed);
     return command->run(parsed, std::cout, std::cerr);
   } catch (const cli::UsageError &e) {
     std::cerr << program << " " << command->name << ": " << e.what() << " (see " << program << " "
               << command->name << " --help)\n";
     return cli::BadUsage;
   } catch (const std::exception &e) {
-    std::cerr << program << " " << command->name << ": " << e.what() << "\n";
+    std::cerr << program << " " << command->name << ": " << oneLine(MaskSecrets(e.what())) << "\n";
     return cli::Failed;
   }
 }

@@ -20,15 +20,24 @@ namespace {
 
 constexpr std::int64_t kRows = 1'000'000;
 
-const fs::path &workFolder() {
-  static const fs::path folder = [] {
+// A folder of the run's own, removed with everything in it when the program ends.
+struct WorkFolder {
+  fs::path path;
+  WorkFolder() {
     std::string pattern = (fs::temp_directory_path() / "morwen-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
       std::abort();
-    std::atexit([] { fs::remove_all(workFolder()); });
-    return fs::path(pattern);
-  }();
-  return folder;
+    path = pattern;
+  }
+  ~WorkFolder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
+const fs::path &workFolder() {
+  static const WorkFolder folder;
+  return folder.path;
 }
 
 fs::path rowFile() { return workFolder() / (std::string("ORDERS") + qvRowFileExtension); }

@@ -76,7 +76,7 @@ void TMsPackSystem::close(mspack_file *handle) {
   if (!file)
     return;
   // An extracted file is on disk before it is renamed into place.
-  if (file->writing && fsync(file->fd) != 0) {
+  if (file->writing && file->owner->syncOnClose_ && fsync(file->fd) != 0) {
     file->owner->lastErrno_ = errno;
     file->owner->lastFailureWasWrite_ = true;
   }

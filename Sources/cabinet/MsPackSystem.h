@@ -14,6 +14,8 @@ public:
   int LastErrno() const { return lastErrno_; }
   bool LastFailureWasWrite() const { return lastFailureWasWrite_; }
   const std::vector<std::string> &Messages() const { return messages_; }
+  // Whether files written through this system are flushed to disk as they are closed.
+  void SetSyncOnClose(bool sync) { syncOnClose_ = sync; }
   void ResetErrors() {
     lastErrno_ = 0;
     lastFailureWasWrite_ = false;
@@ -26,6 +28,7 @@ private:
   } base_;
   int lastErrno_ = 0;
   bool lastFailureWasWrite_ = false;
+  bool syncOnClose_ = true;
   std::vector<std::string> messages_;
 
   static TMsPackSystem *owner(mspack_system *system) { return reinterpret_cast<Base *>(system)->owner; }

@@ -227,6 +227,7 @@ void TSTCabReader::Extract(const std::string &cabinetFile, const std::string &de
 
   // 2. Open the set with the library.
   TMsPackSystem system;
+  system.SetSyncOnClose(SyncExtractedFiles);
   Cabinets cabinets(system);
   mscab_decompressor *cabd = cabinets.get();
   for (std::size_t i = 0; i < members.size(); ++i) {

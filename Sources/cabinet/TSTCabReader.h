@@ -19,6 +19,9 @@ public:
   static constexpr int cabExtractFirstCabinetOnly = 1;
 
   TSTCabReaderOptions Options;
+  // Whether each extracted file is flushed to disk (fsync) before it is renamed into place.
+  // Files extracted for one operation only (a staging folder) need not be.
+  bool SyncExtractedFiles = true;
 
   TSTCabinetInfoEvent OnCabinetInfo;
   TSTCopyFileEvent OnCopyFile;

@@ -3,10 +3,14 @@
 #include "cabinet/CabFormat.h"
 #include "cabinet/ESTCabinet.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <system_error>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -145,17 +149,19 @@ struct TSTCabWriter::State {
   std::vector<PendingFile> folderFiles;
   std::vector<unsigned char> block;
   std::vector<unsigned char> dictionary;
+  // Full blocks waiting to be compressed together: their data, where they end in the folder
+  // and how much of the current file was read when they were complete.
+  struct QueuedBlock {
+    std::vector<unsigned char> data;
+    std::uint64_t end = 0;
+    std::int64_t fileDone = 0;
+  };
+  std::vector<QueuedBlock> queued;
   std::uint64_t blocksEmitted = 0;
   std::string currentFileName;
   std::int64_t currentFileDone = 0, currentFileSize = 0;
 
-  z_stream zip{};
-  bool zipReady = false;
-
-  ~State() {
-    if (zipReady)
-      deflateEnd(&zip);
-  }
+  int zipLevel = 6;
 };
 
 TSTCabWriter::TSTCabWriter() = default;
@@ -218,9 +224,7 @@ void TSTCabWriter::Open(const std::string &fileName) {
   if (ec)
     fail(ESTCabinet::FCIERR_CAB_FILE, ec.value(), ctx.CabinetPath);
 
-  if (deflateInit2(&state->zip, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    fail(ESTCabinet::FCIERR_ALLOC_FAIL);
-  state->zipReady = true;
+  state->zipLevel = std::clamp(MsZipLevel, 1, 9);
   state->spool = FileDescriptor(anonymousSpool(ctx.CabinetPath));
   state->block.reserve(kMaxBlockData);
   state_ = std::move(state);
@@ -250,7 +254,8 @@ void TSTCabWriter::FlushFolder() {
     return;
   try {
     if (!s.block.empty())
-      emitBlock();
+      queueBlock();
+    drainBlocks();
     closeFolderInto(false, s.folderUncompressed);
   } catch (...) {
     state_.reset();
@@ -434,6 +439,7 @@ void TSTCabWriter::AddFile(const std::string &sourcePath, const std::string &nam
 
   try {
     State &s = *state_;
+    drainBlocks(); // the thresholds below look at the compressed size so far
     FileDescriptor source(::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC));
     if (source.get() < 0)
       fail(ESTCabinet::FCIERR_OPEN_SRC, errno, sourcePath);
@@ -515,7 +521,7 @@ void TSTCabWriter::AddFile(const std::string &sourcePath, const std::string &nam
         s.folderUncompressed += take;
         s.currentFileDone += std::int64_t(take);
         if (s.block.size() == kMaxBlockData)
-          emitBlock();
+          queueBlock();
       }
     }
   } catch (...) {
@@ -524,52 +530,109 @@ void TSTCabWriter::AddFile(const std::string &sourcePath, const std::string &nam
   }
 }
 
-void TSTCabWriter::emitBlock() {
+namespace {
+
+// Blocks compressed together, and the most threads that compress them.
+constexpr std::size_t kBlocksPerBatch = 16;
+constexpr unsigned kMaxThreads = 4;
+
+// One complete deflate stream, primed with the previous block as history, after "CK".
+bool compressBlock(z_stream &z, const std::vector<unsigned char> &dictionary, const std::vector<unsigned char> &block,
+                   std::string &payload) {
+  if (deflateReset(&z) != Z_OK)
+    return false;
+  if (!dictionary.empty() && deflateSetDictionary(&z, dictionary.data(), uInt(dictionary.size())) != Z_OK)
+    return false;
+  payload.resize(2 + deflateBound(&z, uLong(block.size())) + 64);
+  payload[0] = 'C';
+  payload[1] = 'K';
+  z.next_in = const_cast<Bytef *>(block.data());
+  z.avail_in = uInt(block.size());
+  z.next_out = reinterpret_cast<Bytef *>(payload.data() + 2);
+  z.avail_out = uInt(payload.size() - 2);
+  if (deflate(&z, Z_FINISH) != Z_STREAM_END)
+    return false;
+  payload.resize(payload.size() - z.avail_out);
+  return true;
+}
+
+} // namespace
+
+void TSTCabWriter::queueBlock() {
   State &s = *state_;
-  auto uncompressed = std::uint16_t(s.block.size());
-  std::string payload;
+  s.queued.push_back({std::move(s.block), s.folderUncompressed, s.currentFileDone});
+  s.block = {};
+  s.block.reserve(kMaxBlockData);
+  if (s.queued.size() >= kBlocksPerBatch)
+    drainBlocks();
+}
+
+// Compresses the queued blocks, on several threads (each block's history is the block before
+// it, which is at hand, so blocks compress independently), then puts them into the cabinet
+// in order.
+void TSTCabWriter::drainBlocks() {
+  State &s = *state_;
+  const std::size_t n = s.queued.size();
+  if (n == 0)
+    return;
+  std::vector<std::string> payloads(n);
   if (s.folderCompression == kCompressNone) {
-    payload.assign(s.block.begin(), s.block.end());
+    for (std::size_t i = 0; i < n; ++i)
+      payloads[i].assign(s.queued[i].data.begin(), s.queued[i].data.end());
   } else {
-    // One complete deflate stream per block, primed with the previous block as history.
-    z_stream &z = s.zip;
-    if (deflateReset(&z) != Z_OK)
+    std::atomic<bool> failed{false};
+    auto work = [&](std::size_t first, std::size_t step) {
+      z_stream z{};
+      if (deflateInit2(&z, s.zipLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        failed = true;
+        return;
+      }
+      for (std::size_t i = first; i < n && !failed; i += step)
+        if (!compressBlock(z, i == 0 ? s.dictionary : s.queued[i - 1].data, s.queued[i].data, payloads[i]))
+          failed = true;
+      deflateEnd(&z);
+    };
+    const std::size_t threads =
+        std::min<std::size_t>(n, std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads));
+    std::vector<std::thread> helpers;
+    try {
+      for (std::size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(work, t, threads);
+    } catch (const std::system_error &) {
+      // No thread to spare: the rest is done here.
+    }
+    work(0, helpers.size() + 1 == threads ? threads : 1);
+    for (std::thread &helper : helpers)
+      helper.join();
+    if (failed)
       fail(ESTCabinet::FCIERR_MCI_FAIL);
-    if (!s.dictionary.empty() && deflateSetDictionary(&z, s.dictionary.data(), uInt(s.dictionary.size())) != Z_OK)
-      fail(ESTCabinet::FCIERR_MCI_FAIL);
-    payload.resize(2 + deflateBound(&z, uLong(s.block.size())) + 64);
-    payload[0] = 'C';
-    payload[1] = 'K';
-    z.next_in = s.block.data();
-    z.avail_in = uInt(s.block.size());
-    z.next_out = reinterpret_cast<Bytef *>(payload.data() + 2);
-    z.avail_out = uInt(payload.size() - 2);
-    if (deflate(&z, Z_FINISH) != Z_STREAM_END)
-      fail(ESTCabinet::FCIERR_MCI_FAIL);
-    payload.resize(payload.size() - z.avail_out);
   }
-  bool abort = false;
-  if (OnFileStatus)
-    OnFileStatus(std::uint32_t(payload.size()), uncompressed, abort);
-  if (abort)
-    raiseAbort();
-  ++s.blocksEmitted;
-  if (OnProgress && (s.blocksEmitted == 2 || (s.blocksEmitted > 2 && (s.blocksEmitted - 2) % 9 == 0)))
-    OnProgress(s.currentFileName, s.currentFileDone, s.currentFileSize);
-  placeBlock(payload, uncompressed);
-  s.folderCompressed += payload.size() + kDataHeaderSize + std::uint64_t(ReservePerDataSize);
-  ++s.folderBlocksTotal;
-  s.dictionary.swap(s.block);
-  s.block.clear();
+  for (std::size_t i = 0; i < n; ++i) {
+    State::QueuedBlock &queued = s.queued[i];
+    const auto uncompressed = std::uint16_t(queued.data.size());
+    const std::string &payload = payloads[i];
+    bool abort = false;
+    if (OnFileStatus)
+      OnFileStatus(std::uint32_t(payload.size()), uncompressed, abort);
+    if (abort)
+      raiseAbort();
+    ++s.blocksEmitted;
+    if (OnProgress && (s.blocksEmitted == 2 || (s.blocksEmitted > 2 && (s.blocksEmitted - 2) % 9 == 0)))
+      OnProgress(s.currentFileName, queued.fileDone, s.currentFileSize);
+    placeBlock(payload, uncompressed, queued.end - uncompressed);
+    s.folderCompressed += payload.size() + kDataHeaderSize + std::uint64_t(ReservePerDataSize);
+    ++s.folderBlocksTotal;
+    s.dictionary = std::move(queued.data);
+  }
+  s.queued.clear();
 }
 
 // Puts one block into the current cabinet; when the cabinet size threshold is in the way the
 // block is split: the first part ends this cabinet (uncompressed size 0 marks it) and the rest
 // starts the next one.
-void TSTCabWriter::placeBlock(const std::string &payload, std::uint16_t uncompressedSize) {
-  State &s = *state_;
+void TSTCabWriter::placeBlock(const std::string &payload, std::uint16_t uncompressedSize,
+                              std::uint64_t blockStart) {
   const std::uint64_t blockHeader = kDataHeaderSize + std::uint64_t(ReservePerDataSize);
-  const std::uint64_t blockStart = s.folderUncompressed - uncompressedSize;
   std::size_t pos = 0;
   for (;;) {
     std::size_t remaining = payload.size() - pos;

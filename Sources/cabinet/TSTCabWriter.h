@@ -36,6 +36,8 @@ public:
   std::string DiskLabelTemplate;
   TSTCabCompressionType CompressionType = TSTCabCompressionType::cctMsZip;
   TSTCabLzxLevel CompressionLzxLevel = 21;
+  // The deflate level of MSZIP blocks: 1 (fastest) to 9 (smallest); zlib's default is 6.
+  int MsZipLevel = 6;
 
   // Events.
   TSTFilePlacedEvent OnFilePlaced;
@@ -73,8 +75,9 @@ private:
   void startNextCabinet();
   void prepareNextContext();
   void beginFolder(std::uint16_t compression);
-  void emitBlock();
-  void placeBlock(const std::string &payload, std::uint16_t uncompressedSize);
+  void queueBlock();
+  void drainBlocks();
+  void placeBlock(const std::string &payload, std::uint16_t uncompressedSize, std::uint64_t blockStart);
   void writeDataBlock(const unsigned char *data, std::size_t size, std::uint16_t uncompressedSize);
   void splitCabinet(std::uint64_t decodableEnd);
   void closeFolderInto(bool continuesToNext, std::uint64_t decodableEnd);

@@ -136,9 +136,12 @@ void TqvIniFile::Save() {
   Refresh();
 }
 
+// Names in the file are trimmed, so the names asked for are trimmed too (as the profile
+// functions do): " a " finds "[a]", and a write to it updates that section.
 int TqvIniFile::FindSection(std::string_view section, std::size_t &end) const {
+  const std::string wanted = Trim(section);
   for (std::size_t i = 0; i < lines_.size(); ++i) {
-    if (lines_[i].kind == Line::Kind::Section && SameText(lines_[i].name, section)) {
+    if (lines_[i].kind == Line::Kind::Section && SameText(lines_[i].name, wanted)) {
       end = i + 1;
       while (end < lines_.size() && lines_[end].kind != Line::Kind::Section)
         ++end;
@@ -150,8 +153,9 @@ int TqvIniFile::FindSection(std::string_view section, std::size_t &end) const {
 }
 
 int TqvIniFile::FindKey(std::size_t begin, std::size_t end, std::string_view key) const {
+  const std::string wanted = Trim(key);
   for (std::size_t i = begin; i < end; ++i)
-    if (lines_[i].kind == Line::Kind::Key && SameText(lines_[i].name, key))
+    if (lines_[i].kind == Line::Kind::Key && SameText(lines_[i].name, wanted))
       return static_cast<int>(i);
   return -1;
 }

@@ -120,6 +120,8 @@ public:
   // Reads the declaration; fails with "Invalid file format" unless it is "<?xml ...".
   void ReadDeclaration();
   // Reads the next tag (comments and text skipped); an empty name at the end of input.
+  // The name is the text up to the first blank, the attributes the rest without the blanks
+  // around it.
   // A "<" inside a tag, the end of input inside a tag and a tag larger than MaxTagSize fail
   // with "Invalid file format".
   void ReadTag(std::string &name, std::string &attributes);

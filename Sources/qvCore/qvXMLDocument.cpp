@@ -18,7 +18,12 @@ void TqvXMLDocument::Load(TqvStream &stream, bool full) {
   root.SourceOffset = 0;
   TqvXMLReader reader(stream);
   reader.ReadDeclaration();
-  reader.ReadRoot(root, full);
+  if (reader.ReadRoot(root, full)) {
+    // The input ends, or holds only an end tag, where the root should be: there is no root
+    // element (an empty name), rather than one named after the end tag.
+    root.Name.clear();
+    root.Attributes.clear();
+  }
 }
 
 void TqvXMLDocument::LoadStream(TqvStream &stream) {

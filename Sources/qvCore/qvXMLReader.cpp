@@ -57,10 +57,13 @@ void RemoveDeferredMark(std::string_view &attributes, char *text) {
   attributes = std::string_view(text, attributes.size() - (span.end - span.nameStart));
 }
 
-// A tag's text split into its name and attributes: one trailing blank dropped, the name up to
-// the first blank, the attributes after it.
+// A tag's text split into its name and attributes: the name up to the first blank, the
+// attributes after it, without the blanks around them. Trailing blanks carry nothing; all of
+// them go (not just one), so that attributes never end in a blank or hide a "/" behind one
+// ("<a x/  >" is an empty element as "<a x/ >" is), and the blanks after the name are
+// separators (the writer writes one): what the writer makes of an element reads back as it.
 void SplitTag(std::string_view tag, std::string_view &name, std::string_view &attributes) {
-  if (!tag.empty() && tag.back() == ' ')
+  while (!tag.empty() && tag.back() == ' ')
     tag.remove_suffix(1);
   std::size_t blank = 0; // names are short: a plain loop beats a call
   while (blank < tag.size() && tag[blank] != ' ')
@@ -70,7 +73,10 @@ void SplitTag(std::string_view tag, std::string_view &name, std::string_view &at
     attributes = {};
   } else {
     name = tag.substr(0, blank);
-    attributes = tag.substr(blank + 1);
+    std::size_t start = blank + 1;
+    while (start < tag.size() && tag[start] == ' ')
+      ++start;
+    attributes = tag.substr(start);
   }
 }
 
@@ -257,7 +263,9 @@ bool TqvXMLReader::ReadElement(TqvXMLItem &element, bool full, int depth) {
   ReadTag(element.Name, element.Attributes);
   if (element.Name.empty() || element.Name[0] == '/')
     return true;
-  if (element.Name.back() == '/') {
+  // "<a/>": the "/" ends the name only when no attributes follow it; "<a/ x="1">" is an
+  // element named "a/" (as the writer writes such a name), not an empty element "a".
+  if (element.Attributes.empty() && element.Name.back() == '/') {
     element.Name.pop_back();
     return false;
   }
@@ -281,7 +289,9 @@ bool TqvXMLReader::ReadElement(TqvXMLItem &element, bool full, int depth) {
     throw EqvFormatError();
   spare_ = std::move(child);
 
-  if (RemoveDeferredMark(element.Attributes) && !full) {
+  // Only an element that has children takes part: one without keeps its mark as an
+  // ordinary attribute, so that it reads and writes alike in both modes.
+  if (element.ChildCount() > 0 && RemoveDeferredMark(element.Attributes) && !full) {
     element.Clear();
     element.SourceOffset = start;
     element.Deferred = true;
@@ -317,7 +327,7 @@ bool TqvXMLReader::ReadElement(TqvXMLView &view, int position, int depth) {
   elements[static_cast<std::size_t>(position)].Attributes = attributes;
   if (name.empty() || name[0] == '/')
     return true;
-  if (name.back() == '/') {
+  if (attributes.empty() && name.back() == '/') {
     elements[static_cast<std::size_t>(position)].Name.remove_suffix(1);
     return false;
   }
@@ -350,6 +360,8 @@ bool TqvXMLReader::ReadElement(TqvXMLView &view, int position, int depth) {
   TqvXMLView::Element &element = elements[static_cast<std::size_t>(position)];
   element.ChildCount = count;
   // The text is in buffer_ (whole input, never moved), which the reader owns and may change.
-  RemoveDeferredMark(element.Attributes, const_cast<char *>(element.Attributes.data()));
+  // As for items, only an element that has children loses its mark.
+  if (count > 0)
+    RemoveDeferredMark(element.Attributes, const_cast<char *>(element.Attributes.data()));
   return false;
 }

@@ -29,7 +29,10 @@ void TqvXMLWriter::WriteDeclaration() {
 }
 
 void TqvXMLWriter::WriteDocument(TqvXMLItem &root) {
-  WriteElement(root, 0);
+  // A document without a root element (nothing read, or nothing built yet) is the
+  // declaration alone; "</>" would read back as an end tag.
+  if (!root.Name.empty() || root.ChildCount() > 0 || root.Deferred)
+    WriteElement(root, 0);
   Flush();
 }
 
@@ -59,13 +62,18 @@ void TqvXMLWriter::WriteElement(TqvXMLItem &element, int indent) {
     fetched = true;
   }
 
+  // Blanks at the end of the attributes are left out: the reader drops them, so writing
+  // them would make the next write differ from this one.
+  std::string_view attributes = element.Attributes;
+  while (!attributes.empty() && attributes.back() == ' ')
+    attributes.remove_suffix(1);
   std::string line(static_cast<std::size_t>(indent), ' ');
   line += '<';
   line += element.Name;
-  if (!element.Attributes.empty() || element.Deferred) {
-    if (element.Attributes.empty() || element.Attributes.front() != ' ')
+  if (!attributes.empty() || element.Deferred) {
+    if (attributes.empty() || attributes.front() != ' ')
       line += ' ';
-    line += element.Attributes;
+    line += attributes;
     if (element.Deferred) {
       if (line.back() != ' ')
         line += ' '; // keeps the mark a separate attribute

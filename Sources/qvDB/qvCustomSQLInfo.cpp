@@ -42,7 +42,11 @@ constexpr TqvTypePos characterKinds[] = {tpChar, tpNChar, tpVarChar, tpNVarChar,
 TqvTypePos TqvCustomSQLInfo::CommonColumnPosition(const TqvResRecordInfo &column) {
   switch (column.DataType) {
   case 128:
-    return (column.IsLong() || column.Length > 8000) ? tpImage : tpBinary;
+    // Bytes of variable length read as varbinary: reading them as binary would turn every
+    // varbinary column into a fixed one on the next synchronisation.
+    if (column.IsLong() || column.Length > 8000)
+      return tpImage;
+    return column.IsFixedLength() ? tpBinary : tpVarBinary;
   case 129:
   case 130:
   case 200:
@@ -186,6 +190,9 @@ std::string TqvCustomSQLInfo::DisableConstraintSQL(std::string_view, std::string
 std::string TqvCustomSQLInfo::EnableConstraintSQL(std::string_view, std::string_view) const {
   return {};
 }
+std::string TqvCustomSQLInfo::ForeignKeyChecksSQL(bool) const {
+  return {};
+}
 
 std::string TqvCustomSQLInfo::QuoteName(std::string_view name) const {
   const std::string pattern = QuotePattern();
@@ -273,6 +280,9 @@ bool TqvCustomSQLInfo::ReadsColumnDescriptions() const {
   return false;
 }
 bool TqvCustomSQLInfo::NullOnlyWhenChanged() const {
+  return false;
+}
+bool TqvCustomSQLInfo::AlterRedefinesColumn() const {
   return false;
 }
 

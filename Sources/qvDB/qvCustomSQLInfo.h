@@ -62,6 +62,8 @@ public:
                                      std::string_view owner) const;
   virtual std::string DisableConstraintSQL(std::string_view table, std::string_view name) const;
   virtual std::string EnableConstraintSQL(std::string_view table, std::string_view name) const;
+  // Switches the session's foreign-key checks off or on (MySQL); empty elsewhere.
+  virtual std::string ForeignKeyChecksSQL(bool enabled) const;
 
   // Identifiers.
   virtual std::string QuoteName(std::string_view name) const;
@@ -85,6 +87,9 @@ public:
   virtual bool DefaultBeforeNull() const;
   virtual bool ReadsColumnDescriptions() const;
   virtual bool NullOnlyWhenChanged() const;
+  // Whether altering a column redefines it completely, so that the alter clause must carry
+  // the column's default too (MySQL's MODIFY): otherwise the default would be lost.
+  virtual bool AlterRedefinesColumn() const;
 
   // Database-level statements that only Oracle has (users and tablespaces).
   virtual std::string UserExistsSQL(std::string_view user) const;

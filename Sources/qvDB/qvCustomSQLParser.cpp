@@ -257,8 +257,15 @@ std::string TqvCustomSQLParser::ForeignKeyDiff(const TqvResConstraintItemInfo &o
   compare("FK_TABLE_NAME", oldRow.FkTableName, newRow.FkTableName);
   compare("FK_COLUMN_NAME", oldRow.FkColumnName, newRow.FkColumnName);
   if (ComparesRules()) {
-    compare("UPDATE_RULE", oldRow.UpdateRule, newRow.UpdateRule);
-    compare("DELETE_RULE", oldRow.DeleteRule, newRow.DeleteRule);
+    // A key without a rule, or with RESTRICT, is created without a rule clause and read back
+    // as NO ACTION: compared as written, such a key would be dropped and added on every build.
+    auto rule = [](const std::string &text) {
+      return text.empty() || SameText(text, "RESTRICT") ? std::string("NO ACTION") : text;
+    };
+    if (!SameText(rule(oldRow.UpdateRule), rule(newRow.UpdateRule)))
+      addDiff(report, "UPDATE_RULE", oldRow.UpdateRule, newRow.UpdateRule);
+    if (!SameText(rule(oldRow.DeleteRule), rule(newRow.DeleteRule)))
+      addDiff(report, "DELETE_RULE", oldRow.DeleteRule, newRow.DeleteRule);
   }
   return report;
 }
@@ -397,7 +404,9 @@ std::string TqvCustomSQLParser::AlterColumnsScript(const TqvResTableInfo &defini
       continue;
     if (!SameText(info.TypeText(column.TypeName, 0, 0), info.TypeText(liveColumn->TypeName, 0, 0)))
       AppendStatement(script, DropDefaultSQL(name, column.Name));
-    AppendStatement(script, info.AlterColumnSQL(name, ColumnClause(column, nullChange, false)));
+    const bool redefines = info.AlterRedefinesColumn();
+    AppendStatement(script,
+                    info.AlterColumnSQL(name, ColumnClause(column, redefines || nullChange, redefines)));
   }
   for (int i = 0; i < live.ColumnCount(); ++i) {
     const TqvResRecordInfo &liveColumn = live.Column(i);
@@ -419,6 +428,18 @@ std::string TqvCustomSQLParser::DropIndexRowSQL(const std::string &table,
   return Info().DropIndexSQL(table, row.IndexName);
 }
 
+std::string TqvCustomSQLParser::ReplaceIndexSQL(const std::string &table, const TqvResIndexItemInfo &liveRow,
+                                                const TqvResIndexItemInfo &row) const {
+  std::string script = DropIndexRowSQL(table, liveRow);
+  AppendStatement(script, IndexSQL(table, row));
+  return script;
+}
+
+std::string TqvCustomSQLParser::DropForeignKeySQL(const std::string &table, const std::string &fkName,
+                                                  const TqvResTableInfo &, const TqvResTableInfo &) const {
+  return Info().DropConstraintSQL(table, fkName);
+}
+
 std::string TqvCustomSQLParser::AlterIndexesScript(const TqvResTableInfo &definition,
                                                    const TqvResTableInfo &live,
                                                    const std::string &table) const {
@@ -436,8 +457,7 @@ std::string TqvCustomSQLParser::AlterIndexesScript(const TqvResTableInfo &defini
     if (liveRow == nullptr) {
       AppendStatement(script, IndexSQL(name, row));
     } else if (!IndexDiff(*liveRow, row).empty()) {
-      AppendStatement(script, DropIndexRowSQL(name, *liveRow));
-      AppendStatement(script, IndexSQL(name, row));
+      AppendStatement(script, ReplaceIndexSQL(name, *liveRow, row));
     }
   }
   // Indexes gone from the definition are dropped before anything is created.
@@ -467,7 +487,7 @@ std::string TqvCustomSQLParser::AlterForeignKeysScript(const TqvResTableInfo &de
     if (liveRow == nullptr) {
       AppendStatement(script, ForeignKeySQL(name, row));
     } else if (!ForeignKeyDiff(*liveRow, row).empty()) {
-      AppendStatement(script, Info().DropConstraintSQL(name, row.FkName));
+      AppendStatement(script, DropForeignKeySQL(name, row.FkName, definition, live));
       AppendStatement(script, ForeignKeySQL(name, row));
     }
   }
@@ -475,7 +495,7 @@ std::string TqvCustomSQLParser::AlterForeignKeysScript(const TqvResTableInfo &de
     const TqvResConstraintItemInfo &liveRow = existing.Item(i);
     const TqvResConstraintItemInfo *row = definition.FindConstraint(liveRow.FkName);
     if (row == nullptr || !row->Valid)
-      AppendStatement(script, Info().DropConstraintSQL(name, liveRow.FkName), true);
+      AppendStatement(script, DropForeignKeySQL(name, liveRow.FkName, definition, live), true);
   }
   return script;
 }

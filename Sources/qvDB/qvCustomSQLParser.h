@@ -95,10 +95,20 @@ public:
   void MergedIndexes(const TqvResTableInfo &definition, TqvResTableIndexInfo &target) const;
   void MergedConstraints(const TqvResTableInfo &definition, TqvResTableConstraintInfo &target) const;
 
+protected:
+  // The statement dropping one merged index row: primary key, constraint or index.
+  std::string DropIndexRowSQL(const std::string &table, const TqvResIndexItemInfo &row) const;
+  // The statements replacing a changed live index (liveRow) by the definition's (row):
+  // the drop, then the creation.
+  virtual std::string ReplaceIndexSQL(const std::string &table, const TqvResIndexItemInfo &liveRow,
+                                      const TqvResIndexItemInfo &row) const;
+  // The statement dropping the live foreign key fkName in an alter script.
+  virtual std::string DropForeignKeySQL(const std::string &table, const std::string &fkName,
+                                        const TqvResTableInfo &definition, const TqvResTableInfo &live) const;
+
 private:
   bool TableExists(const std::string &table) const;
   TqvParserHost &LiveBuilder() const;
-  std::string DropIndexRowSQL(const std::string &table, const TqvResIndexItemInfo &row) const;
 
   TqvParserHost *builder_;
 };

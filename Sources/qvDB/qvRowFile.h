@@ -48,8 +48,11 @@ public:
 
   // One value per column, in column order.
   void WriteRow(const std::vector<TqvVariant> &row);
-  // Writes the trailer, flushes to disk and puts the file in place.
+  // Writes the trailer, flushes to disk (when Durable) and puts the file in place.
   void Commit();
+  // Whether Commit waits until the file is on disk (fsync). Files that live only for one
+  // operation, such as the staging files of a data package, need not.
+  bool Durable = true;
 
   std::uint64_t RowCount() const;
   const std::vector<TqvRowFileColumn> &Columns() const;
@@ -73,6 +76,11 @@ public:
   // The next row into row (resized to the column count); false after the last row, once the
   // trailer and checksum have been verified.
   bool ReadRow(std::vector<TqvVariant> &row);
+
+  // Checks a whole file without decoding its rows: the header, the trailer's row count and
+  // the checksum. Fails as the reader does. Meant for checking a set of files before any of
+  // them is used; the rows themselves are still checked as they are read.
+  static void Verify(const std::string &fileName);
 
 private:
   struct State;

@@ -159,7 +159,10 @@ TqvRowFileReader::TqvRowFileReader(const std::string &fileName) : state_(std::ma
     column.DefinedSize = s.u64();
     column.Precision = s.byte();
     column.Scale = s.byte();
-    column.Nullable = s.byte() & kColumnNullable;
+    const std::uint8_t columnFlags = s.byte();
+    if (columnFlags & ~kColumnNullable)
+      s.bad("unknown column flags");
+    column.Nullable = columnFlags & kColumnNullable;
   }
 }
 
@@ -230,4 +233,35 @@ bool TqvRowFileReader::ReadRow(std::vector<TqvVariant> &row) {
   }
   ++s.rowsRead;
   return true;
+}
+
+void TqvRowFileReader::Verify(const std::string &fileName) {
+  TqvRowFileReader reader(fileName); // the header and the column entries
+  State &s = *reader.state_;
+  // The rest is checksummed as raw bytes up to the CRC itself.
+  const std::uint64_t crcOffset = s.fileSize - 4;
+  if (s.offset() + kTrailerSize > s.fileSize)
+    s.bad("the file ends early (truncated)");
+  while (s.offset() < crcOffset) {
+    if (s.pos == s.end)
+      s.need(1);
+    s.pos += std::size_t(std::min<std::uint64_t>(s.end - s.pos, crcOffset - s.offset()));
+  }
+  s.foldChecksum();
+  unsigned char trailer[kTrailerSize];
+  if (pread(s.fd, trailer, sizeof trailer, off_t(s.fileSize - kTrailerSize)) != ssize_t(sizeof trailer))
+    s.bad("cannot be read");
+  std::uint64_t count = 0;
+  for (int i = 8; i >= 1; --i)
+    count = (count << 8) | trailer[i];
+  std::uint32_t stored = 0;
+  for (int i = 12; i >= 9; --i)
+    stored = (stored << 8) | trailer[i];
+  if (trailer[0] != kEndMarker)
+    s.bad("the end of the rows is missing (truncated or damaged)");
+  if (count != s.rowCount)
+    s.bad("the row counts disagree (" + std::to_string(count) + " in the trailer, " + std::to_string(s.rowCount) +
+          " in the header)");
+  if (stored != std::uint32_t(s.crc))
+    s.bad("the file is damaged (checksum mismatch)");
 }

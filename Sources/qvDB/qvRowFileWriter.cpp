@@ -189,7 +189,7 @@ void TqvRowFileWriter::Commit() {
   if (pwrite(s.fd, count, sizeof count, kRowCountOffset) != ssize_t(sizeof count))
     ioFailure("write", s.target, errno ? errno : EIO);
   fchmod(s.fd, 0666 & ~currentUmask());
-  if (fsync(s.fd) != 0)
+  if (Durable && fsync(s.fd) != 0)
     ioFailure("write", s.target, errno);
   ::close(s.fd);
   s.fd = -1;

@@ -1,38 +1,17 @@
 // morwen-cli script, run as a program on the sample folder and on broken input.
+#include "support/CliRun.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
 
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string shellQuote(const std::string &arg) {
-  std::string quoted = "'";
-  for (char c : arg)
-    quoted += (c == '\'') ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-CliRun runCli(const std::vector<std::string> &args) {
-  testsupport::TempDir dir;
-  std::string command = shellQuote(std::string(MORWEN_BINARY_DIR) + "/bin/morwen-cli");
-  for (const auto &arg : args)
-    command += " " + shellQuote(arg);
-  command += " >" + shellQuote((dir / "out").string()) + " 2>" + shellQuote((dir / "err").string());
-  const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testsupport::readFile(dir / "out"),
-          testsupport::readFile(dir / "err")};
-}
+using testsupport::CliRun;
+using testsupport::runCli;
 
 std::string shop() {
   return (testsupport::sourceDir() / "examples" / "shop").string();

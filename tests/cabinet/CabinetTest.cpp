@@ -8,6 +8,7 @@
 #include "cabinet/TSTCabReader.h"
 #include "cabinet/TSTCabWriter.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -144,6 +145,30 @@ TEST(CabinetTest, LargeFilesSpanManyBlocksWithEitherCompression) {
       EXPECT_LT(fs::file_size(cabinet), 1'300'000u + 2'500'000u / 4 + 3 * 32768 + 4096);
     }
   }
+}
+
+TEST(CabinetTest, EveryMsZipLevelWritesTheSameFiles) {
+  TempDir dir;
+  // Many batches of blocks (compressed together on several threads) and a partial last one.
+  std::vector<SourceFile> files = {{"text.txt", textBytes(3'000'000, 11)}, {"tail.bin", randomBytes(40'000, 12)}};
+  std::vector<std::uintmax_t> sizes;
+  for (int level : {1, 6, 9}) {
+    TSTCabWriter writer;
+    writer.MsZipLevel = level;
+    std::vector<std::uint32_t> order;
+    writer.OnFileStatus = [&](std::uint32_t, std::uint32_t uncompressed, bool &) { order.push_back(uncompressed); };
+    fs::path cabinet = writeCabinet(dir, files, writer);
+    EXPECT_TRUE(cabextractAccepts(cabinet)) << "level " << level;
+    TSTCabReader reader;
+    const fs::path out = dir / ("out" + std::to_string(level));
+    reader.Extract(cabinet.string(), out.string());
+    expectExtracted(out, files);
+    sizes.push_back(fs::file_size(cabinet));
+    // Blocks are reported in order: full ones, then the partial one that ends the folder.
+    ASSERT_FALSE(order.empty());
+    EXPECT_TRUE(std::all_of(order.begin(), order.end() - 1, [](std::uint32_t n) { return n == 32768; }));
+  }
+  EXPECT_GE(sizes[0], sizes[2]);
 }
 
 TEST(CabinetTest, StoredDateTimeAndAttributesAreKept) {

@@ -85,6 +85,24 @@ TEST_F(IniFile, RewritingKeepsOrderCommentsAndLineEnds) {
                             "stray line\r\n");
 }
 
+TEST_F(IniFile, NamesAskedForAreTrimmedLikeTheNamesInTheFile) {
+  writeFile(file, "[ a ]\n x = 1 \n");
+  TqvIniFile ini(file.string());
+  EXPECT_EQ(ini.ReadString(" a", "x ", "<none>"), "1");
+  EXPECT_TRUE(ini.ValueExists("a ", " X"));
+  // A write with blanks around the names updates the key instead of adding a second one
+  // that no read could find.
+  ini.WriteString(" A ", " x ", "2");
+  EXPECT_EQ(readFile(file), "[ a ]\n x =2\n");
+  EXPECT_EQ(ini.ReadString("a", "x", "<none>"), "2");
+  ini.WriteString(" a", " y", "3");
+  EXPECT_EQ(ini.ReadString("a", "y", "<none>"), "3");
+  ini.DeleteKey("a ", "x ");
+  EXPECT_FALSE(ini.ValueExists("a", "x"));
+  ini.EraseSection(" a ");
+  EXPECT_TRUE(ini.ReadSections().empty());
+}
+
 TEST_F(IniFile, NumbersAndBooleans) {
   writeFile(file,
             "[S]\nhex=0x1F\ndollar=$10\nneg= -5 \nbad=abc\nt=True\nf=false\none=1\nzero=0\ntwo=2\nyes=yes\n");

@@ -258,6 +258,43 @@ TEST(XML, ReadModifyWriteKeepsEverythingElseByteForByte) {
   EXPECT_EQ(SaveText(doc), expected);
 }
 
+TEST(XML, WriteReadWriteIsStable) {
+  // Blanks at the end of a tag, and the one left where a deferred mark was removed, are not
+  // written, so a document read back from its own output writes the same bytes again.
+  struct Case {
+    std::string input, written;
+  };
+  const Case cases[] = {
+      {"<R><A x=\"1\"  ><B/></A></R>", "<R><A x=\"1\"><B/></A></R>"},
+      {"<R><A x=\"1\" ld=\"0\"><B/></A></R>", "<R><A x=\"1\"><B/></A></R>"},
+      {"<R><A x=\"1\" ld=\"0\" y=\"2\"><B/></A></R>", "<R><A x=\"1\"  y=\"2\"><B/></A></R>"},
+      // A "/" followed by blanks still closes the element; its would-be children follow it.
+      {"<R><A x/  ><B/></R>", "<R><A x/><B/></R>"},
+      // An element without children keeps a mark as an ordinary attribute.
+      {"<R><A ld=\"0\"></A></R>", "<R><A ld=\"0\"/></R>"},
+      // A "/" ends the name only when no attributes follow.
+      {"<R><A// x=\"1\"><B/></A//></R>", "<R><A// x=\"1\"><B/></A//></R>"},
+      {"<R><A//></R>", "<R><A//></R>"},
+      {"<R><A   b/></R>", "<R><A b/></R>"},
+      // No root element: the declaration alone, not "</>" (which would read as an end tag).
+      {"", ""},
+      {"</x>", ""},
+  };
+  for (const Case &c : cases) {
+    TqvXMLDocument doc;
+    LoadText(doc, Declaration + c.input);
+    const std::string first = SaveText(doc);
+    EXPECT_EQ(first, Declaration + c.written) << c.input;
+    LoadText(doc, first);
+    EXPECT_EQ(SaveText(doc), first) << c.input;
+    // A deferred load writes the same document.
+    TqvXMLDocument deferred;
+    deferred.LoadStream(std::make_unique<TqvMemoryStream>(Declaration + c.input), true);
+    LoadText(doc, SaveText(deferred));
+    EXPECT_EQ(SaveText(doc), first) << c.input;
+  }
+}
+
 TEST(XML, ReaderLeavesTheStreamAfterTheLastConsumedByte) {
   const std::string document = Declaration + "<R><A/></R>";
   TqvMemoryStream stream(document + "TRAILER");

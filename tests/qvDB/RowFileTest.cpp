@@ -129,9 +129,11 @@ TEST(RowFileTest, EveryTruncationAndEveryFlippedByteIsRefused) {
   const std::string good = readFile(file);
   ASSERT_EQ(readAll(file).size(), 3u);
   fs::path bad = dir / "bad.qvr";
+  TqvRowFileReader::Verify(file.string());
   for (std::size_t length = 0; length < good.size(); ++length) {
     writeFile(bad, good.substr(0, length));
     EXPECT_THROW(readAll(bad), EqvRowFileError) << "truncated to " << length;
+    EXPECT_THROW(TqvRowFileReader::Verify(bad.string()), EqvRowFileError) << "truncated to " << length;
   }
   for (std::size_t at = 0; at < good.size(); ++at) {
     for (unsigned char mask : {0x01, 0x80, 0xFF}) {
@@ -139,10 +141,38 @@ TEST(RowFileTest, EveryTruncationAndEveryFlippedByteIsRefused) {
       damaged[at] = char(damaged[at] ^ mask);
       writeFile(bad, damaged);
       EXPECT_THROW(readAll(bad), EqvRowFileError) << "byte " << at << " ^ " << int(mask);
+      EXPECT_THROW(TqvRowFileReader::Verify(bad.string()), EqvRowFileError) << "byte " << at << " ^ " << int(mask);
     }
   }
   writeFile(bad, good + "x");
   EXPECT_THROW(readAll(bad), EqvRowFileError) << "trailing data";
+  EXPECT_THROW(TqvRowFileReader::Verify(bad.string()), EqvRowFileError) << "trailing data";
+}
+
+TEST(RowFileTest, VerifyChecksLargeFilesWithoutDecodingThem) {
+  TempDir dir;
+  fs::path file = dir / "large.qvr";
+  {
+    TqvRowFileWriter writer(file.string(), {{"N", 3, 4, 10, 0, true}, {"S", 130, 2000, 0, 0, true}});
+    writer.Durable = false;
+    for (int i = 0; i < 3000; ++i)
+      writer.WriteRow({i, std::string(1000 + i % 7, char('a' + i % 26))});
+    writer.Commit();
+  }
+  const std::string good = readFile(file);
+  ASSERT_GT(good.size(), 2u << 20) << "spans several buffers";
+  TqvRowFileReader::Verify(file.string());
+  for (std::size_t at : {good.size() / 3, good.size() / 2, good.size() - 20}) {
+    std::string damaged = good;
+    damaged[at] = char(damaged[at] ^ 0x04);
+    writeFile(dir / "bad.qvr", damaged);
+    try {
+      TqvRowFileReader::Verify((dir / "bad.qvr").string());
+      ADD_FAILURE() << "byte " << at << " accepted";
+    } catch (const EqvRowFileError &e) {
+      EXPECT_NE(std::string(e.what()).find("checksum mismatch"), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(RowFileTest, LengthsBeyondTheFileAreRefusedBeforeAllocating) {
@@ -163,6 +193,27 @@ TEST(RowFileTest, LengthsBeyondTheFileAreRefusedBeforeAllocating) {
   std::memset(columns.data() + 20, 0xFF, 4);
   writeFile(dir / "columns.qvr", columns);
   EXPECT_THROW(readAll(dir / "columns.qvr"), EqvRowFileError);
+}
+
+TEST(RowFileTest, UnknownColumnFlagsAreRefused) {
+  // Only bit 0 (nullable) is defined; a file with other bits would not write back the same.
+  TempDir dir;
+  fs::path file = dir / "flags.qvr";
+  {
+    TqvRowFileWriter writer(file.string(), {{"N", 3, 4, 10, 0, true}});
+    writer.Commit();
+  }
+  std::string bytes = readFile(file);
+  const std::size_t flagsAt = 20 + 4 + 4 + 1 + 2 + 8 + 1 + 1; // header, count, name, type, size, precision, scale
+  ASSERT_EQ(bytes[flagsAt], '\x01');
+  bytes[flagsAt] = '\x03';
+  writeFile(file, bytes);
+  try {
+    TqvRowFileReader reader(file.string());
+    FAIL() << "accepted";
+  } catch (const EqvRowFileError &e) {
+    EXPECT_NE(std::string(e.what()).find("unknown column flags"), std::string::npos) << e.what();
+  }
 }
 
 TEST(RowFileTest, ForeignFilesAreRecognisedAndRefused) {

@@ -39,7 +39,7 @@ std::vector<StatementCase> statementCases() {
                  {Oracle, "CREATE DATABASE \"SHOP\""},
                  {Access, "CREATE DATABASE [Shop]"},
                  {SQLAnyWhere, "CREATE DATABASE Shop"},
-                 {MySQL, "CREATE DATABASE Shop"}}));
+                 {MySQL, "CREATE DATABASE Shop CHARACTER SET utf8mb4"}}));
   add(perEngine("CreateDatabaseSQL without file", [](auto &i) { return i.CreateDatabaseSQL("Shop", "", 5); },
                 {{SQLServer, "CREATE DATABASE [Shop]"}}));
   add(perEngine("TableExistsSQL", [](auto &i) { return i.TableExistsSQL("Orders", "shop"); },

@@ -286,6 +286,13 @@ TEST(SQLParser, ForeignKeyDiff) {
             "FK_NAME|FK;FK2\r\nPK_TABLE_NAME|P;Q\r\nPK_COLUMN_NAME|id;id2\r\nFK_TABLE_NAME|C;D\r\nFK_COLUMN_"
             "NAME|pid;"
             "pid,x\r\nUPDATE_RULE|NO ACTION;CASCADE\r\nDELETE_RULE|NO ACTION;CASCADE");
+  // No rule, or RESTRICT, is what NO ACTION reads back as; other rules still differ.
+  TqvResConstraintItemInfo &m = addForeignKey(definition, "FK", "pid", "P", "id", false);
+  m.UpdateRule.clear();
+  m.DeleteRule = "restrict";
+  EXPECT_EQ(parser(SQLServer)->ForeignKeyDiff(o, m), "");
+  m.DeleteRule = "SET NULL";
+  EXPECT_EQ(parser(SQLServer)->ForeignKeyDiff(o, m), "DELETE_RULE|NO ACTION;SET NULL");
 }
 
 TEST(SQLParser, PrimaryKeyDiffReadsTheLiveKey) {

@@ -29,9 +29,9 @@ void buildOrders(TqvResTableInfo &t) {
 
 struct CreateCase {
   Engine engine;
-  std::string tableAndKeys; // parts 7
-  std::string foreignKeys;  // parts 8
-  bool endsInBlank;         // the last statement of parts 7 ends in a blank
+  std::string tableAndKeys; // part bits 7
+  std::string foreignKeys;  // part bits 8
+  bool endsInBlank;         // the last statement of part bits 7 ends in a blank
 };
 
 const CreateCase createCases[] = {
@@ -173,8 +173,9 @@ TEST(TableScript, ExistingTableIsAlteredFromItsLiveStructure) {
   auto p = parser(MySQL, &builder);
   EXPECT_EQ(p->TableScript("Orders", definition, false, 15), "");
   definition.Column(2).Length = 300;
+  // MODIFY redefines the column: the default goes with it, or MySQL would drop it.
   EXPECT_EQ(p->TableScript("Orders", definition, false, 15),
-            "ALTER TABLE Orders MODIFY Note VARCHAR(300)  NULL");
+            "ALTER TABLE Orders MODIFY Note VARCHAR(300) default 'none' NULL");
   EXPECT_EQ(p->TableScript("Orders", definition, false, 8), "");
   // Without a builder nothing exists, so the create script results.
   EXPECT_EQ(parser(MySQL)->TableScript("Orders", definition, false, 1).rfind("CREATE TABLE Orders", 0), 0u);
@@ -327,10 +328,12 @@ const AlterIndexesCase alterIndexesCases[] = {
                           "CREATE NONCLUSTERED INDEX IX_New ON T (f) ", "DROP INDEX T.IX_Changed",
                           "CREATE NONCLUSTERED INDEX IX_Changed ON T (d DESC) "})},
     {MySQL,
+     // A changed index is replaced in one statement (MariaDB refuses to drop an index a foreign
+     // key needs, even when the new one serves it too).
      script({"ALTER TABLE T DROP CONSTRAINT UQ_Gone", "DROP INDEX IX_Old ON T",
-             "ALTER TABLE T DROP PRIMARY KEY", "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY  (id,id2)",
-             "CREATE  INDEX IX_New ON T (f) ", "DROP INDEX IX_Changed ON T",
-             "CREATE  INDEX IX_Changed ON T (d DESC) "})},
+             "ALTER TABLE T DROP PRIMARY KEY, ADD CONSTRAINT PK_T PRIMARY KEY (id,id2)",
+             "CREATE  INDEX IX_New ON T (f) ",
+             "ALTER TABLE T DROP INDEX IX_Changed, ADD INDEX IX_Changed (d DESC)"})},
 };
 
 } // namespace
@@ -391,12 +394,20 @@ TEST(AlterForeignKeysScript, RemovedFirstChangedInPlace) {
                     "ALTER TABLE \"C\" ADD CONSTRAINT \"FK_NEW\" FOREIGN KEY (n) REFERENCES \"N\" (id) "}));
   EXPECT_EQ(parser(MySQL)->AlterForeignKeysScript(live, live, "C"), "");
   definition.ConstraintRow(0).Valid = false;
-  EXPECT_EQ(
-      parser(MySQL)
-          ->AlterForeignKeysScript(definition, live, "C")
-          .rfind(script({"ALTER TABLE C DROP CONSTRAINT FK_Rule", "ALTER TABLE C DROP CONSTRAINT FK_Gone"}),
-                 0),
-      0u);
+  EXPECT_EQ(parser(MySQL)
+                ->AlterForeignKeysScript(definition, live, "C")
+                .rfind(script({"ALTER TABLE C DROP CONSTRAINT FK_Rule, DROP INDEX IF EXISTS FK_Rule",
+                               "ALTER TABLE C DROP CONSTRAINT FK_Gone, DROP INDEX IF EXISTS FK_Gone"}),
+                       0),
+            0u);
+  // An index of the definition (or of the live table) that bears the key's name stays.
+  addIndex(definition, {"FK_Gone", "g"});
+  EXPECT_EQ(parser(MySQL)
+                ->AlterForeignKeysScript(definition, live, "C")
+                .rfind(script({"ALTER TABLE C DROP CONSTRAINT FK_Rule, DROP INDEX IF EXISTS FK_Rule",
+                               "ALTER TABLE C DROP CONSTRAINT FK_Gone", ""}),
+                       0),
+            0u);
 }
 
 TEST(TableScript, NamesThatNeedDelimitersAreQuotedEverywhere) {

@@ -1,0 +1,242 @@
+#include "CliCommon.h"
+
+#include "qvADO/qvConnectionString.h"
+#include "qvCore/qvApp.h"
+#include "qvCore/qvErrors.h"
+#include "qvCore/qvLookup.h"
+#include "qvCore/qvStreams.h"
+#include "qvCore/qvSysUtils.h"
+#include "qvDB/qvConnectionValue.h"
+#include "qvDB/qvDBInfo.h"
+#include "qvDB/qvDBList.h"
+#include "qvDB/qvDBResControllers.h"
+#include "qvDB/qvDBResSchemeController.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iomanip>
+#include <ostream>
+
+namespace cli {
+
+const OptionSpec LangOption = {"lang", "NAME", false, false,
+                               "language of the messages: a language file Languages/NAME.en (default: the "
+                               "language App.xml names, else English)"};
+const OptionSpec SchemeOption = {"scheme", "NAME", false, false,
+                                 "a stored scheme: its folder of definition files and its connection"};
+const OptionSpec FolderOption = {"folder", "DIR", false, false, "the folder of definition files (*.qv)"};
+const OptionSpec ConnectionOption = {"connection", "STRING", false, false,
+                                     "connection string, without the password (see --password-file)"};
+const OptionSpec EngineOption = {"engine", "NAME", false, false,
+                                 "Access, SQLServer, Oracle, MySQL or SQLAnyWhere (any letter case)"};
+const OptionSpec ServerOption = {"server", "HOST", false, false, "database server"};
+const OptionSpec PortOption = {"port", "N", false, false, "server port (MySQL)"};
+const OptionSpec DatabaseOption = {"database", "NAME", false, false,
+                                   "database (for Access: the database file)"};
+const OptionSpec UserOption = {"user", "NAME", false, false,
+                               "user name (default: the engine's administrator)"};
+const OptionSpec PasswordFileOption = {"password-file", "FILE", false, false,
+                                       "read the password from the first line of FILE (else from the "
+                                       "environment variable MORWEN_PASSWORD)"};
+
+namespace {
+
+const char *const connectionParts[] = {"server", "port", "database", "user"};
+
+std::string knownEngines() {
+  return "Access, SQLServer, Oracle, MySQL, SQLAnyWhere";
+}
+
+std::string readPassword(const Args &args) {
+  if (args.Has("password-file")) {
+    const std::string file = args.Value("password-file");
+    std::string text;
+    try {
+      text = ReadFileBytes(file);
+    } catch (const std::exception &) {
+      throw EqvError("password file '" + file + "' cannot be read");
+    }
+    const std::size_t end = text.find_first_of("\r\n");
+    return end == std::string::npos ? text : text.substr(0, end);
+  }
+  const char *password = std::getenv("MORWEN_PASSWORD");
+  return password ? password : "";
+}
+
+} // namespace
+
+void ApplyLanguage(const Args &args) {
+  TqvAppInfo &info = AppInfo();
+  const std::string wanted = args.Has("lang") ? args.Value("lang") : info.LanguageName;
+  const std::string before = info.LanguageName;
+  info.LanguageName = wanted.empty() ? "English" : wanted;
+  info.FillLanguages();
+  for (const TqvLanguageEntry &entry : info.Languages())
+    if (SameText(entry.Name, info.LanguageName) &&
+        std::filesystem::exists(info.LanguageFolder() + entry.Name + ".en")) {
+      info.LanguageName = entry.Name;
+      info.LanguageDisplayName = entry.DisplayName;
+      return;
+    }
+  if (args.Has("lang")) {
+    std::string names;
+    for (const TqvLanguageEntry &entry : info.Languages())
+      names += (names.empty() ? "" : ", ") + entry.Name;
+    info.LanguageName = before;
+    throw UsageError("unknown language '" + wanted + "' (available: " + (names.empty() ? "none" : names) +
+                     ")");
+  }
+  info.LanguageName = before; // nothing better: the built-in texts
+}
+
+bool HasConnectionOptions(const Args &args) {
+  if (args.Has("connection"))
+    return true;
+  for (const char *name : connectionParts)
+    if (args.Has(name))
+      return true;
+  return false;
+}
+
+std::string ConnectionFromOptions(const Args &args) {
+  const std::string password = readPassword(args);
+  if (args.Has("connection")) {
+    for (const char *name : connectionParts)
+      if (args.Has(name))
+        throw UsageError("give either --connection or --server/--port/--database/--user, not both");
+    std::string text = args.Value("connection");
+    const std::string named = TqvDBInfo::EngineNameOf(text);
+    if (DBList().Find(named) == nullptr)
+      throw UsageError("the connection string names no known engine (" + knownEngines() + ")");
+    if (args.Has("engine") && !SameText(args.Value("engine"), named))
+      throw UsageError("--engine " + args.Value("engine") +
+                       " does not match the connection string's engine " + named);
+    if (!TqvDBInfo::PasswordOf(text).empty())
+      throw UsageError(
+          "the connection string holds a password: give it with --password-file or MORWEN_PASSWORD "
+          "instead, the command line is visible to other users");
+    if (!password.empty())
+      text = SetConnectionValue(text, TqvDBInfo::InfoClassOfName(named).PasswordKey(), password);
+    return text;
+  }
+  if (!HasConnectionOptions(args))
+    return {};
+  if (!args.Has("engine"))
+    throw UsageError("missing option '--engine' (or '--connection')");
+  if (DBList().Find(args.Value("engine")) == nullptr)
+    throw UsageError("unknown engine '" + args.Value("engine") + "' (known: " + knownEngines() + ")");
+  const TqvCustomConnectionInfo &info = TqvDBInfo::InfoClassOfName(args.Value("engine"));
+  const std::string user = args.Has("user") ? args.Value("user") : info.DefaultUser();
+  std::string text = info.BuildConnectionString(args.Value("server"), args.Value("database"), user, password);
+  if (args.Has("port")) {
+    int port = 0;
+    if (!TryStrToInt(args.Value("port"), port) || port <= 0 || port > 65535)
+      throw UsageError("--port needs a port number, not '" + args.Value("port") + "'");
+    if (info.DBType() != dbtMySQL)
+      throw UsageError("--port applies to MySQL; give the port of other engines with --server");
+    text = SetConnectionValue(text, "PORT=", std::to_string(port));
+  }
+  return text;
+}
+
+Target ResolveTarget(const Args &args, bool needConnection) {
+  Target target;
+  if (args.Has("scheme")) {
+    if (args.Has("folder") || HasConnectionOptions(args))
+      throw UsageError(
+          "--scheme gives the folder and the connection: drop --folder and the connection options");
+    target.SchemeName = args.Value("scheme");
+    TqvDBResSchemeController schemes;
+    const int index = schemes.IndexOf(target.SchemeName);
+    if (index < 0)
+      throw EqvError("scheme '" + target.SchemeName + "' does not exist (see morwen-cli schemes list)");
+    target.WorkPath = schemes.Schemes(index).GetWorkPath();
+    target.ConnectionString = schemes.Schemes(index).ConnectionString();
+    if (needConnection && target.ConnectionString.empty())
+      throw EqvError("scheme '" + target.SchemeName + "' has no connection");
+    return target;
+  }
+  if (!args.Has("folder"))
+    throw UsageError("missing option '--folder' (or '--scheme')");
+  target.WorkPath = args.Value("folder");
+  target.ConnectionString = ConnectionFromOptions(args);
+  if (needConnection && target.ConnectionString.empty())
+    throw UsageError("missing option '--connection' (or '--engine' with '--server', '--database', '--user')");
+  return target;
+}
+
+std::unique_ptr<TqvDBResController> OpenController(const Target &target, const Args &args,
+                                                   std::ostream &err) {
+  const std::string folder = ExpandAppPath(target.WorkPath);
+  std::error_code ec;
+  if (folder.empty() || !std::filesystem::is_directory(folder, ec))
+    throw EqvError("folder '" + folder + "' does not exist");
+
+  std::unique_ptr<TqvDBResController> controller;
+  if (!target.ConnectionString.empty()) {
+    controller = CreateControllerForConnection(target.ConnectionString);
+    if (!controller)
+      throw EqvError("the connection string names no known engine (" + knownEngines() + ")");
+  } else if (args.Has("engine")) {
+    controller = CreateController(args.Value("engine"));
+    if (!controller)
+      throw UsageError("unknown engine '" + args.Value("engine") + "' (known: " + knownEngines() + ")");
+  } else {
+    controller = std::make_unique<TqvDBResController>();
+  }
+  controller->SetWorkPath(target.WorkPath);
+  TqvMorwen &builder = controller->Builder();
+  // Announcements come as a source without a message; a refused statement as both, shown as
+  // the workbench's Output pane shows it (the source's secrets are masked by the builder).
+  builder.OnError = [&err](const std::string &source, const std::string &message) {
+    if (message.empty())
+      PrintProgress(err, source, -1);
+    else
+      err << Lookup("RSErrorInfo", "出错信息：") << "\n"
+          << message << "\n"
+          << Lookup("RSErrorSource", "错误来源：") << "\n"
+          << source << "\n"
+          << std::flush;
+  };
+  if (!target.ConnectionString.empty()) {
+    builder.SetConnectionString(target.ConnectionString);
+    const TqvCustomConnectionInfo &info = TqvDBInfo::InfoClassOf(target.ConnectionString);
+    builder.SetUserName(info.ConnectionValue(target.ConnectionString, info.UserKey()));
+    try {
+      builder.Connect();
+    } catch (const std::exception &e) {
+      std::string where = info.ConnectionValue(target.ConnectionString, info.ServerKey());
+      if (where.empty())
+        where = info.ConnectionValue(target.ConnectionString, info.DatabaseKey());
+      throw EqvError("cannot connect to '" + Trim(where) + "': " + MaskSecrets(e.what()));
+    }
+  }
+  return controller;
+}
+
+std::vector<int> SelectedTables(TqvDBResController &controller, const Args &args) {
+  std::vector<int> indexes;
+  if (!args.Has("table")) {
+    for (int i = 0; i < controller.Count(); ++i)
+      indexes.push_back(i);
+    return indexes;
+  }
+  for (const std::string &name : args.Values("table")) {
+    const int index = controller.FindTable(name);
+    if (index < 0)
+      throw EqvError("no table '" + name + "' in folder '" + controller.Info().WorkPath() + "'");
+    indexes.push_back(index);
+  }
+  return indexes;
+}
+
+void PrintProgress(std::ostream &err, const std::string &message, double percent) {
+  if (message.empty())
+    return;
+  if (percent < 0)
+    err << "       " << message << "\n" << std::flush;
+  else
+    err << "[" << std::setw(3) << static_cast<int>(percent) << "%] " << message << "\n" << std::flush;
+}
+
+} // namespace cli

@@ -1,0 +1,57 @@
+// morwen-cli tables: the tables of a folder of definitions, or of the database.
+#include "CliCommon.h"
+#include "Commands.h"
+
+#include "qvDB/qvDBResController.h"
+
+#include <ostream>
+
+namespace cli {
+
+namespace {
+
+const OptionSpec options[] = {
+    LangOption,
+    SchemeOption,
+    FolderOption,
+    ConnectionOption,
+    EngineOption,
+    ServerOption,
+    PortOption,
+    DatabaseOption,
+    UserOption,
+    PasswordFileOption,
+    {"from-db", nullptr, false, false, "list the tables of the database instead of the folder's"},
+};
+
+int runTables(const Args &args, std::ostream &out, std::ostream &err) {
+  const Target target = ResolveTarget(args, args.Has("from-db"));
+  auto controller = OpenController(target, args, err);
+  if (args.Has("from-db"))
+    controller->ReadTableListFromDB();
+  const bool connected = !target.ConnectionString.empty() && !args.Has("from-db");
+  for (const std::string &name : controller->TableNames()) {
+    out << name;
+    if (connected)
+      out << "\t" << (controller->LiveTableName(name).empty() ? "missing" : "exists");
+    out << "\n";
+  }
+  return Done;
+}
+
+} // namespace
+
+const Command TablesCommand = {
+    "tables",
+    "(--scheme NAME | --folder DIR [CONNECTION]) [--from-db]",
+    "list the tables of a folder of definitions or of a database",
+    "Lists the tables of the folder, one per line, in file-name order (the file names\n"
+    "without \".qv\"). With a connection each name is followed by a tab and \"exists\" or\n"
+    "\"missing\": whether the database has the table. With --from-db the tables of the\n"
+    "database are listed instead.",
+    options,
+    &runTables,
+    0,
+};
+
+} // namespace cli

@@ -1,0 +1,268 @@
+#include "qvADO/qvBatchInsert.h"
+
+#include "qvADO/qvConnection.h"
+#include "qvADO/qvConnectionImpl.h"
+#include "qvADO/qvDatabaseError.h"
+#include "qvCore/qvSysUtils.h"
+
+#include <algorithm>
+#include <cstring>
+
+using qvodbc::Handle;
+
+namespace {
+
+enum class Kind { Null, Integer, Double, Text, Binary };
+
+Kind kindOf(const TqvVariant &v) {
+  switch (v.value().index()) {
+  case 0:
+    return Kind::Null;
+  case 1:
+  case 2:
+    return Kind::Integer;
+  case 3:
+    return Kind::Double;
+  case 5:
+    return Kind::Binary;
+  default:
+    return Kind::Text;
+  }
+}
+
+// The one kind that can carry the values of both.
+Kind combine(Kind a, Kind b) {
+  if (a == Kind::Null || a == b)
+    return b;
+  if (b == Kind::Null)
+    return a;
+  if ((a == Kind::Integer && b == Kind::Double) || (a == Kind::Double && b == Kind::Integer))
+    return Kind::Double;
+  return Kind::Text;
+}
+
+// Bytes of a value's text or binary form (8 for numbers): what its buffer slot needs at most
+// in UTF-8; UTF-16 never takes more code units than UTF-8 takes bytes.
+std::size_t valueSize(const TqvVariant &v) {
+  if (v.IsText())
+    return std::get<std::string>(v.value()).size();
+  if (v.IsBytes())
+    return std::get<TqvBytes>(v.value()).size();
+  return v.IsNull() ? 0 : 32; // a number written as text
+}
+
+// Memory one array of parameters may take before it is sent early.
+constexpr std::size_t kArrayBudget = std::size_t(32) << 20;
+
+struct Buffer {
+  Kind kind = Kind::Text;
+  std::size_t element = 0;
+  std::size_t maxUnits = 0;
+  std::vector<unsigned char> data;
+  std::vector<SQLLEN> indicators;
+};
+
+} // namespace
+
+struct TqvBatchInsert::State {
+  TqvConnectionPtr connection;
+  Handle stmt;
+  std::vector<std::size_t> columns;
+  std::size_t arraySize = 1000;
+  bool narrow = false;
+  std::vector<std::vector<TqvVariant>> rows;
+  std::vector<std::size_t> maxSize; // per parameter, over the pending rows
+  std::vector<Buffer> buffers;
+  std::vector<SQLUSMALLINT> status;
+  SQLULEN processed = 0;
+  long long sent = 0;
+
+  std::size_t rowBytes(const std::vector<std::size_t> &sizes) const {
+    std::size_t total = 0;
+    for (std::size_t size : sizes)
+      total += (size + 1) * (narrow ? 1 : sizeof(SQLWCHAR)) + sizeof(SQLLEN);
+    return total;
+  }
+
+  void fill(Buffer &b, std::size_t i, const TqvVariant &v) {
+    unsigned char *slot = b.data.data() + i * b.element;
+    if (v.IsNull()) {
+      b.indicators[i] = SQL_NULL_DATA;
+      return;
+    }
+    switch (b.kind) {
+    case Kind::Integer: {
+      SQLBIGINT n =
+          v.value().index() == 1 ? SQLBIGINT(std::get<bool>(v.value())) : std::get<std::int64_t>(v.value());
+      std::memcpy(slot, &n, sizeof n);
+      b.indicators[i] = sizeof n;
+      return;
+    }
+    case Kind::Double: {
+      double d =
+          v.value().index() == 3 ? std::get<double>(v.value()) : double(std::get<std::int64_t>(v.value()));
+      std::memcpy(slot, &d, sizeof d);
+      b.indicators[i] = sizeof d;
+      return;
+    }
+    case Kind::Binary: {
+      const auto &bytes = std::get<TqvBytes>(v.value());
+      std::memcpy(slot, bytes.data(), bytes.size());
+      b.indicators[i] = SQLLEN(bytes.size());
+      b.maxUnits = std::max(b.maxUnits, bytes.size());
+      return;
+    }
+    default:
+      break;
+    }
+    const std::string converted = v.IsText() ? std::string() : v.ToString();
+    const std::string &text = v.IsText() ? std::get<std::string>(v.value()) : converted;
+    if (narrow) {
+      std::memcpy(slot, text.data(), text.size());
+      slot[text.size()] = 0;
+      b.indicators[i] = SQLLEN(text.size());
+      b.maxUnits = std::max(b.maxUnits, text.size());
+      return;
+    }
+    auto wide = qvodbc::Widen(text);
+    const std::size_t units = wide.size() - 1;
+    std::memcpy(slot, wide.data(), wide.size() * sizeof(SQLWCHAR));
+    b.indicators[i] = SQLLEN(units * sizeof(SQLWCHAR));
+    b.maxUnits = std::max(b.maxUnits, units);
+  }
+
+  void bind(SQLUSMALLINT number, Buffer &b) {
+    SQLSMALLINT cType = SQL_C_CHAR, sqlType = SQL_VARCHAR;
+    SQLULEN columnSize = std::max<std::size_t>(b.maxUnits, 1);
+    switch (b.kind) {
+    case Kind::Integer:
+      cType = SQL_C_SBIGINT, sqlType = SQL_BIGINT, columnSize = 19;
+      break;
+    case Kind::Double:
+      cType = SQL_C_DOUBLE, sqlType = SQL_DOUBLE, columnSize = 15;
+      break;
+    case Kind::Binary:
+      cType = SQL_C_BINARY, sqlType = b.maxUnits > 8000 ? SQL_LONGVARBINARY : SQL_VARBINARY;
+      break;
+    default:
+      if (narrow)
+        sqlType = b.maxUnits > 8000 ? SQL_LONGVARCHAR : SQL_VARCHAR;
+      else
+        cType = SQL_C_WCHAR, sqlType = b.maxUnits > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+      break;
+    }
+    stmt.check(SQLBindParameter(stmt.get(), number, SQL_PARAM_INPUT, cType, sqlType, columnSize, 0,
+                                b.data.data(), SQLLEN(b.element), b.indicators.data()),
+               "SQLBindParameter");
+  }
+
+  void send() {
+    const std::size_t n = rows.size();
+    if (n == 0)
+      return;
+    for (std::size_t p = 0; p < columns.size(); ++p) {
+      Buffer &b = buffers[p];
+      Kind kind = Kind::Null;
+      for (const auto &row : rows)
+        kind = combine(kind, kindOf(row[columns[p]]));
+      b.kind = kind == Kind::Null ? Kind::Text : kind;
+      switch (b.kind) {
+      case Kind::Integer:
+      case Kind::Double:
+        b.element = 8;
+        break;
+      case Kind::Binary:
+        b.element = std::max<std::size_t>(maxSize[p], 1);
+        break;
+      default:
+        b.element = (maxSize[p] + 1) * (narrow ? 1 : sizeof(SQLWCHAR));
+        break;
+      }
+      b.maxUnits = 0;
+      b.data.resize(b.element * n);
+      b.indicators.resize(n);
+      for (std::size_t i = 0; i < n; ++i)
+        fill(b, i, rows[i][columns[p]]);
+    }
+    stmt.check(SQLFreeStmt(stmt.get(), SQL_RESET_PARAMS), "SQLFreeStmt");
+    for (std::size_t p = 0; p < columns.size(); ++p)
+      bind(SQLUSMALLINT(p + 1), buffers[p]);
+    status.assign(n, SQL_PARAM_UNUSED);
+    processed = 0;
+    stmt.check(SQLSetStmtAttrW(stmt.get(), SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(n), 0),
+               "SQLSetStmtAttr");
+    stmt.check(SQLSetStmtAttrW(stmt.get(), SQL_ATTR_PARAM_STATUS_PTR, status.data(), 0), "SQLSetStmtAttr");
+    stmt.check(SQLSetStmtAttrW(stmt.get(), SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0), "SQLSetStmtAttr");
+    SQLRETURN rc = SQLExecute(stmt.get());
+    if (rc != SQL_NO_DATA)
+      stmt.check(rc, "SQLExecute");
+    const auto checked = std::ptrdiff_t(std::min<SQLULEN>(processed, n));
+    if (std::any_of(status.begin(), status.begin() + checked,
+                    [](SQLUSMALLINT s) { return s == SQL_PARAM_ERROR; })) {
+      const std::string message = qvodbc::Diagnostics(SQL_HANDLE_STMT, stmt.get());
+      throw EqvDatabaseError(message.empty() ? "A row of the batch was not accepted." : message);
+    }
+    while ((rc = SQLMoreResults(stmt.get())) != SQL_NO_DATA)
+      stmt.check(rc, "SQLMoreResults");
+    SQLFreeStmt(stmt.get(), SQL_CLOSE);
+    sent += static_cast<long long>(n);
+    rows.clear();
+    std::fill(maxSize.begin(), maxSize.end(), 0);
+  }
+};
+
+TqvBatchInsert::TqvBatchInsert(const TqvConnectionPtr &connection, const std::string &sql,
+                               std::vector<std::size_t> columns, std::size_t arraySize)
+    : state_(std::make_unique<State>()) {
+  if (!connection)
+    throw EqvDatabaseError("Operation is not allowed when the object is closed.");
+  State &s = *state_;
+  s.connection = connection;
+  s.columns = std::move(columns);
+  s.arraySize = std::max<std::size_t>(arraySize, 1);
+  TqvConnection::Impl &in = connection->impl();
+  const std::string driver = in.InfoText(SQL_DRIVER_NAME);
+  // MariaDB's and MySQL's drivers take UTF-8 text as it is; UTF-16 costs them a conversion
+  // per value.
+  s.narrow =
+      FindText(driver, "maodbc") != std::string::npos || FindText(driver, "myodbc") != std::string::npos;
+  s.maxSize.assign(s.columns.size(), 0);
+  s.buffers.resize(s.columns.size());
+  s.rows.reserve(s.arraySize);
+  s.stmt = in.NewStatement();
+  auto text = qvodbc::Widen(sql);
+  s.stmt.check(SQLPrepareW(s.stmt.get(), text.data(), SQL_NTS), "SQLPrepare");
+  s.stmt.check(SQLSetStmtAttrW(s.stmt.get(), SQL_ATTR_PARAM_BIND_TYPE,
+                               reinterpret_cast<SQLPOINTER>(SQL_PARAM_BIND_BY_COLUMN), 0),
+               "SQLSetStmtAttr");
+}
+
+TqvBatchInsert::~TqvBatchInsert() = default;
+
+void TqvBatchInsert::AddRow(std::vector<TqvVariant> &&row) {
+  State &s = *state_;
+  for (std::size_t column : s.columns)
+    if (column >= row.size())
+      throw EqvListError(static_cast<long long>(column));
+  // An array of long values is sent early rather than grow without bound.
+  if (!s.rows.empty()) {
+    std::vector<std::size_t> sizes = s.maxSize;
+    for (std::size_t p = 0; p < s.columns.size(); ++p)
+      sizes[p] = std::max(sizes[p], valueSize(row[s.columns[p]]));
+    if (s.rowBytes(sizes) * (s.rows.size() + 1) > kArrayBudget)
+      s.send();
+  }
+  for (std::size_t p = 0; p < s.columns.size(); ++p)
+    s.maxSize[p] = std::max(s.maxSize[p], valueSize(row[s.columns[p]]));
+  s.rows.push_back(std::move(row));
+  if (s.rows.size() >= s.arraySize)
+    s.send();
+}
+
+void TqvBatchInsert::Flush() {
+  state_->send();
+}
+
+long long TqvBatchInsert::RowsSent() const {
+  return state_->sent;
+}

@@ -1,0 +1,91 @@
+#pragma once
+// A database connection over ODBC, opened from the system's connection strings (translated by
+// qvConnectionString). Statements run in autocommit mode unless a transaction was begun.
+#include "qvADO/qvADOConsts.h"
+#include "qvADO/qvRecordset.h"
+#include "qvCore/qvVariant.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TqvDriverMap;
+
+class TqvConnection : public std::enable_shared_from_this<TqvConnection> {
+public:
+  TqvConnection();
+  ~TqvConnection();
+  TqvConnection(const TqvConnection &) = delete;
+  TqvConnection &operator=(const TqvConnection &) = delete;
+
+  static TqvConnectionPtr Create() { return std::make_shared<TqvConnection>(); }
+
+  // Recordsets are always client-side; the location is kept for callers written against ADO.
+  void SetCursorLocation(int location) { cursorLocation_ = location; }
+  int CursorLocation() const { return cursorLocation_; }
+
+  void SetConnectionString(const std::string &connectionString) { connectionString_ = connectionString; }
+  const std::string &ConnectionString() const { return connectionString_; }
+  // The driver map used to translate the string; the process-wide one unless set.
+  void SetDriverMap(const TqvDriverMap *drivers) { drivers_ = drivers; }
+
+  // Opens with ConnectionString (or the given string, which becomes ConnectionString).
+  // Errors carry the driver's message; the password never appears in them.
+  void Open();
+  void Open(const std::string &connectionString);
+  void Close();
+  int State() const;
+  bool IsOpen() const { return State() == qvado::adStateOpen; }
+
+  // Runs one statement. Returns the rows of the first result set, or nullptr when the statement
+  // yields none or options include adExecuteNoRecords. recordsAffected receives the row count of
+  // INSERT, UPDATE and DELETE statements (-1 when not known).
+  std::unique_ptr<TqvRecordset> Execute(const std::string &commandText, long long *recordsAffected = nullptr,
+                                        int options = qvado::adCmdText);
+
+  // Runs one parameterised statement (parameters written "?") for rowCount rows of paramCount
+  // values each, sending the rows as parameter arrays. value(row, param) gives each value.
+  using ParameterSource = std::function<const TqvVariant &(size_t row, size_t param)>;
+  void ExecuteBatch(const std::string &commandText, size_t rowCount, size_t paramCount,
+                    const ParameterSource &value);
+
+  // Transactions: statements between BeginTrans and CommitTrans/RollbackTrans form one unit.
+  // Nested transactions are not supported. BeginTrans returns the level (1).
+  int BeginTrans();
+  void CommitTrans();
+  void RollbackTrans();
+  bool InTransaction() const { return inTransaction_; }
+
+  // An OLE DB schema rowset (qvado::adSchemaCatalogs, adSchemaTables, adSchemaColumns,
+  // adSchemaPrimaryKeys, adSchemaIndexes, adSchemaTableConstraints, adSchemaForeignKeys) built from
+  // the ODBC catalog functions, with the published column names and type codes. Restrictions are
+  // in the rowset's published order; a NULL (empty) value means no restriction. Names are taken
+  // as identifiers, never as patterns.
+  std::unique_ptr<TqvRecordset> OpenSchema(int schema, const std::vector<TqvVariant> &restrictions = {});
+
+  // Facts about the open connection.
+  std::string DBMSName() const;
+  std::string DBMSVersion() const;
+  std::string CurrentCatalog() const;
+  // The identifier quote character of the engine ("`" on MySQL, "\"" on most others).
+  std::string IdentifierQuote() const;
+  // name quoted for use in statements, inner quote characters doubled.
+  std::string QuoteIdentifier(const std::string &name) const;
+
+  struct Impl;
+
+private:
+  friend class TqvRecordset;
+  friend class TqvRowCursor;
+  friend class TqvBatchInsert;
+  Impl &impl() const;
+  std::unique_ptr<TqvRecordset> run(const std::string &sql, bool wantRecords, bool describeBase,
+                                    long long *recordsAffected);
+
+  std::unique_ptr<Impl> impl_;
+  std::string connectionString_;
+  const TqvDriverMap *drivers_ = nullptr;
+  int cursorLocation_ = qvado::adUseClient;
+  bool inTransaction_ = false;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// Internals shared by the connection, its statement runner and its schema rowsets.
+#include "qvADO/qvConnection.h"
+#include "qvADO/qvODBC.h"
+
+struct TqvConnection::Impl {
+  qvodbc::Handle dbc;
+  bool open = false;
+  // The driver gives character data as UTF-8 through the narrow calls (MariaDB and MySQL do,
+  // several times faster than through the wide ones).
+  bool narrowUtf8 = false;
+
+  qvodbc::Handle NewStatement() const { return qvodbc::Handle(SQL_HANDLE_STMT, dbc.get()); }
+  std::string InfoText(SQLUSMALLINT info) const;
+};
+
+namespace qvodbc {
+
+// ADO data type of an ODBC SQL type.
+int ADOTypeOf(SQLSMALLINT sqlType, bool isUnsigned);
+
+// The current result set of a statement as a client-side recordset (all rows fetched).
+// describeBase asks the driver for every column's base table and column (for UpdateBatch).
+// narrowUtf8 reads character data through SQL_C_CHAR as UTF-8 instead of SQL_C_WCHAR.
+std::unique_ptr<TqvRecordset> FetchResult(const Handle &stmt, bool describeBase, bool narrowUtf8 = false);
+
+} // namespace qvodbc

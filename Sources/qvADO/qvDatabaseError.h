@@ -1,0 +1,15 @@
+#pragma once
+// The error a database or driver reports: its own message text, with the SQLSTATE and the
+// engine's native code kept beside it for callers that need to tell errors apart.
+#include "qvCore/qvErrors.h"
+
+#include <string>
+
+class EqvDatabaseError : public EqvError {
+public:
+  EqvDatabaseError(const std::string &message, std::string sqlState = {}, long nativeError = 0)
+      : EqvError(message), SQLState(std::move(sqlState)), NativeError(nativeError) {}
+
+  std::string SQLState;
+  long NativeError = 0;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// The shape of the OLE DB schema rowsets: their published column names and types, so that every
+// source (ODBC catalog functions, an engine's own catalogue) yields the same recordsets.
+#include "qvADO/qvRecordset.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// An empty, open recordset with the fields of one schema rowset (qvado::adSchemaColumns, ...).
+// Throws EqvError for a schema this layer does not provide.
+std::unique_ptr<TqvRecordset> NewSchemaRowset(int schema);
+
+// Fills one row of a schema rowset by field name; fields not set stay NULL.
+class TqvSchemaRow {
+public:
+  explicit TqvSchemaRow(TqvRecordset &rowset);
+  TqvSchemaRow &Set(const char *field, TqvVariant value);
+  // Appends the row to the rowset and starts a fresh one.
+  void Append();
+
+private:
+  TqvRecordset &rowset_;
+  std::vector<TqvVariant> values_;
+  std::unordered_map<std::string, int> fields_;
+};
+
+// "CASCADE", "SET NULL", "SET DEFAULT" or "NO ACTION" for an ODBC referential rule code.
+// RESTRICT (1) reads as "NO ACTION": OLE DB has no other word for an immediate refusal.
+std::string ReferentialRuleText(long long odbcRule);

@@ -1,0 +1,285 @@
+// Data packages against the engine's own tools, on one table of 1,000,000 narrow rows
+// (id int, qty int, name varchar(40), price decimal(12,2), created datetime, parent int null)
+// on the private MariaDB server (bench/package-bench.sh starts one):
+//
+//   export: ExportData into a package          vs  mysqldump of the table piped through gzip -6
+//   import: ImportData of that package          vs  the mariadb client loading the dump
+//                                                and LOAD DATA INFILE of the same rows
+//
+// Every import starts from the same empty table (dropped and created again). After the runs
+// the ratios are printed.
+#include "qvADO/qvConnection.h"
+#include "qvDB/qvDBResControllers.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr long long kRows = 1'000'000;
+const char *const kDatabase = "package_bench";
+const char *const kTableDDL =
+    "CREATE TABLE `BENCH` (`ID` INT NOT NULL PRIMARY KEY, `QTY` INT NOT NULL, "
+    "`NAME` VARCHAR(40) NOT NULL, `PRICE` DECIMAL(12,2) NOT NULL, `CREATED` DATETIME NOT "
+    "NULL, `PARENT` INT NULL)";
+
+std::string serverDir() {
+  const char *dir = std::getenv("MORWEN_BENCH_MARIADB");
+  if (!dir || !*dir)
+    throw std::runtime_error("MORWEN_BENCH_MARIADB is not set: run bench/package-bench.sh");
+  return dir;
+}
+
+std::string port() {
+  std::ifstream in(serverDir() + "/port");
+  std::string text;
+  std::getline(in, text);
+  return text;
+}
+
+std::string connectionString() {
+  return std::string("DRIVER={MySQL Connector/ODBC v5}; SERVER=127.0.0.1; DATABASE=") + kDatabase +
+         "; UID=root; PWD=; OPTION=3; PORT=" + port() + ";";
+}
+
+std::string client(const char *program) {
+  return std::string(program) + " --no-defaults -h127.0.0.1 -P" + port() + " -uroot";
+}
+
+// A folder of the run's own, removed with everything in it when the program ends.
+struct WorkFolder {
+  fs::path path;
+  WorkFolder() {
+    std::string pattern = (fs::temp_directory_path() / "morwen-pkgbench-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+      std::abort();
+    path = pattern;
+  }
+  ~WorkFolder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
+const fs::path &workFolder() {
+  static const WorkFolder folder;
+  return folder.path;
+}
+
+void shell(const std::string &command) {
+  if (std::system(command.c_str()) != 0)
+    throw std::runtime_error("failed: " + command);
+}
+
+TqvConnectionPtr &admin() {
+  static TqvConnectionPtr connection = [] {
+    auto c = TqvConnection::Create();
+    c->Open(
+        std::string("DRIVER={MySQL Connector/ODBC v5}; SERVER=127.0.0.1; UID=root; PWD=; OPTION=3; PORT=") +
+        port() + ";");
+    c->Execute(std::string("DROP DATABASE IF EXISTS ") + kDatabase, nullptr, qvado::adExecuteNoRecords);
+    c->Execute(std::string("CREATE DATABASE ") + kDatabase + " CHARACTER SET utf8mb4", nullptr,
+               qvado::adExecuteNoRecords);
+    c->Execute(std::string("USE ") + kDatabase, nullptr, qvado::adExecuteNoRecords);
+    c->Execute(kTableDDL, nullptr, qvado::adExecuteNoRecords);
+    c->Execute(
+        "INSERT INTO `BENCH` SELECT seq, seq * 7 % 100000, CONCAT('name-', seq, '-', REPEAT('x', seq % 20)), "
+        "(seq % 100000) / 100 + 0.01, TIMESTAMP '2020-01-01 00:00:00' + INTERVAL seq SECOND, "
+        "IF(seq % 10 = 0, NULL, seq % 1000) FROM seq_1_to_" +
+            std::to_string(kRows),
+        nullptr, qvado::adExecuteNoRecords);
+    c->Execute("CREATE TABLE `SOURCE_COPY` LIKE `BENCH`", nullptr, qvado::adExecuteNoRecords);
+    c->Execute("INSERT INTO `SOURCE_COPY` SELECT * FROM `BENCH`", nullptr, qvado::adExecuteNoRecords);
+    return c;
+  }();
+  return connection;
+}
+
+void emptyTable() {
+  admin()->Execute("DROP TABLE IF EXISTS `BENCH`", nullptr, qvado::adExecuteNoRecords);
+  admin()->Execute(kTableDDL, nullptr, qvado::adExecuteNoRecords);
+}
+
+void checkLoaded() {
+  auto rows =
+      admin()->Execute("SELECT COUNT(*), SUM(CRC32(CONCAT_WS('|', `ID`, `QTY`, `NAME`, `PRICE`, `CREATED`, "
+                       "IFNULL(`PARENT`, 'null')))) FROM `BENCH`");
+  static std::string expected;
+  const std::string got = rows->ValueAt(0, 0).ToString() + "/" + rows->ValueAt(0, 1).ToString();
+  if (expected.empty()) {
+    auto source = admin()->Execute("SELECT COUNT(*), SUM(CRC32(CONCAT_WS('|', `ID`, `QTY`, `NAME`, `PRICE`, "
+                                   "`CREATED`, IFNULL(`PARENT`, 'null')))) FROM `SOURCE_COPY`");
+    expected = source->ValueAt(0, 0).ToString() + "/" + source->ValueAt(0, 1).ToString();
+  }
+  if (got != expected)
+    throw std::runtime_error("the table holds " + got + ", expected " + expected);
+}
+
+// The wall-clock seconds of every run of each measurement.
+std::map<std::string, std::vector<double>> &seconds() {
+  static std::map<std::string, std::vector<double>> results;
+  return results;
+}
+
+std::unique_ptr<TqvDBResController> controller() {
+  RegisterControllerClasses();
+  auto c = CreateController("MySQL");
+  c->Builder().SetConnectionString(connectionString());
+  return c;
+}
+
+const std::string packageFile() {
+  return (workFolder() / "bench.qdf").string();
+}
+const std::string dumpFile() {
+  return (workFolder() / "bench.sql").string();
+}
+const std::string rowsFile() {
+  return (workFolder() / "bench.tsv").string();
+}
+
+template <typename Work>
+void timed(benchmark::State &state, const char *name, Work work, bool before = false) {
+  admin();
+  for (auto _ : state) {
+    if (before) {
+      state.PauseTiming();
+      emptyTable();
+      state.ResumeTiming();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    seconds()[name].push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  if (before)
+    checkLoaded();
+  state.counters["rows/s"] =
+      benchmark::Counter(double(kRows) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_PackageExport(benchmark::State &state) {
+  timed(state, "package export", [] {
+    auto c = controller();
+    const TqvStringArray names{"BENCH"};
+    if (c->ExportData(packageFile(), &names) != 1)
+      throw std::runtime_error("nothing exported");
+  });
+  state.counters["package MB"] = double(fs::file_size(packageFile())) / 1e6;
+}
+
+void BM_MysqldumpGzip(benchmark::State &state) {
+  timed(state, "mysqldump | gzip -6",
+        [] { shell(client("mysqldump") + " " + kDatabase + " BENCH | gzip -6 > " + dumpFile() + ".gz"); });
+  state.counters["dump.gz MB"] = double(fs::file_size(dumpFile() + ".gz")) / 1e6;
+  shell("gzip -dc " + dumpFile() + ".gz > " + dumpFile());
+}
+
+void BM_PackageImport(benchmark::State &state) {
+  timed(
+      state, "package import",
+      [] {
+        auto c = controller();
+        if (c->ImportData(packageFile(), nullptr, true) != 1)
+          throw std::runtime_error("nothing imported");
+      },
+      true);
+}
+
+void BM_MariadbClientLoad(benchmark::State &state) {
+  timed(
+      state, "mariadb < dump", [] { shell(client("mariadb") + " " + kDatabase + " < " + dumpFile()); }, true);
+}
+
+void BM_LoadDataInfile(benchmark::State &state) {
+  static bool written = false;
+  if (!written) {
+    admin()->Execute("SELECT * FROM `SOURCE_COPY` INTO OUTFILE '" + rowsFile() + "'", nullptr,
+                     qvado::adExecuteNoRecords);
+    written = true;
+  }
+  timed(
+      state, "LOAD DATA INFILE",
+      [] {
+        admin()->Execute("LOAD DATA INFILE '" + rowsFile() + "' INTO TABLE `BENCH`", nullptr,
+                         qvado::adExecuteNoRecords);
+      },
+      true);
+}
+
+} // namespace
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// --rounds=N runs the whole set N times (the machine may be busy with other work: rounds
+// interleave the measurements, and the medians are compared).
+int main(int argc, char **argv) {
+  int rounds = 1;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]).rfind("--rounds=", 0) == 0) {
+      rounds = std::max(1, std::atoi(argv[i] + 9));
+      for (int j = i; j + 1 < argc; ++j)
+        argv[j] = argv[j + 1];
+      --argc;
+      break;
+    }
+  // Registered round by round, so that the measurements of a round run one after another.
+  const std::pair<const char *, void (*)(benchmark::State &)> all[] = {
+      {"BM_PackageExport", BM_PackageExport},
+      {"BM_MysqldumpGzip", BM_MysqldumpGzip},
+      {"BM_PackageImport", BM_PackageImport},
+      {"BM_MariadbClientLoad", BM_MariadbClientLoad},
+      {"BM_LoadDataInfile", BM_LoadDataInfile}};
+  for (int round = 0; round < rounds; ++round)
+    for (const auto &[name, function] : all)
+      benchmark::RegisterBenchmark(name, function)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime()
+          ->Iterations(1);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  try {
+    benchmark::RunSpecifiedBenchmarks();
+  } catch (const std::exception &error) {
+    std::cerr << "PackageBench: " << error.what() << "\n";
+    return 1;
+  }
+  benchmark::Shutdown();
+  auto &s = seconds();
+  auto ratio = [&](const char *a, const char *b) {
+    if (!s.count(a) || !s.count(b))
+      return;
+    std::string runs;
+    for (std::size_t k = 0; k < std::min(s[a].size(), s[b].size()); ++k) {
+      char text[32];
+      std::snprintf(text, sizeof text, " %.2f", s[a][k] / s[b][k]);
+      runs += text;
+    }
+    std::printf("  %-16s / %-22s = %.2f  (medians %.2f s / %.2f s; each round:%s)\n", a, b,
+                median(s[a]) / median(s[b]), median(s[a]), median(s[b]), runs.c_str());
+  };
+  std::printf(
+      "\nRatios (goal: export <= 1 x mysqldump | gzip; import <= 1 x mariadb client, <= 1.5 x LOAD DATA):\n");
+  ratio("package export", "mysqldump | gzip -6");
+  ratio("package import", "mariadb < dump");
+  ratio("package import", "LOAD DATA INFILE");
+  return 0;
+}

@@ -1,0 +1,141 @@
+#include "FuzzChecks.h"
+
+#include "cabinet/ESTCabinet.h"
+#include "cabinet/TSTCabReader.h"
+#include "cabinet/TSTCabWriter.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace fuzzchecks {
+
+namespace {
+
+std::set<std::string> regularFilesBelow(const fs::path &folder) {
+  std::set<std::string> files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    FUZZ_EXPECT(!it->is_symlink(ec), "extraction made a link: " + it->path().string());
+    if (!it->is_directory(ec))
+      files.insert(it->path().string());
+  }
+  return files;
+}
+
+struct Extraction {
+  bool ok = false;
+  std::string error;
+  std::vector<std::string> names, paths;
+  std::map<std::string, std::int64_t> sizes; // by destination, the last entry written there
+};
+
+// Extracts cabinet into folder and checks what any extraction must leave: only the files it
+// reports, each inside the folder and of its entry's size, and nothing beside the folder.
+Extraction extract(const std::string &cabinet, const fs::path &folder) {
+  TSTCabReader reader;
+  Extraction result;
+  std::map<std::string, std::int64_t> announced;
+  reader.OnCopyFile = [&](const std::string &, std::int64_t size, std::uint16_t, std::uint16_t, std::uint16_t, int,
+                          std::string &destination, bool &) { announced[destination] = size; };
+  try {
+    reader.Extract(cabinet, folder.string());
+    result.ok = true;
+  } catch (const ESTCabinet &error) {
+    result.error = error.what();
+  }
+  result.names = reader.SourceNames();
+  result.paths = reader.DestinationPaths();
+  FUZZ_EXPECT(result.names.size() == result.paths.size(), "extracted names and paths differ in number");
+
+  const std::string inside = fs::absolute(folder).lexically_normal().string() + "/";
+  std::set<std::string> reported;
+  for (const std::string &path : result.paths) {
+    FUZZ_EXPECT(path.compare(0, inside.size(), inside) == 0, "a file was extracted outside the folder: " + path);
+    reported.insert(path);
+  }
+  std::set<std::string> present;
+  if (fs::exists(folder))
+    present = regularFilesBelow(folder);
+  std::set<std::string> presentAbsolute;
+  for (const std::string &path : present)
+    presentAbsolute.insert(fs::absolute(path).lexically_normal().string());
+  FUZZ_EXPECT(presentAbsolute == reported,
+         std::to_string(presentAbsolute.size()) + " files present for " + std::to_string(reported.size()) +
+             " reported (a temporary or partial file left behind?) " + (result.ok ? "" : result.error));
+  for (const std::string &path : reported) {
+    std::error_code ec;
+    auto size = static_cast<std::int64_t>(fs::file_size(path, ec));
+    FUZZ_EXPECT(!ec && announced.count(path) && size == announced[path],
+           "extracted " + path + " has " + std::to_string(size) + " bytes for an entry of " +
+               std::to_string(announced[path]));
+    result.sizes[path] = size;
+  }
+  return result;
+}
+
+mode_t modeOf(const std::string &path) {
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  return info.st_mode & 0777;
+}
+
+} // namespace
+
+void CheckCabinet(std::string_view input) {
+  ClearWorkFolder();
+  const fs::path work = WorkFolder();
+  const std::string cabinet = (work / "input.cab").string();
+  WriteWholeFile(cabinet, input);
+
+  TSTCabReader probe;
+  TSTCabinetInfo info;
+  const bool isCabinet = probe.IsCabinet(cabinet, info);
+
+  const Extraction first = extract(cabinet, work / "out");
+  if (!isCabinet)
+    FUZZ_EXPECT(!first.ok, "a file that is not a cabinet extracts");
+  for (const auto &entry : fs::directory_iterator(work))
+    FUZZ_EXPECT(entry.path().filename() == "input.cab" || entry.path().filename() == "out",
+           "extraction left " + entry.path().string() + " beside the destination");
+  if (!first.ok || first.names.empty())
+    return;
+
+  // What was extracted packs into a new cabinet that extracts to the same files.
+  const std::string repacked = (work / "repacked.cab").string();
+  for (const std::string &name : first.names)
+    if (name.size() > 255)
+      return; // a name stored in a code page may exceed the format's 255 bytes as UTF-8: not writable
+  {
+    TSTCabWriter writer;
+    writer.Open(repacked);
+    for (std::size_t i = 0; i < first.names.size(); ++i)
+      writer.AddFile(first.paths[i], first.names[i]);
+    writer.Close(true);
+  }
+  const Extraction second = extract(repacked, work / "again");
+  FUZZ_EXPECT(second.ok, "the repacked cabinet fails: " + second.error);
+  // The writer stores "/" as the separator "\\" of cabinets; both read as the same path.
+  auto separators = [](std::vector<std::string> names) {
+    for (std::string &name : names)
+      std::replace(name.begin(), name.end(), '/', '\\');
+    return names;
+  };
+  FUZZ_EXPECT(separators(second.names) == separators(first.names), "the repacked cabinet holds other names");
+  const std::string firstRoot = (work / "out").string(), secondRoot = (work / "again").string();
+  for (std::size_t i = 0; i < first.paths.size(); ++i) {
+    const std::string relative = first.paths[i].substr(first.paths[i].find(firstRoot) + firstRoot.size());
+    const std::string other = second.paths[i];
+    FUZZ_EXPECT(other.substr(other.find(secondRoot) + secondRoot.size()) == relative,
+           "an entry lands elsewhere after repacking: " + relative);
+    FUZZ_EXPECT(ReadWholeFile(first.paths[i]) == ReadWholeFile(other), "the bytes of " + relative + " change on repacking");
+    FUZZ_EXPECT(modeOf(first.paths[i]) == modeOf(other), "the read-only attribute of " + relative + " changes on repacking");
+  }
+}
+
+} // namespace fuzzchecks

@@ -1,0 +1,65 @@
+#pragma once
+// Running morwen-cli as a program from tests: exit status, standard output and standard error.
+#include "support/TestSupport.h"
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace testsupport {
+
+struct CliRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+inline std::string shellQuote(const std::string &arg) {
+  std::string quoted = "'";
+  for (char c : arg)
+    quoted += (c == '\'') ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Runs morwen-cli with args; env adds variables (an empty value removes one); workDir is the
+// folder it runs in (default: the test's).
+inline CliRun runCli(const std::vector<std::string> &args, const std::map<std::string, std::string> &env = {},
+                     const std::string &workDir = {}) {
+  TempDir dir;
+  std::string command = workDir.empty() ? std::string() : "cd " + shellQuote(workDir) + " && ";
+  for (const auto &[name, value] : env)
+    if (value.empty())
+      command += "unset " + name + "; ";
+  for (const auto &[name, value] : env)
+    if (!value.empty())
+      command += name + "=" + shellQuote(value) + " ";
+  command += shellQuote(std::string(MORWEN_BINARY_DIR) + "/bin/morwen-cli");
+  for (const auto &arg : args)
+    command += " " + shellQuote(arg);
+  command += " >" + shellQuote((dir / "out").string()) + " 2>" + shellQuote((dir / "err").string());
+  const int raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(dir / "out"), readFile(dir / "err")};
+}
+
+// An application folder of its own (MORWEN_HOME) for the runs of one test, holding the shipped
+// languages; the runs start in it and see no MORWEN_PASSWORD unless env gives one.
+class CliHome {
+public:
+  CliHome() {
+    writeFile(dir_ / "Languages" / "English.en", readFile(sourceDir() / "Languages" / "English.en"));
+  }
+  std::string str() const { return dir_.str(); }
+  std::filesystem::path operator/(const std::string &name) const { return dir_ / name; }
+  CliRun Run(const std::vector<std::string> &args, std::map<std::string, std::string> env = {}) const {
+    env["MORWEN_HOME"] = dir_.str();
+    env.try_emplace("MORWEN_PASSWORD", "");
+    return runCli(args, env, dir_.str());
+  }
+
+private:
+  TempDir dir_;
+};
+
+} // namespace testsupport
