@@ -5,7 +5,7 @@
 // and fills no model), as a yardstick for what a fast XML parser costs on these files.
 //   Read/*    file to filled TqvResTableInfo (ours) or to DOM (pugixml), files read from disk
 //   Parse/*   the same from bytes already in memory; OursXMLOnly builds our element tree
-//             without filling a table
+//             without filling a table, OursViewOnly the view that ReadTable reads through
 //   Build/InMemory  the same tables built from values at hand, without any file: the part of
 //             reading that the definition model itself costs
 //   Write/*   TqvResTableInfo to bytes in memory, and to files (temporary file, fsync, rename)
@@ -198,6 +198,21 @@ void Parse_OursXMLOnly(benchmark::State &state) {
   finish(state);
 }
 
+// The view of the elements that the definition reader reads through, no table filled.
+void Parse_OursViewOnly(benchmark::State &state) {
+  for (auto _ : state) {
+    for (const std::string &bytes : corpus->bytes) {
+      TqvMemoryStream stream(bytes);
+      TqvXMLReader reader(stream);
+      TqvXMLView view;
+      reader.ReadDeclaration();
+      reader.ReadRoot(view);
+      benchmark::DoNotOptimize(view.Root().ChildCount);
+    }
+  }
+  finish(state);
+}
+
 void Parse_Pugixml(benchmark::State &state) {
   for (auto _ : state) {
     for (const std::string &bytes : corpus->bytes) {
@@ -309,6 +324,7 @@ int main(int argc, char **argv) {
   benchmark::RegisterBenchmark("Read/Pugixml", Read_Pugixml)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Parse/Ours", Parse_Ours)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Parse/OursXMLOnly", Parse_OursXMLOnly)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Parse/OursViewOnly", Parse_OursViewOnly)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Parse/Pugixml", Parse_Pugixml)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Build/InMemory", Build_InMemory)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Write/OursToMemory", Write_OursToMemory)->Unit(benchmark::kMillisecond);
