@@ -68,15 +68,17 @@ inline void AssignText(std::string &target, RawValue value) {
     if (value.size <= 10) {
       const bool negative = value.data[0] == '-';
       std::size_t k = negative ? 1 : 0;
-      std::int32_t number = 0;
+      // Ten characters may be ten digits, or nine and another character: summed in 64 bits
+      // they cannot overflow, and only nine digits or fewer are taken from here.
+      std::int64_t number = 0;
       bool digits = k < value.size;
       for (; k < value.size && digits; ++k) {
         const unsigned d = static_cast<unsigned char>(value.data[k]) - '0';
         digits = d <= 9;
-        number = number * 10 + static_cast<std::int32_t>(d);
+        number = number * 10 + d;
       }
       if (digits && (value.size - (negative ? 1 : 0)) <= 9)
-        return negative ? -number : number;
+        return static_cast<std::int32_t>(negative ? -number : number);
     }
     std::int32_t number = 0;
     const char *end = value.data + value.size;

@@ -39,22 +39,25 @@ bool FindDeferredMark(std::string_view attributes, qvxml::AttributeSpan &span) {
          attributes[span.valueStart] == '0' && span.end == span.valueEnd + 1;
 }
 
-// Removes the deferred-load mark; true when found.
+// Removes the deferred-load mark (every copy of it, so that a second one cannot turn up as
+// the mark of the next read); true when found.
 bool RemoveDeferredMark(std::string &attributes) {
   qvxml::AttributeSpan span;
-  if (!FindDeferredMark(attributes, span))
-    return false;
-  attributes.erase(span.nameStart, span.end - span.nameStart);
-  return true;
+  bool found = false;
+  while (FindDeferredMark(attributes, span)) {
+    attributes.erase(span.nameStart, span.end - span.nameStart);
+    found = true;
+  }
+  return found;
 }
 
 // The same on attribute text that stands in a writable buffer: the rest of the text moves up.
 void RemoveDeferredMark(std::string_view &attributes, char *text) {
   qvxml::AttributeSpan span;
-  if (!FindDeferredMark(attributes, span))
-    return;
-  std::memmove(text + span.nameStart, text + span.end, attributes.size() - span.end);
-  attributes = std::string_view(text, attributes.size() - (span.end - span.nameStart));
+  while (FindDeferredMark(attributes, span)) {
+    std::memmove(text + span.nameStart, text + span.end, attributes.size() - span.end);
+    attributes = std::string_view(text, attributes.size() - (span.end - span.nameStart));
+  }
 }
 
 // A tag's text split into its name and attributes: the name up to the first blank, the

@@ -62,17 +62,19 @@ void TqvXMLWriter::WriteElement(TqvXMLItem &element, int indent) {
     fetched = true;
   }
 
-  // Blanks at the end of the attributes are left out: the reader drops them, so writing
+  // Blanks at the end of the attributes are left out, and those in front become the one
+  // separating blank: the reader drops them (a removed ld="0" may leave several), so writing
   // them would make the next write differ from this one.
   std::string_view attributes = element.Attributes;
   while (!attributes.empty() && attributes.back() == ' ')
     attributes.remove_suffix(1);
+  while (!attributes.empty() && attributes.front() == ' ')
+    attributes.remove_prefix(1);
   std::string line(static_cast<std::size_t>(indent), ' ');
   line += '<';
   line += element.Name;
   if (!attributes.empty() || element.Deferred) {
-    if (attributes.empty() || attributes.front() != ' ')
-      line += ' ';
+    line += ' ';
     line += attributes;
     if (element.Deferred) {
       if (line.back() != ' ')

@@ -40,9 +40,14 @@ struct Extraction {
 Extraction extract(const std::string &cabinet, const fs::path &folder) {
   TSTCabReader reader;
   Extraction result;
+  // The size each entry announces, taken for its destination once the entry is complete (an
+  // entry that fails after a complete one of the same name leaves the complete one's file).
   std::map<std::string, std::int64_t> announced;
+  std::int64_t pending = -1;
   reader.OnCopyFile = [&](const std::string &, std::int64_t size, std::uint16_t, std::uint16_t, std::uint16_t, int,
-                          std::string &destination, bool &) { announced[destination] = size; };
+                          std::string &, bool &) { pending = size; };
+  reader.OnCloseFile = [&](const std::string &, std::uint16_t, std::uint16_t, std::uint16_t, bool &,
+                           const std::string &destination, bool &) { announced[destination] = pending; };
   try {
     reader.Extract(cabinet, folder.string());
     result.ok = true;

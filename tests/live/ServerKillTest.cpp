@@ -1,15 +1,21 @@
 // Fault injection against a live server: a private MariaDB of the test's own is killed with
-// SIGKILL while the framework works on it (a build of all tables through morwen-cli, a script
-// run by the builder in one transaction, array-bound inserts in a transaction), then started
-// again on the same data. The operation must fail with a clear message that holds no secret,
+// SIGKILL while the framework works on it (a build of all tables and a data-package import
+// through morwen-cli, a script run by the builder in one transaction, array-bound inserts in a
+// transaction), then started again on the same data. The operation must fail with a clear message that holds no secret,
 // what it touched must be whole or rolled back, nothing else may be lost, and the next run must
 // succeed.
+#include "PackageSupport.h"
+#include "SchemaSupport.h"
 #include "qvADO/qvConnection.h"
 #include "qvADO/qvDatabaseError.h"
 #include "qvDB/qvCustomBuilder.h"
+#include "qvDB/qvDBResControllers.h"
+#include "qvDB/qvMySQLMorwen.h"
+#include "qvCore/qvSysUtils.h"
 #include "qvDB/qvSQLLog.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -161,6 +167,25 @@ int waitFor(pid_t pid, std::chrono::seconds timeout) {
   return status;
 }
 
+// Waits until the child's progress file holds `lines` lines, so that a kill lands while the
+// work runs however loaded the machine is; false when the child ended first or it took too long.
+bool waitForProgress(const fs::path &file, std::size_t lines, pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (std::chrono::steady_clock::now() < deadline && alive(pid)) {
+    const std::string text = testsupport::readFile(file);
+    if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= lines)
+      return true;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return false;
+}
+
+// The number of progress lines a complete run wrote, less the last (written when the work is done).
+std::size_t progressLines(const fs::path &file) {
+  const std::string text = testsupport::readFile(file);
+  return std::max<std::size_t>(1, static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) - 1);
+}
+
 bool mentionsLostServer(const std::string &text) {
   for (const char *sign : {"Lost connection", "gone away", "Can't connect", "Communication link", "08S01",
                            "server has", "connection"})
@@ -217,16 +242,19 @@ TEST(ServerKill, ABuildOfAllTablesFailsClearlyLeavesWholeTablesAndTheNextRunComp
   auto timed = build("build");
   const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
   ASSERT_TRUE(WIFEXITED(timed.first) && WEXITSTATUS(timed.first) == 0) << timed.second;
+  const std::size_t progress = progressLines(files / "err");
 
+  const livetest::Schema definitions = livetest::LoadSchema(shop());
   std::mt19937 random(std::random_device{}());
   int interrupted = 0;
-  for (int trial = 0; trial < 6; ++trial) {
+  for (int trial = 0; trial < 4; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     prepare();
-    std::uniform_int_distribution<long> at(span.count() / 20, span.count());
     const pid_t pid = startCli({"build", "--folder", shop(), "--connection", server.ConnectionString("shop")}, env,
                                files / "out", files / "err");
-    std::this_thread::sleep_for(std::chrono::microseconds(at(random)));
+    // The kill lands after a random number of progress lines and a little more.
+    waitForProgress(files / "err", std::uniform_int_distribution<std::size_t>(1, progress)(random), pid);
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<long>(0, 3000)(random)));
     server.Kill();
     const int status = waitFor(pid, std::chrono::seconds(120));
     const std::string out = testsupport::readFile(files / "out"), err = testsupport::readFile(files / "err");
@@ -255,6 +283,13 @@ TEST(ServerKill, ABuildOfAllTablesFailsClearlyLeavesWholeTablesAndTheNextRunComp
     auto leftovers = c->Execute("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = 'shop' AND "
                                 "TABLE_NAME LIKE '#sql%'");
     EXPECT_EQ(leftovers->Value(0).ToString(), "0");
+    for (const auto &table : definitions) {
+      auto columns = c->Execute("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = 'shop' AND "
+                                "TABLE_NAME = '" + UpperCase(table->Header().Name) + "'");
+      const int found = std::stoi(columns->Value(0).ToString());
+      EXPECT_TRUE(found == 0 || found == table->ColumnCount())
+          << table->Header().Name << " has " << found << " of its " << table->ColumnCount() << " columns";
+    }
     auto check = c->Execute("CHECK TABLE CATEGORIES, EXTRA");
     for (; check && !check->Eof(); check->MoveNext()) {
       if (check->Value(2).ToString() == "status") {
@@ -270,9 +305,9 @@ TEST(ServerKill, ABuildOfAllTablesFailsClearlyLeavesWholeTablesAndTheNextRunComp
     EXPECT_EQ(count(script.second, "--[No Update];"), 18u) << script.second;
     EXPECT_EQ(server.Count("shop.CATEGORIES"), 50);
   }
-  std::printf("kill during build: %d of 6 builds interrupted (build time %lld ms)\n", interrupted,
+  std::printf("kill during build: %d of 4 builds interrupted (build time %lld ms)\n", interrupted,
               static_cast<long long>(span.count() / 1000));
-  EXPECT_GE(interrupted, 3);
+  EXPECT_GE(interrupted, 2);
 }
 
 TEST(ServerKill, AScriptRunByTheBuilderIsWholeOrRolledBack) {
@@ -381,5 +416,128 @@ TEST(ServerKill, ArrayBoundInsertsInATransactionAreAllOrNothing) {
     server.Restart();
     EXPECT_EQ(server.Count("b.t"), expected) << (failed ? "the insert failed" : "the insert was committed");
   }
+  EXPECT_GE(interrupted, 2);
+}
+
+TEST(ServerKill, APackageImportLeavesEveryTableWholeOrEmptyAndTheNextRunCompletesIt) {
+  KillableServer server;
+  testsupport::TempDir home, files, temp;
+  testsupport::writeFile(home / "Languages" / "English.en",
+                         testsupport::readFile(testsupport::sourceDir() / "Languages" / "English.en"));
+  auto admin = server.connect("");
+  for (const char *db : {"src", "dst", "keep"})
+    admin->Execute(std::string("CREATE DATABASE ") + db + " CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
+  server.connect("keep")->Execute("CREATE TABLE t (id INT PRIMARY KEY) ENGINE=InnoDB");
+  server.connect("keep")->Execute("INSERT INTO t SELECT seq FROM seq_1_to_1000");
+
+  // The shop with rows of every kind, and tables that refer to each other in a cycle and to
+  // themselves, on the source; the same tables, empty, and one table of its own on the target.
+  const livetest::Schema schema = livetest::LoadSchema(shop());
+  TqvStringArray names;
+  for (const char *db : {"src", "dst"}) {
+    TqvMySQLMorwen builder;
+    builder.SetConnectionString(server.ConnectionStringWithPassword(db));
+    livetest::BuildAll(builder, schema);
+    auto c = server.connect(db);
+    c->Execute("CREATE TABLE CYC_X (ID INT PRIMARY KEY, Y INT NULL)");
+    c->Execute("CREATE TABLE CYC_Y (ID INT PRIMARY KEY, X INT NULL, CONSTRAINT FK_Y_X FOREIGN KEY (X) "
+               "REFERENCES CYC_X (ID))");
+    c->Execute("ALTER TABLE CYC_X ADD CONSTRAINT FK_X_Y FOREIGN KEY (Y) REFERENCES CYC_Y (ID)");
+    c->Execute("CREATE TABLE CYC_SELF (ID INT PRIMARY KEY, PARENT INT NULL, CONSTRAINT FK_SELF FOREIGN KEY "
+               "(PARENT) REFERENCES CYC_SELF (ID))");
+  }
+  auto source = server.connect("src");
+  livetest::FillSchema(*source, schema, 1500);
+  source->Execute("SET FOREIGN_KEY_CHECKS = 0");
+  source->Execute("INSERT INTO CYC_X SELECT seq, 3001 - seq FROM seq_1_to_3000");
+  source->Execute("INSERT INTO CYC_Y SELECT seq, 3001 - seq FROM seq_1_to_3000");
+  source->Execute("INSERT INTO CYC_SELF SELECT seq, IF(seq = 3000, NULL, seq + 1) FROM seq_1_to_3000");
+  source->Execute("SET FOREIGN_KEY_CHECKS = 1");
+  server.connect("dst")->Execute("CREATE TABLE EXTRA (id INT PRIMARY KEY) ENGINE=InnoDB");
+  server.connect("dst")->Execute("INSERT INTO EXTRA SELECT seq FROM seq_1_to_77");
+  for (const auto &table : schema)
+    names.push_back(table->Header().Name);
+  for (const char *table : {"CYC_X", "CYC_Y", "CYC_SELF"})
+    names.push_back(table);
+
+  const std::string package = (files / "shop.qdf").string();
+  {
+    RegisterControllerClasses();
+    auto exporter = CreateController("MySQL");
+    exporter->Builder().SetConnectionString(server.ConnectionStringWithPassword("src"));
+    ASSERT_EQ(exporter->ExportData(package, &names), static_cast<int>(names.size()));
+  }
+  // What every table must hold after a complete import; the tables as the server names them.
+  std::vector<std::string> tables;
+  for (const std::string &name : names)
+    tables.push_back(name.rfind("CYC_", 0) == 0 ? name : UpperCase(name));
+  std::map<std::string, std::string> expected;
+  for (const std::string &table : tables)
+    expected[table] = livetest::TableContents(*server.connect("src"), table);
+
+  const std::map<std::string, std::string> env = {
+      {"MORWEN_HOME", home.str()}, {"MORWEN_PASSWORD", Secret}, {"TMPDIR", temp.str()}};
+  auto startImport = [&] {
+    return startCli({"import", "--folder", shop(), "--connection", server.ConnectionString("dst"), "--package",
+                     package, "--replace"},
+                    env, files / "out", files / "err");
+  };
+  auto importAll = [&] {
+    const int status = waitFor(startImport(), std::chrono::seconds(300));
+    return std::make_pair(status, testsupport::readFile(files / "out") + testsupport::readFile(files / "err"));
+  };
+  const auto started = std::chrono::steady_clock::now();
+  auto first = importAll();
+  const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  ASSERT_TRUE(WIFEXITED(first.first) && WEXITSTATUS(first.first) == 0) << first.second;
+  const std::size_t progress = progressLines(files / "err");
+  for (const std::string &table : tables)
+    ASSERT_EQ(livetest::TableContents(*server.connect("dst"), table), expected[table]) << table;
+
+  std::mt19937 random(std::random_device{}());
+  int interrupted = 0, emptyTables = 0;
+  for (int trial = 0; trial < 4; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    const pid_t pid = startImport();
+    // The kill lands after a random number of progress lines and a little more.
+    waitForProgress(files / "err", std::uniform_int_distribution<std::size_t>(1, progress)(random), pid);
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<long>(0, 3000)(random)));
+    server.Kill();
+    const int status = waitFor(pid, std::chrono::seconds(300));
+    const std::string out = testsupport::readFile(files / "out"), err = testsupport::readFile(files / "err");
+    ASSERT_NE(status, -1) << "the import hangs on a dead server";
+    ASSERT_TRUE(WIFEXITED(status)) << "the import crashed: " << err;
+    if (WEXITSTATUS(status) != 0) {
+      if (++interrupted == 1)
+        std::printf("kill during a package import, the message:\n%s\n", err.substr(0, 700).c_str());
+      EXPECT_EQ(WEXITSTATUS(status), 1) << err;
+      EXPECT_TRUE(mentionsLostServer(err)) << "no clear message: " << err;
+    }
+    EXPECT_EQ(err.find(Secret), std::string::npos) << err;
+    EXPECT_EQ(testsupport::readFile(home / "dbres_sqllog.txt").find(Secret), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(temp.path())) << "the staging folder is left behind";
+
+    server.Restart();
+    EXPECT_EQ(server.Count("keep.t"), 1000);
+    EXPECT_EQ(server.Count("dst.EXTRA"), 77);
+    // Every table of the package holds all of its rows, or none (emptied together, loaded in a
+    // transaction each); never a part.
+    for (const std::string &table : tables) {
+      const std::string now = livetest::TableContents(*server.connect("dst"), table);
+      const bool empty = server.Count("dst." + table) == 0;
+      emptyTables += empty;
+      EXPECT_TRUE(now == expected[table] || empty) << table << " holds a part of its rows";
+    }
+    // The next run loads everything.
+    auto again = importAll();
+    ASSERT_TRUE(WIFEXITED(again.first) && WEXITSTATUS(again.first) == 0) << again.second;
+    for (const std::string &table : tables)
+      EXPECT_EQ(livetest::TableContents(*server.connect("dst"), table), expected[table]) << table;
+    // The foreign-key checks that the cycles switch off per session are on again.
+    EXPECT_THROW(server.connect("dst")->Execute("INSERT INTO CYC_SELF VALUES (99999, 88888)"), EqvError);
+  }
+  std::printf("kill during a package import: %d of 4 imports interrupted, %d tables found empty (import time "
+              "%lld ms)\n",
+              interrupted, emptyTables, static_cast<long long>(span.count() / 1000));
   EXPECT_GE(interrupted, 2);
 }

@@ -343,6 +343,9 @@ TEST(DBResXMLFiler, IntegerReading) {
       {"2147483647", 2147483647, 2147483647},
       {"-2147483648", INT32_MIN, INT32_MIN},
       {"12x", -1, 0},
+      // Ten characters that overflow 32 bits on the way (undefined behaviour once, seen by UBSan).
+      {"3333333333", -1, 0},
+      {"999999999x", -1, 0},
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.text);

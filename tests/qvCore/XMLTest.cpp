@@ -276,6 +276,8 @@ TEST(XML, WriteReadWriteIsStable) {
       {"<R><A// x=\"1\"><B/></A//></R>", "<R><A// x=\"1\"><B/></A//></R>"},
       {"<R><A//></R>", "<R><A//></R>"},
       {"<R><A   b/></R>", "<R><A b/></R>"},
+      // Every copy of the mark goes, not only the first.
+      {"<R><A ld=\"0\" x=\"1\" ld=\"0\"><B/></A></R>", "<R><A x=\"1\"><B/></A></R>"},
       // No root element: the declaration alone, not "</>" (which would read as an end tag).
       {"", ""},
       {"</x>", ""},
