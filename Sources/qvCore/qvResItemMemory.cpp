@@ -6,6 +6,22 @@
 
 #include <new>
 
+// Under AddressSanitizer kept blocks are poisoned, so that using an item after it was freed
+// is still reported.
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_ITEM_MEMORY_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_ITEM_MEMORY_POISON 1
+#endif
+#endif
+#ifdef QV_ITEM_MEMORY_POISON
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#endif
+
 namespace {
 
 constexpr int kSizes = 8;       // item sizes kept per thread (item classes in use)
@@ -35,6 +51,7 @@ struct Drain {
     for (Slot &slot : cache.slots) {
       while (slot.head) {
         Block *block = slot.head;
+        ASAN_UNPOISON_MEMORY_REGION(block, slot.size);
         slot.head = block->next;
         ::operator delete(block, slot.size);
       }
@@ -52,6 +69,7 @@ void *TqvResItemInfo::operator new(std::size_t size) {
     if (slot.size != size)
       continue;
     if (Block *block = slot.head) {
+      ASAN_UNPOISON_MEMORY_REGION(block, size);
       slot.head = block->next;
       --slot.count;
       return block;
@@ -80,6 +98,7 @@ void TqvResItemInfo::operator delete(void *block, std::size_t size) noexcept {
       target->size = size;
       target->head = new (block) Block{target->head};
       ++target->count;
+      ASAN_POISON_MEMORY_REGION(block, size);
       return;
     }
   }
