@@ -4,7 +4,9 @@
 // Side by side with our reader, pugixml parses the same files (only parses: it builds a DOM
 // and fills no model), as a yardstick for what a fast XML parser costs on these files.
 //   Read/*    file to filled TqvResTableInfo (ours) or to DOM (pugixml), files read from disk
-//   Parse/*   the same from bytes already in memory; OursXMLOnly builds our element tree
+//   Parse/*   the same from bytes already in memory, which each parser copies once into a
+//             buffer of its own (pugixml's load_buffer, our reader's block buffer through a
+//             TqvBytesStream over the bytes); OursXMLOnly builds our element tree
 //             without filling a table, OursViewOnly the view that ReadTable reads through
 //   Build/InMemory  the same tables built from values at hand, without any file: the part of
 //             reading that the definition model itself costs
@@ -174,7 +176,7 @@ void Parse_Ours(benchmark::State &state) {
   for (auto _ : state) {
     for (const std::string &bytes : corpus->bytes) {
       TqvResTableInfo table;
-      TqvMemoryStream stream(bytes);
+      TqvBytesStream stream(bytes);
       TqvXMLReader reader(stream);
       TqvDBResXMLFiler::ReadTable(reader, table);
       benchmark::DoNotOptimize(table.ColumnCount());
@@ -187,7 +189,7 @@ void Parse_Ours(benchmark::State &state) {
 void Parse_OursXMLOnly(benchmark::State &state) {
   for (auto _ : state) {
     for (const std::string &bytes : corpus->bytes) {
-      TqvMemoryStream stream(bytes);
+      TqvBytesStream stream(bytes);
       TqvXMLReader reader(stream);
       TqvXMLItem root;
       reader.ReadDeclaration();
@@ -202,7 +204,7 @@ void Parse_OursXMLOnly(benchmark::State &state) {
 void Parse_OursViewOnly(benchmark::State &state) {
   for (auto _ : state) {
     for (const std::string &bytes : corpus->bytes) {
-      TqvMemoryStream stream(bytes);
+      TqvBytesStream stream(bytes);
       TqvXMLReader reader(stream);
       TqvXMLView view;
       reader.ReadDeclaration();
