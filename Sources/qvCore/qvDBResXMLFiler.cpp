@@ -284,10 +284,12 @@ void TqvDBResXMLFiler::ReadTable(TqvXMLReader &reader, TqvResTableInfo &table) {
   qvdbres::AssignText(header.LastUpdateTime, attribute<kLastUpdateTime>(attributes));
   qvdbres::AssignText(header.LastUpdateSign, attribute<kLastUpdateSign>(attributes));
 
-  // (Rows are added as AddColumn, AddIndexRow and AddConstraintRow add them.)
+  // (Rows are added as AddColumn, AddIndexRow and AddConstraintRow add them. Columns skip
+  // the default name: every column's name and caption are read, NAME before DISPLAYNAME, so
+  // it would be overwritten.)
   TqvResTableRecordInfo &columns = table.Columns();
   readSection<kColumnFields>(view, tableElement, "ROWS", itemCount, columns,
-                             [&]() -> C & { return static_cast<C &>(columns.Add()); });
+                             [&]() -> C & { return static_cast<C &>(columns.AddUnnamed()); });
   TqvResTableIndexInfo &indexes = table.Indexes();
   readSection<kIndexFields>(view, tableElement, "TABLEINDEXS", indexCount, indexes,
                             [&]() -> I & { return static_cast<I &>(indexes.Add()); });

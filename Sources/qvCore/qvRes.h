@@ -90,6 +90,10 @@ public:
   // Creates an item (CreateItem), names it DefaultItemName(), appends it and sets its
   // Index to its position.
   virtual TqvResItemInfo &Add();
+  // Creates an item (CreateItem), appends it without a name and sets its Index to its
+  // position: for readers that set the name (through SetName) and the caption of every item
+  // they add, which then ends as after Add.
+  TqvResItemInfo &AddUnnamed();
   virtual TqvResItemInfo &GetItem(int index);
   const TqvResItemInfo &GetItem(int index) const { return const_cast<TqvResInfo *>(this)->GetItem(index); }
   virtual int Count() const;

@@ -23,6 +23,29 @@ TEST(Res, AddNamesNewItemsAndRenameFollowsOnlyTheDefaultCaption) {
   EXPECT_EQ(item.DisplayName, "ID");
 }
 
+// A reader that names and captions every item it adds ends with the items Add would give.
+TEST(Res, AddUnnamedThenNameAndCaptionEndsAsAdd) {
+  const char *const names[] = {"ID", "NewItem", ""};
+  const char *const captions[] = {"Key", "", "NewItem"};
+  for (const char *name : names) {
+    for (const char *caption : captions) {
+      TqvResInfo viaAdd, viaUnnamed;
+      viaAdd.Add();
+      viaUnnamed.Add();
+      TqvResItemInfo *items[] = {&viaAdd.Add(), &viaUnnamed.AddUnnamed()};
+      for (TqvResItemInfo *item : items) {
+        item->SetName(name);
+        item->DisplayName = caption;
+      }
+      EXPECT_EQ(items[1]->Name, items[0]->Name);
+      EXPECT_EQ(items[1]->DisplayName, items[0]->DisplayName);
+      EXPECT_EQ(items[1]->Index, 1);
+      EXPECT_EQ(items[1]->Owner(), &viaUnnamed);
+      EXPECT_EQ(viaUnnamed.Count(), 2);
+    }
+  }
+}
+
 TEST(Res, DeleteKeepsTheOtherItemsIndexes) {
   TqvResInfo res;
   for (int i = 0; i < 3; ++i)
