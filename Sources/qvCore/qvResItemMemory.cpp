@@ -24,6 +24,16 @@
 
 namespace {
 
+// Hands a block back to the allocator (with its size where the compiler has sized
+// deallocation: clang before 19 has it off unless asked).
+void release(void *block, [[maybe_unused]] std::size_t size) noexcept {
+#ifdef __cpp_sized_deallocation
+  ::operator delete(block, size);
+#else
+  ::operator delete(block);
+#endif
+}
+
 constexpr int kSizes = 8;       // item sizes kept per thread (item classes in use)
 constexpr unsigned kKept = 128; // blocks kept per size
 struct Block {
@@ -53,7 +63,7 @@ struct Drain {
         Block *block = slot.head;
         ASAN_UNPOISON_MEMORY_REGION(block, slot.size);
         slot.head = block->next;
-        ::operator delete(block, slot.size);
+        release(block, slot.size);
       }
       slot.count = 0;
     }
@@ -102,5 +112,5 @@ void TqvResItemInfo::operator delete(void *block, std::size_t size) noexcept {
       return;
     }
   }
-  ::operator delete(block, size);
+  release(block, size);
 }
