@@ -31,12 +31,37 @@ bool MayHoldDeferredMark(std::string_view attributes) {
   return false;
 }
 
-// Finds the deferred-load mark ld="0" (a whole attribute, any letter case).
+// Finds the deferred-load mark: the first attribute ld="0" (any letter case), read as
+// attributes are read (values run from a quote to the next one). Not just the first ld
+// attribute: the writer appends the mark after the attributes, which may hold another ld
+// attribute, and that file must read back with its mark.
 bool FindDeferredMark(std::string_view attributes, qvxml::AttributeSpan &span) {
   if (!MayHoldDeferredMark(attributes))
     return false;
-  return qvxml::FindAttribute(attributes, "ld", span) && span.valueEnd == span.valueStart + 1 &&
-         attributes[span.valueStart] == '0' && span.end == span.valueEnd + 1;
+  const char *const data = attributes.data();
+  const std::size_t n = attributes.size();
+  std::size_t i = 0;
+  for (;;) {
+    while (i < n && data[i] != '"')
+      ++i;
+    if (i == n)
+      return false;
+    const std::size_t quote = i++;
+    while (i < n && data[i] != '"')
+      ++i;
+    if (i == n)
+      return false; // an unclosed value is not a mark
+    // (c | 0x20) turns exactly "L" and "D" into "l" and "d".
+    if (i == quote + 2 && data[quote + 1] == '0' && quote >= 3 && data[quote - 1] == '=' &&
+        (data[quote - 2] | 0x20) == 'd' && (data[quote - 3] | 0x20) == 'l' && (quote == 3 || data[quote - 4] == ' ')) {
+      span.nameStart = quote - 3;
+      span.valueStart = quote + 1;
+      span.valueEnd = i;
+      span.end = i + 1;
+      return true;
+    }
+    ++i;
+  }
 }
 
 // Removes the deferred-load mark (every copy of it, so that a second one cannot turn up as
