@@ -4,8 +4,10 @@
 // Side by side with our reader, pugixml parses the same files (only parses: it builds a DOM
 // and fills no model), as a yardstick for what a fast XML parser costs on these files.
 //   Read/*    file to filled TqvResTableInfo (ours) or to DOM (pugixml), files read from disk
-//   Parse/*   the same from bytes already in memory; OursXMLOnly builds our element tree
-//             without filling a table
+//   Parse/*   the same from bytes already in memory, which each parser copies once into a
+//             buffer of its own (pugixml's load_buffer, our reader's block buffer through a
+//             TqvBytesStream over the bytes); OursXMLOnly builds our element tree
+//             without filling a table, OursViewOnly the view that ReadTable reads through
 //   Build/InMemory  the same tables built from values at hand, without any file: the part of
 //             reading that the definition model itself costs
 //   Write/*   TqvResTableInfo to bytes in memory, and to files (temporary file, fsync, rename)
@@ -174,7 +176,7 @@ void Parse_Ours(benchmark::State &state) {
   for (auto _ : state) {
     for (const std::string &bytes : corpus->bytes) {
       TqvResTableInfo table;
-      TqvMemoryStream stream(bytes);
+      TqvBytesStream stream(bytes);
       TqvXMLReader reader(stream);
       TqvDBResXMLFiler::ReadTable(reader, table);
       benchmark::DoNotOptimize(table.ColumnCount());
@@ -187,12 +189,27 @@ void Parse_Ours(benchmark::State &state) {
 void Parse_OursXMLOnly(benchmark::State &state) {
   for (auto _ : state) {
     for (const std::string &bytes : corpus->bytes) {
-      TqvMemoryStream stream(bytes);
+      TqvBytesStream stream(bytes);
       TqvXMLReader reader(stream);
       TqvXMLItem root;
       reader.ReadDeclaration();
       reader.ReadRoot(root, true);
       benchmark::DoNotOptimize(root.ChildCount());
+    }
+  }
+  finish(state);
+}
+
+// The view of the elements that the definition reader reads through, no table filled.
+void Parse_OursViewOnly(benchmark::State &state) {
+  for (auto _ : state) {
+    for (const std::string &bytes : corpus->bytes) {
+      TqvBytesStream stream(bytes);
+      TqvXMLReader reader(stream);
+      TqvXMLView view;
+      reader.ReadDeclaration();
+      reader.ReadRoot(view);
+      benchmark::DoNotOptimize(view.Root().ChildCount);
     }
   }
   finish(state);
@@ -309,6 +326,7 @@ int main(int argc, char **argv) {
   benchmark::RegisterBenchmark("Read/Pugixml", Read_Pugixml)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Parse/Ours", Parse_Ours)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Parse/OursXMLOnly", Parse_OursXMLOnly)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Parse/OursViewOnly", Parse_OursViewOnly)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Parse/Pugixml", Parse_Pugixml)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Build/InMemory", Build_InMemory)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Write/OursToMemory", Write_OursToMemory)->Unit(benchmark::kMillisecond);

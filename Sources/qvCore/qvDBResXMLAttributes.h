@@ -18,7 +18,8 @@
 namespace qvdbres {
 
 // An attribute value: raw text as it stands in the file (character references not yet
-// decoded), or text already decoded. Kept to 16 bytes so that it travels in registers.
+// decoded), or text that needs no decoding (decoded already, or holding no reference). Kept
+// to 16 bytes so that it travels in registers.
 struct RawValue {
   const char *data = nullptr;
   std::uint32_t size = 0;
@@ -177,7 +178,9 @@ public:
   // attributes is an attribute text of a TqvXMLView: TqvXMLView::Padding readable bytes
   // follow it. A value found by searching is decoded into fallback.
   AttributeReader(std::string_view attributes, std::string &fallback)
-      : text_(attributes.data()), size_(attributes.size()), fallback_(&fallback) {}
+      : text_(attributes.data()), size_(attributes.size()),
+        plain_(attributes.empty() || !std::memchr(attributes.data(), '&', attributes.size())),
+        fallback_(&fallback) {}
 
   // The value of name; empty when it is absent. (An empty value and an absent attribute
   // read alike: every kind of field takes its default for both.)
@@ -260,7 +263,8 @@ private:
       if (i >= n)
         return false;
     }
-    value = RawValue(std::string_view(text + start, i - start), false);
+    // (In a text without "&" every value is final as it stands.)
+    value = RawValue(std::string_view(text + start, i - start), plain_);
     cursor_ = i + 1;
     return true;
   }
@@ -293,6 +297,7 @@ private:
 
   const char *text_;
   std::size_t size_;
+  bool plain_; // the text holds no "&", so no character reference
   std::size_t cursor_ = 0;
   std::string *fallback_;
 };

@@ -57,6 +57,22 @@ template <typename Row> constexpr Field<Row> boolean(std::string_view name, bool
   return {Field<Row>::Boolean, name, nullptr, nullptr, m, -1, absent};
 }
 
+// The attributes of TABLE, in written order.
+struct AttributeName {
+  std::string_view text;
+  qvdbres::NamePattern first = qvdbres::MakePattern(text, false);
+  qvdbres::NamePattern later = qvdbres::MakePattern(text, true);
+};
+constexpr AttributeName kName{"NAME"}, kResIndex{"RESINDEX"}, kDisplayName{"DISPLAYNAME"},
+    kHeaderSign{"HEADERSIGN"}, kItemCount{"ITEMCOUNT"}, kIndexCount{"INDEXCOUNT"},
+    kConstraintCount{"CONSTRAINTCOUNT"}, kValid{"VALID"}, kPkName{"PKNAME"}, kPk{"PK"}, kVersion{"VERSION"},
+    kCreateSign{"CREATESIGN"}, kCreateTime{"CREATETIME"}, kLastUpdateTime{"LASTUPDATETIME"},
+    kLastUpdateSign{"LASTUPDATESIGN"};
+
+template <const AttributeName &Name> RawValue attribute(AttributeReader &attributes) {
+  return attributes.Get<Name.first, Name.later>(Name.text);
+}
+
 using C = TqvResRecordInfo;
 using I = TqvResIndexItemInfo;
 using K = TqvResConstraintItemInfo;
@@ -248,34 +264,32 @@ void TqvDBResXMLFiler::ReadTable(TqvXMLReader &reader, TqvResTableInfo &table) {
 
   std::string fallback;
   AttributeReader attributes(tableElement ? tableElement->Attributes : std::string_view(), fallback);
-  auto textOf = [&](std::string_view name) { return qvdbres::Decode(attributes.Get(name)); };
-  auto intOf = [&](std::string_view name, std::int32_t def) {
-    return qvdbres::ReadInt(attributes.Get(name), def);
-  };
   TqvResTableHeaderInfo &header = table.Header();
   // Read in written order; the caption is set after the rename rule so that it wins.
-  header.SetName(textOf("NAME"));
-  header.ResIndex = intOf("RESINDEX", 0);
-  header.DisplayName = textOf("DISPLAYNAME");
-  header.HeaderSign = textOf("HEADERSIGN");
-  const int itemCount = intOf("ITEMCOUNT", 0);
-  const int indexCount = intOf("INDEXCOUNT", 0);
-  const int constraintCount = intOf("CONSTRAINTCOUNT", 0);
+  header.SetName(qvdbres::Decode(attribute<kName>(attributes)));
+  header.ResIndex = qvdbres::ReadInt(attribute<kResIndex>(attributes), 0);
+  qvdbres::AssignText(header.DisplayName, attribute<kDisplayName>(attributes));
+  qvdbres::AssignText(header.HeaderSign, attribute<kHeaderSign>(attributes));
+  const int itemCount = qvdbres::ReadInt(attribute<kItemCount>(attributes), 0);
+  const int indexCount = qvdbres::ReadInt(attribute<kIndexCount>(attributes), 0);
+  const int constraintCount = qvdbres::ReadInt(attribute<kConstraintCount>(attributes), 0);
   header.LoadedIndexCount = indexCount;
   header.LoadedConstraintCount = constraintCount;
-  header.Valid = qvdbres::ReadBool(attributes.Get("VALID"), true);
-  header.PkName = textOf("PKNAME");
-  header.Pk = textOf("PK");
-  header.Version = textOf("VERSION");
-  header.CreateSign = textOf("CREATESIGN");
-  header.CreateTime = textOf("CREATETIME");
-  header.LastUpdateTime = textOf("LASTUPDATETIME");
-  header.LastUpdateSign = textOf("LASTUPDATESIGN");
+  header.Valid = qvdbres::ReadBool(attribute<kValid>(attributes), true);
+  qvdbres::AssignText(header.PkName, attribute<kPkName>(attributes));
+  qvdbres::AssignText(header.Pk, attribute<kPk>(attributes));
+  qvdbres::AssignText(header.Version, attribute<kVersion>(attributes));
+  qvdbres::AssignText(header.CreateSign, attribute<kCreateSign>(attributes));
+  qvdbres::AssignText(header.CreateTime, attribute<kCreateTime>(attributes));
+  qvdbres::AssignText(header.LastUpdateTime, attribute<kLastUpdateTime>(attributes));
+  qvdbres::AssignText(header.LastUpdateSign, attribute<kLastUpdateSign>(attributes));
 
-  // (Rows are added as AddColumn, AddIndexRow and AddConstraintRow add them.)
+  // (Rows are added as AddColumn, AddIndexRow and AddConstraintRow add them. Columns skip
+  // the default name: every column's name and caption are read, NAME before DISPLAYNAME, so
+  // it would be overwritten.)
   TqvResTableRecordInfo &columns = table.Columns();
   readSection<kColumnFields>(view, tableElement, "ROWS", itemCount, columns,
-                             [&]() -> C & { return static_cast<C &>(columns.Add()); });
+                             [&]() -> C & { return static_cast<C &>(columns.AddUnnamed()); });
   TqvResTableIndexInfo &indexes = table.Indexes();
   readSection<kIndexFields>(view, tableElement, "TABLEINDEXS", indexCount, indexes,
                             [&]() -> I & { return static_cast<I &>(indexes.Add()); });

@@ -79,6 +79,13 @@ TqvResItemInfo &TqvResInfo::Add() {
   return added;
 }
 
+TqvResItemInfo &TqvResInfo::AddUnnamed() {
+  items_.push_back(CreateItem());
+  TqvResItemInfo &added = *items_.back();
+  added.Index = static_cast<std::int32_t>(items_.size() - 1);
+  return added;
+}
+
 TqvResItemInfo &TqvResInfo::GetItem(int index) {
   CheckIndex(index, true);
   return *items_[static_cast<std::size_t>(index)];

@@ -6,6 +6,7 @@
 //
 // Objects that the factories create are made on first use rather than in the
 // constructor, because a C++ constructor cannot reach a subclass's override.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -60,6 +61,12 @@ public:
   void SetName(std::string_view name);
   TqvResInfo *Owner() const { return owner_; }
 
+  // Items are made and freed by the dozen (a table's rows as a definition is read or
+  // dropped), more than the allocator keeps at hand: freed item memory is kept per thread,
+  // a bounded number of blocks of each item size, for the next items of that size.
+  static void *operator new(std::size_t size);
+  static void operator delete(void *block, std::size_t size) noexcept;
+
   bool Visible = true;
   bool Valid = true;
   std::int32_t Index = 0;
@@ -83,6 +90,10 @@ public:
   // Creates an item (CreateItem), names it DefaultItemName(), appends it and sets its
   // Index to its position.
   virtual TqvResItemInfo &Add();
+  // Creates an item (CreateItem), appends it without a name and sets its Index to its
+  // position: for readers that set the name (through SetName) and the caption of every item
+  // they add, which then ends as after Add.
+  TqvResItemInfo &AddUnnamed();
   virtual TqvResItemInfo &GetItem(int index);
   const TqvResItemInfo &GetItem(int index) const { return const_cast<TqvResInfo *>(this)->GetItem(index); }
   virtual int Count() const;

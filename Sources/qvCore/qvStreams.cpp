@@ -113,6 +113,28 @@ void TqvMemoryStream::Seek(std::int64_t offset) {
   position_ = offset;
 }
 
+// ---- TqvBytesStream
+
+std::size_t TqvBytesStream::Read(void *buffer, std::size_t count) {
+  auto size = static_cast<std::int64_t>(data_.size());
+  if (position_ >= size)
+    return 0;
+  std::size_t n = std::min<std::size_t>(count, static_cast<std::size_t>(size - position_));
+  std::memcpy(buffer, data_.data() + position_, n);
+  position_ += static_cast<std::int64_t>(n);
+  return n;
+}
+
+void TqvBytesStream::Write(const void * /*buffer*/, std::size_t /*count*/) {
+  throw EqvStreamError(WriteErrorText);
+}
+
+void TqvBytesStream::Seek(std::int64_t offset) {
+  if (offset < 0)
+    throw EqvStreamError("Stream seek error");
+  position_ = offset;
+}
+
 // ---- TqvFileStream
 
 TqvFileStream::TqvFileStream(const std::string &fileName, Mode mode, std::optional<mode_t> createMode)

@@ -14,7 +14,8 @@
 //   Seek(offset)          sets the absolute position (0 .. any, seeking past the end is allowed)
 //   Position(), Size()    the current position and the current size in bytes
 //
-// Implementations: TqvMemoryStream (a byte string), TqvFileStream (an unbuffered POSIX file
+// Implementations: TqvMemoryStream (a byte string), TqvBytesStream (read-only bytes owned
+// elsewhere), TqvFileStream (an unbuffered POSIX file
 // descriptor; callers read and write in blocks) and TqvSafeFileStream (writes a temporary
 // file beside the target and renames it over the target on Commit, so a crash leaves either
 // the old or the new file).
@@ -66,6 +67,24 @@ public:
 
 private:
   std::string data_;
+  std::int64_t position_ = 0;
+};
+
+// A read-only stream over bytes owned elsewhere, which must outlive it: reading bytes already
+// in memory without first copying them into a stream. Writing fails with "Stream write error".
+class TqvBytesStream : public TqvStream {
+public:
+  explicit TqvBytesStream(std::string_view bytes) : data_(bytes) {}
+
+  std::size_t Read(void *buffer, std::size_t count) override;
+  void Write(const void *buffer, std::size_t count) override;
+  using TqvStream::Write;
+  void Seek(std::int64_t offset) override;
+  std::int64_t Position() const override { return position_; }
+  std::int64_t Size() const override { return static_cast<std::int64_t>(data_.size()); }
+
+private:
+  std::string_view data_;
   std::int64_t position_ = 0;
 };
 

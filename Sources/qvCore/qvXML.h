@@ -77,8 +77,8 @@ std::string XMLAttributeValue(std::string_view attributes, std::string_view name
 // A read-only element tree for readers that only look at a document: the elements are
 // records in one vector and their names and attribute texts are views into the reader's
 // buffer, so reading allocates nothing per element. It holds what TqvXMLReader::ReadRoot
-// builds as TqvXMLItem elements (full mode: ld="0" marks removed, nothing deferred) and is
-// valid until the reader reads again or is destroyed.
+// builds as TqvXMLItem elements (full mode: the ld="0" marks of elements with children
+// removed, nothing deferred) and is valid until the reader reads again or is destroyed.
 class TqvXMLView {
 public:
   // At least this many bytes may be read after the end of any name or attribute text (they

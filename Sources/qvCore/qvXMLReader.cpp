@@ -15,17 +15,53 @@ bool IsEndTagOf(std::string_view endName, std::string_view name) {
   return endName.size() == name.size() + 1 && endName[0] == '/' && SameText(endName.substr(1), name);
 }
 
-// Finds the deferred-load mark ld="0" (a whole attribute, any letter case).
-bool FindDeferredMark(std::string_view attributes, qvxml::AttributeSpan &span) {
-  // Most texts lack d="0" in either case, which one library search each rules out quickly.
-  // (An empty text may have no data pointer at all, which memmem must not be given.)
+// Whether the text holds d="0" (d in either case), without which it holds no ld="0". Only
+// the "=" signs are looked at, found by the library.
+bool MayHoldDeferredMark(std::string_view attributes) {
   if (attributes.size() < 6)
     return false;
-  if (!memmem(attributes.data(), attributes.size(), "d=\"0\"", 5) &&
-      !memmem(attributes.data(), attributes.size(), "D=\"0\"", 5))
+  const char *const end = attributes.data() + attributes.size();
+  for (const char *p = attributes.data() + 1; p < end; ++p) {
+    p = static_cast<const char *>(std::memchr(p, '=', static_cast<std::size_t>(end - p)));
+    if (!p)
+      return false;
+    if (end - p >= 4 && p[1] == '"' && p[2] == '0' && p[3] == '"' && (p[-1] == 'd' || p[-1] == 'D'))
+      return true;
+  }
+  return false;
+}
+
+// Finds the deferred-load mark: the first attribute ld="0" (any letter case), read as
+// attributes are read (values run from a quote to the next one). Not just the first ld
+// attribute: the writer appends the mark after the attributes, which may hold another ld
+// attribute, and that file must read back with its mark.
+bool FindDeferredMark(std::string_view attributes, qvxml::AttributeSpan &span) {
+  if (!MayHoldDeferredMark(attributes))
     return false;
-  return qvxml::FindAttribute(attributes, "ld", span) && span.valueEnd == span.valueStart + 1 &&
-         attributes[span.valueStart] == '0' && span.end == span.valueEnd + 1;
+  const char *const data = attributes.data();
+  const std::size_t n = attributes.size();
+  std::size_t i = 0;
+  for (;;) {
+    while (i < n && data[i] != '"')
+      ++i;
+    if (i == n)
+      return false;
+    const std::size_t quote = i++;
+    while (i < n && data[i] != '"')
+      ++i;
+    if (i == n)
+      return false; // an unclosed value is not a mark
+    // (c | 0x20) turns exactly "L" and "D" into "l" and "d".
+    if (i == quote + 2 && data[quote + 1] == '0' && quote >= 3 && data[quote - 1] == '=' &&
+        (data[quote - 2] | 0x20) == 'd' && (data[quote - 3] | 0x20) == 'l' && (quote == 3 || data[quote - 4] == ' ')) {
+      span.nameStart = quote - 3;
+      span.valueStart = quote + 1;
+      span.valueEnd = i;
+      span.end = i + 1;
+      return true;
+    }
+    ++i;
+  }
 }
 
 // Removes the deferred-load mark (every copy of it, so that a second one cannot turn up as
@@ -240,9 +276,9 @@ void TqvXMLReader::ReadTag(std::string &name, std::string &attributes) {
 }
 
 void TqvXMLReader::ReadDeclaration() {
-  std::string name, attributes;
-  ReadTag(name, attributes);
-  if (name.compare(0, 4, "?xml") != 0)
+  std::string_view name, attributes;
+  SplitTag(NextTag(), name, attributes);
+  if (!name.starts_with("?xml"))
     throw EqvFormatError();
 }
 

@@ -1,7 +1,11 @@
 #include "qvCore/qvErrors.h"
 #include "qvCore/qvRes.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
 
 TEST(Res, AddNamesNewItemsAndRenameFollowsOnlyTheDefaultCaption) {
   TqvResInfo res;
@@ -17,6 +21,29 @@ TEST(Res, AddNamesNewItemsAndRenameFollowsOnlyTheDefaultCaption) {
   EXPECT_EQ(item.DisplayName, "ID");
   item.SetName("KEY");
   EXPECT_EQ(item.DisplayName, "ID");
+}
+
+// A reader that names and captions every item it adds ends with the items Add would give.
+TEST(Res, AddUnnamedThenNameAndCaptionEndsAsAdd) {
+  const char *const names[] = {"ID", "NewItem", ""};
+  const char *const captions[] = {"Key", "", "NewItem"};
+  for (const char *name : names) {
+    for (const char *caption : captions) {
+      TqvResInfo viaAdd, viaUnnamed;
+      viaAdd.Add();
+      viaUnnamed.Add();
+      TqvResItemInfo *items[] = {&viaAdd.Add(), &viaUnnamed.AddUnnamed()};
+      for (TqvResItemInfo *item : items) {
+        item->SetName(name);
+        item->DisplayName = caption;
+      }
+      EXPECT_EQ(items[1]->Name, items[0]->Name);
+      EXPECT_EQ(items[1]->DisplayName, items[0]->DisplayName);
+      EXPECT_EQ(items[1]->Index, 1);
+      EXPECT_EQ(items[1]->Owner(), &viaUnnamed);
+      EXPECT_EQ(viaUnnamed.Count(), 2);
+    }
+  }
 }
 
 TEST(Res, DeleteKeepsTheOtherItemsIndexes) {
@@ -141,4 +168,62 @@ TEST(Res, CollectionMembership) {
   EXPECT_THROW(collection.Item(1), EqvListError);
   collection.Delete(0);
   EXPECT_EQ(collection.Count(), 0);
+}
+
+namespace {
+
+// An item class larger than its base, as a program may derive one.
+class WideItem : public TqvResItemInfo {
+public:
+  using TqvResItemInfo::TqvResItemInfo;
+  std::string Extra[6];
+  std::uint64_t Stamp = 0;
+};
+
+class WideItems : public TqvResInfo {
+public:
+  std::unique_ptr<TqvResItemInfo> CreateItem() override { return std::make_unique<WideItem>(this); }
+};
+
+} // namespace
+
+// Freed item memory is reused for the next items of the same size: items of several sizes,
+// made and freed in numbers above what is kept, on several threads, keep their contents.
+TEST(Res, ItemMemoryIsReusedSafely) {
+  auto work = [](int seed) {
+    for (int round = 0; round < 20; ++round) {
+      TqvResInfo plain;
+      WideItems wide;
+      const int count = 50 + (round * 37 + seed) % 200;
+      for (int i = 0; i < count; ++i) {
+        plain.Add().SetName("P" + std::to_string(i));
+        auto &w = static_cast<WideItem &>(wide.Add());
+        w.Extra[5] = std::string(40, static_cast<char>('a' + i % 26));
+        w.Stamp = static_cast<std::uint64_t>(seed) << 32 | static_cast<unsigned>(i);
+      }
+      for (int i = count - 1; i >= 0; i -= 3)
+        plain.Delete(i);
+      for (int i = 0; i < count; ++i) {
+        const auto &w = static_cast<const WideItem &>(wide.GetItem(i));
+        if (w.Stamp != (static_cast<std::uint64_t>(seed) << 32 | static_cast<unsigned>(i)) ||
+            w.Extra[5] != std::string(40, static_cast<char>('a' + i % 26)) || w.Name != "NewItem")
+          return false;
+      }
+    }
+    return true;
+  };
+  bool results[3] = {};
+  std::thread a([&] { results[0] = work(1); });
+  std::thread b([&] { results[1] = work(2); });
+  results[2] = work(3);
+  a.join();
+  b.join();
+  EXPECT_TRUE(results[0] && results[1] && results[2]);
+
+  // Items made on one thread and freed on another.
+  auto items = std::make_unique<WideItems>();
+  for (int i = 0; i < 300; ++i)
+    items->Add();
+  std::thread([&] { items.reset(); }).join();
+  EXPECT_TRUE(work(4));
 }

@@ -134,3 +134,28 @@ TEST(Streams, SafeFileStreamReplacesOnlyOnCommit) {
   EXPECT_EQ(Permissions(secret), 0600u);
   EXPECT_EQ(ReadFileBytes(secret.string()), "x");
 }
+
+TEST(Streams, BytesStreamReadsBytesOwnedElsewhereAndRefusesWrites) {
+  const std::string bytes = Bytes({3, 0, 0, 0, 'a', 'b', 'c', 9});
+  TqvBytesStream stream(bytes);
+  EXPECT_EQ(stream.Size(), 8);
+  TqvReader reader(stream);
+  EXPECT_EQ(reader.ReadString(), "abc");
+  EXPECT_EQ(reader.ReadByte(), 9);
+  EXPECT_THROW(reader.ReadByte(), EqvStreamError);
+
+  char block[8] = {};
+  stream.Seek(6);
+  EXPECT_EQ(stream.Read(block, sizeof block), 2u); // fewer only at the end
+  EXPECT_EQ(std::string(block, 2), Bytes({'c', 9}));
+  stream.Seek(100); // past the end: nothing to read
+  EXPECT_EQ(stream.Read(block, sizeof block), 0u);
+  EXPECT_THROW(stream.Seek(-1), EqvStreamError);
+  try {
+    stream.Write("x");
+    ADD_FAILURE() << "a write succeeded";
+  } catch (const EqvStreamError &e) {
+    EXPECT_STREQ(e.what(), "Stream write error");
+  }
+  EXPECT_EQ(bytes, Bytes({3, 0, 0, 0, 'a', 'b', 'c', 9}));
+}

@@ -283,6 +283,10 @@ TEST(XML, WriteReadWriteIsStable) {
       // A name ending in "/" keeps its mark: without attributes its start tag would read as
       // that of an empty element.
       {"<R><G/ ld=\"0\"><B/></G/></R>", "<R><G/ ld=\"0\"><B/></G/></R>"},
+      // The mark is any ld="0", not just the first ld attribute: the mark written after an
+      // ld="1" reads back as the mark.
+      {"<R><A ld=\"0\" ld=\"1\"><B/></A></R>", "<R><A ld=\"1\"><B/></A></R>"},
+      {"<R><A ld=\"1\" LD=\"0\"><B/></A></R>", "<R><A ld=\"1\"><B/></A></R>"},
       // No root element: the declaration alone, not "</>" (which would read as an end tag).
       {"", ""},
       {"</x>", ""},
@@ -519,6 +523,7 @@ TEST(XML, ViewReadsWhatTheElementTreeReads) {
       Declaration + "<R  a=\"1\"  ><A/><B x=\"&#60;\" /><!-- c --> text <C></C></r>",
       Declaration + "<R ld=\"0\"><A ld=\"0\" b=\"1\"/><B LD=\"0\"><C/></B><D x=\"1\" ld=\"0\"></D></R>",
       Declaration + "<R a=\"1\"ld=\"0\"><A/></R>",
+      Declaration + "<R ld=\"1\" x=\"a ld=\"0\" ld=\"0\"><A/></R>",
       Declaration + "<R><A></B></R>",
       Declaration + "<R><A>",
       Declaration + "</R>",
