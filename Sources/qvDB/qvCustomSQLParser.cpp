@@ -6,6 +6,7 @@
 #include "qvCore/qvSysUtils.h"
 #include "qvDB/qvSQLText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -408,15 +409,43 @@ std::string TqvCustomSQLParser::AlterColumnsScript(const TqvResTableInfo &defini
     AppendStatement(script,
                     info.AlterColumnSQL(name, ColumnClause(column, redefines || nullChange, redefines)));
   }
+  // A foreign key on a column that goes cannot stay, and the engines refuse to drop a column
+  // a key still uses: such keys are dropped first, here rather than with the other keys.
+  const std::vector<std::string> droppedKeys = ForeignKeysOnDroppedColumns(definition, live);
+  for (const std::string &key : droppedKeys)
+    AppendStatement(script, DropForeignKeySQL(name, key, definition, live));
   for (int i = 0; i < live.ColumnCount(); ++i) {
     const TqvResRecordInfo &liveColumn = live.Column(i);
-    const TqvResRecordInfo *column = definition.FindColumn(liveColumn.Name);
-    if (column != nullptr && column->Valid)
+    if (!DropsColumn(definition, liveColumn.Name))
       continue;
     AppendStatement(script, DropDefaultSQL(name, liveColumn.Name));
     AppendStatement(script, info.DropColumnSQL(name, liveColumn.Name));
   }
   return script;
+}
+
+bool TqvCustomSQLParser::DropsColumn(const TqvResTableInfo &definition, const std::string &liveColumn) {
+  const TqvResRecordInfo *column = definition.FindColumn(liveColumn);
+  return column == nullptr || !column->Valid;
+}
+
+std::vector<std::string> TqvCustomSQLParser::ForeignKeysOnDroppedColumns(const TqvResTableInfo &definition,
+                                                                         const TqvResTableInfo &live) {
+  std::vector<std::string> names;
+  for (int i = 0; i < live.ConstraintCount(); ++i) {
+    const TqvResConstraintItemInfo &row = live.ConstraintRow(i);
+    bool drops = false; // a merged row lists its columns with commas
+    for (const std::string &column : SplitText(row.FkColumnName, ","))
+      drops = drops || (live.FindColumn(Trim(column)) != nullptr && DropsColumn(definition, Trim(column)));
+    if (!drops)
+      continue;
+    bool listed = false;
+    for (const std::string &name : names)
+      listed = listed || SameText(name, row.FkName);
+    if (!listed)
+      names.push_back(row.FkName);
+  }
+  return names;
 }
 
 std::string TqvCustomSQLParser::DropIndexRowSQL(const std::string &table,
@@ -491,10 +520,15 @@ std::string TqvCustomSQLParser::AlterForeignKeysScript(const TqvResTableInfo &de
       AppendStatement(script, ForeignKeySQL(name, row));
     }
   }
+  // Keys on columns that go are dropped with the columns (AlterColumnsScript).
+  const std::vector<std::string> droppedWithColumns = ForeignKeysOnDroppedColumns(definition, live);
   for (int i = 0; i < existing.Count(); ++i) {
     const TqvResConstraintItemInfo &liveRow = existing.Item(i);
     const TqvResConstraintItemInfo *row = definition.FindConstraint(liveRow.FkName);
-    if (row == nullptr || !row->Valid)
+    const bool goesWithColumn =
+        std::any_of(droppedWithColumns.begin(), droppedWithColumns.end(),
+                    [&](const std::string &key) { return SameText(key, liveRow.FkName); });
+    if ((row == nullptr || !row->Valid) && !goesWithColumn)
       AppendStatement(script, DropForeignKeySQL(name, liveRow.FkName, definition, live), true);
   }
   return script;

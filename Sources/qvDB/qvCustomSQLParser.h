@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TqvResTableInfo;
 class TqvResRecordInfo;
@@ -49,6 +50,11 @@ public:
                                          const std::string &table) const;
   virtual std::string AlterForeignKeysScript(const TqvResTableInfo &definition, const TqvResTableInfo &live,
                                              const std::string &table) const;
+  // Whether the definition drops a column the live table has; the live foreign keys that use
+  // such a column (they go with it, in AlterColumnsScript).
+  static bool DropsColumn(const TqvResTableInfo &definition, const std::string &liveColumn);
+  static std::vector<std::string> ForeignKeysOnDroppedColumns(const TqvResTableInfo &definition,
+                                                              const TqvResTableInfo &live);
 
   // Primary-key statements from a key text: "name(col1;col2)|..." pieces.
   virtual std::string PrimaryKeysSQL(const std::string &table, const std::string &spec) const;

@@ -333,7 +333,9 @@ TEST(ServerKill, AScriptRunByTheBuilderIsWholeOrRolledBack) {
   std::mt19937 random(std::random_device{}());
   long long rows = 10;
   int interrupted = 0;
-  for (int trial = 0; trial < 4; ++trial) {
+  // The kill is placed by time in a run that may end sooner than the one timed: more trials
+  // until two were interrupted.
+  for (int trial = 0; trial < 4 || (interrupted < 2 && trial < 12); ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     server.connect("s")->Execute("DELETE FROM t WHERE id >= 100");
     server.connect("s")->Execute("UPDATE t SET v = 'before'");
@@ -342,7 +344,7 @@ TEST(ServerKill, AScriptRunByTheBuilderIsWholeOrRolledBack) {
     builder.SetConnectionString(server.ConnectionStringWithPassword("s"));
     builder.Connect();
     std::thread killer([&, delay = std::uniform_int_distribution<long>(runTime.count() / 20,
-                                                                        runTime.count() * 9 / 10)(random)] {
+                                                                        runTime.count() / 2)(random)] {
       std::this_thread::sleep_for(std::chrono::microseconds(delay));
       server.Kill();
     });
@@ -387,7 +389,9 @@ TEST(ServerKill, ArrayBoundInsertsInATransactionAreAllOrNothing) {
   std::mt19937 random(std::random_device{}());
   int interrupted = 0;
   long long expected = 100;
-  for (int trial = 0; trial < 4; ++trial) {
+  // The kill is placed by time in a run that may end sooner than the one timed: more trials
+  // until two were interrupted.
+  for (int trial = 0; trial < 4 || (interrupted < 2 && trial < 12); ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     server.connect("b")->Execute("DELETE FROM t WHERE id >= 1000");
     expected = 100;

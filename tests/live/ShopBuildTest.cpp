@@ -200,6 +200,44 @@ bool changeRule(Schema &s) {
   return false;
 }
 
+// Removes the column of a single-column foreign key (of the last table that has one outside
+// its primary key) together with the key and every index that uses the column.
+bool removeColumnWithItsKey(Schema &s) {
+  for (auto t = s.rbegin(); t != s.rend(); ++t)
+    for (int i = 0; i < (*t)->ConstraintCount(); ++i) {
+      TqvResConstraintItemInfo &key = (*t)->ConstraintRow(i);
+      int rows = 0;
+      for (int j = 0; j < (*t)->ConstraintCount(); ++j)
+        rows += SameText((*t)->ConstraintRow(j).FkName, key.FkName);
+      TqvResRecordInfo *column = (*t)->FindColumn(key.FkColumnName);
+      if (!key.Valid || rows != 1 || column == nullptr || !column->Valid)
+        continue;
+      bool inPrimaryKey = false, referenced = false;
+      for (int j = 0; j < (*t)->IndexCount(); ++j)
+        inPrimaryKey = inPrimaryKey || ((*t)->IndexRow(j).PrimaryKey &&
+                                        SameText((*t)->IndexRow(j).ColumnName, column->Name));
+      for (const auto &other : s)
+        for (int j = 0; j < other->ConstraintCount(); ++j)
+          referenced = referenced || (SameText(other->ConstraintRow(j).PkTableName, (*t)->Header().Name) &&
+                                      SameText(other->ConstraintRow(j).PkColumnName, column->Name));
+      if (inPrimaryKey || referenced)
+        continue;
+      for (const std::string &name : indexNames(**t)) {
+        auto indexRowsOfName = indexRows(**t, name);
+        bool uses = false;
+        for (auto *r : indexRowsOfName)
+          uses = uses || SameText(r->ColumnName, column->Name);
+        if (uses)
+          for (auto *r : indexRowsOfName)
+            r->Valid = false;
+      }
+      key.Valid = false;
+      column->Valid = false;
+      return true;
+    }
+  return false;
+}
+
 struct NamedChange {
   const char *name;
   Change apply;
@@ -209,7 +247,7 @@ const NamedChange changes[] = {
     {"remove a column", removeColumn}, {"lengthen a column", lengthenColumn},
     {"add a column", addColumn},       {"change an index's columns", changeIndexColumns},
     {"drop an index", dropIndex},      {"add a foreign key", addForeignKey},
-    {"change a rule", changeRule}};
+    {"change a rule", changeRule},     {"remove a column with its foreign key", removeColumnWithItsKey}};
 
 } // namespace
 

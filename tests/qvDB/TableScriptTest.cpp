@@ -375,6 +375,34 @@ void buildKeyChange(TqvResTableInfo &definition, TqvResTableInfo &live) {
 
 } // namespace
 
+// A column that goes takes its foreign keys with it, before it is dropped: the engines refuse
+// to drop a column a key uses, and the key part then has nothing left to drop.
+TEST(AlterForeignKeysScript, KeysOnADroppedColumnGoWithTheColumn) {
+  TqvResTableInfo definition, live;
+  live.Reset("C");
+  addColumn(live, "id", "int", 0, false);
+  addColumn(live, "p", "int", 0, true);
+  addColumn(live, "a", "int", 0, true);
+  addColumn(live, "b", "int", 0, true);
+  addForeignKey(live, "FK_P", "p", "P", "id");
+  addForeignKey(live, "FK_AB", "a", "Q", "x");
+  addForeignKey(live, "FK_AB", "b", "Q", "y");
+  definition.Reset("C");
+  addColumn(definition, "id", "int", 0, false);
+  addColumn(definition, "a", "int", 0, true);
+  addForeignKey(definition, "FK_A", "a", "Q", "x");
+  EXPECT_EQ(parser(SQLServer)->AlterColumnsScript(definition, live, "C"),
+            script({"ALTER TABLE [C] DROP CONSTRAINT [FK_P]", "ALTER TABLE [C] DROP CONSTRAINT [FK_AB]",
+                    "ALTER TABLE [C] DROP COLUMN p", "ALTER TABLE [C] DROP COLUMN b"}));
+  EXPECT_EQ(parser(SQLServer)->AlterForeignKeysScript(definition, live, "C"),
+            "ALTER TABLE [C] ADD CONSTRAINT [FK_A] FOREIGN KEY (a) REFERENCES [Q] (x) ");
+  // Both parts from one reading of the table: each key is dropped once.
+  const std::string both = parser(MySQL)->AlterColumnsScript(definition, live, "C") + "\n" +
+                           parser(MySQL)->AlterForeignKeysScript(definition, live, "C");
+  for (const char *key : {"DROP CONSTRAINT FK_P", "DROP CONSTRAINT FK_AB"})
+    EXPECT_EQ(both.find(key), both.rfind(key)) << both;
+}
+
 TEST(AlterForeignKeysScript, RemovedFirstChangedInPlace) {
   TqvResTableInfo definition, live;
   buildKeyChange(definition, live);
@@ -468,8 +496,10 @@ TEST(TableScript, NamesThatNeedDelimitersAreQuotedEverywhere) {
   // Dropping such a column and such an index.
   TqvResTableInfo empty;
   empty.Reset(t.Header().Name);
-  EXPECT_EQ(parser(SQLServer)->AlterColumnsScript(empty, t, "").substr(0, 40),
-            "ALTER TABLE [Or]]d\"er's] DROP COLUMN [i]");
+  // (the key on a dropped column goes first)
+  const std::string drops = parser(SQLServer)->AlterColumnsScript(empty, t, "");
+  EXPECT_EQ(drops.rfind("ALTER TABLE [Or]]d\"er's] DROP CONSTRAINT [FK\"']", 0), 0u) << drops;
+  EXPECT_NE(drops.find("ALTER TABLE [Or]]d\"er's] DROP COLUMN [i]"), std::string::npos) << drops;
   EXPECT_EQ(parser(MySQL)->AlterIndexesScript(empty, t, ""),
             script({"DROP INDEX `IX'` ON `Or]d\"er's`", "ALTER TABLE `Or]d\"er's` DROP PRIMARY KEY"}));
 }
