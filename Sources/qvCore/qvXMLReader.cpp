@@ -76,6 +76,17 @@ bool RemoveDeferredMark(std::string &attributes) {
   return found;
 }
 
+// Whether a start tag with this name and these attributes (as the writer writes them, without
+// blanks around) reads as that of an empty element: an element with children whose
+// attributes lose their deferred mark must not turn into one.
+bool ReadsAsEmptyElement(std::string_view name, std::string_view attributes) {
+  while (!attributes.empty() && attributes.back() == ' ')
+    attributes.remove_suffix(1);
+  while (!attributes.empty() && attributes.front() == ' ')
+    attributes.remove_prefix(1);
+  return attributes.empty() ? !name.empty() && name.back() == '/' : attributes.back() == '/';
+}
+
 // The same on attribute text that stands in a writable buffer: the rest of the text moves up.
 void RemoveDeferredMark(std::string_view &attributes, char *text) {
   qvxml::AttributeSpan span;
@@ -319,14 +330,18 @@ bool TqvXMLReader::ReadElement(TqvXMLItem &element, bool full, int depth) {
 
   // Only an element that has children takes part: one without keeps its mark as an
   // ordinary attribute, so that it reads and writes alike in both modes. So does one whose
-  // name ends in "/": its start tag would be read as that of an empty element once it had no
-  // attributes left.
-  if (element.ChildCount() > 0 && element.Name.back() != '/' && RemoveDeferredMark(element.Attributes) &&
-      !full) {
-    element.Clear();
-    element.SourceOffset = start;
-    element.Deferred = true;
-    element.Loaded = false;
+  // start tag would read as that of an empty element without the mark.
+  if (element.ChildCount() > 0 && MayHoldDeferredMark(element.Attributes)) {
+    std::string attributes = element.Attributes;
+    if (RemoveDeferredMark(attributes) && !ReadsAsEmptyElement(element.Name, attributes)) {
+      element.Attributes = std::move(attributes);
+      if (!full) {
+        element.Clear();
+        element.SourceOffset = start;
+        element.Deferred = true;
+        element.Loaded = false;
+      }
+    }
   }
   return false;
 }
@@ -392,7 +407,10 @@ bool TqvXMLReader::ReadElement(TqvXMLView &view, int position, int depth) {
   element.ChildCount = count;
   // The text is in buffer_ (whole input, never moved), which the reader owns and may change.
   // As for items, only an element that has children loses its mark.
-  if (count > 0 && element.Name.back() != '/')
-    RemoveDeferredMark(element.Attributes, const_cast<char *>(element.Attributes.data()));
+  if (count > 0 && MayHoldDeferredMark(element.Attributes)) {
+    std::string attributes(element.Attributes);
+    if (RemoveDeferredMark(attributes) && !ReadsAsEmptyElement(element.Name, attributes))
+      RemoveDeferredMark(element.Attributes, const_cast<char *>(element.Attributes.data()));
+  }
   return false;
 }

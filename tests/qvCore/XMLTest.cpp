@@ -283,6 +283,7 @@ TEST(XML, WriteReadWriteIsStable) {
       // A name ending in "/" keeps its mark: without attributes its start tag would read as
       // that of an empty element.
       {"<R><G/ ld=\"0\"><B/></G/></R>", "<R><G/ ld=\"0\"><B/></G/></R>"},
+      {"<R><A / ld=\"0\"><B/></A></R>", "<R><A / ld=\"0\"><B/></A></R>"},
       // The mark is any ld="0", not just the first ld attribute: the mark written after an
       // ld="1" reads back as the mark.
       {"<R><A ld=\"0\" ld=\"1\"><B/></A></R>", "<R><A ld=\"1\"><B/></A></R>"},
