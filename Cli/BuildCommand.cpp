@@ -5,9 +5,9 @@
 #include "CliCommon.h"
 #include "Commands.h"
 
-#include "qvCore/qvLookup.h"
-#include "qvDB/qvDBResController.h"
-#include "qvDB/qvSQLText.h"
+#include "qvCore/text/qvLookup.h"
+#include "qvDB/controller/qvDBResController.h"
+#include "qvDB/sql/qvSQLText.h"
 
 #include <ostream>
 #include <vector>

@@ -1,16 +1,16 @@
 #include "CliCommon.h"
 
 #include "qvADO/qvConnectionString.h"
-#include "qvCore/qvApp.h"
-#include "qvCore/qvErrors.h"
-#include "qvCore/qvLookup.h"
-#include "qvCore/qvStreams.h"
-#include "qvCore/qvSysUtils.h"
-#include "qvDB/qvConnectionValue.h"
-#include "qvDB/qvDBInfo.h"
-#include "qvDB/qvDBList.h"
-#include "qvDB/qvDBResControllers.h"
-#include "qvDB/qvDBResSchemeController.h"
+#include "qvCore/io/qvApp.h"
+#include "qvCore/text/qvErrors.h"
+#include "qvCore/text/qvLookup.h"
+#include "qvCore/io/qvStreams.h"
+#include "qvCore/text/qvSysUtils.h"
+#include "qvDB/registry/qvConnectionValue.h"
+#include "qvDB/registry/qvDBInfo.h"
+#include "qvDB/registry/qvDBList.h"
+#include "qvDB/registry/qvDBResControllers.h"
+#include "qvDB/schemes/qvDBResSchemeController.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -2,8 +2,8 @@
 #include "CliCommon.h"
 #include "Commands.h"
 
-#include "qvCore/qvErrors.h"
-#include "qvDB/qvDBResController.h"
+#include "qvCore/text/qvErrors.h"
+#include "qvDB/controller/qvDBResController.h"
 
 #include <ostream>
 

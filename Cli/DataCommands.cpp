@@ -3,9 +3,9 @@
 #include "CliCommon.h"
 #include "Commands.h"
 
-#include "qvCore/qvErrors.h"
-#include "qvCore/qvSysUtils.h"
-#include "qvDB/qvDBResController.h"
+#include "qvCore/text/qvErrors.h"
+#include "qvCore/text/qvSysUtils.h"
+#include "qvDB/controller/qvDBResController.h"
 
 #include <filesystem>
 #include <map>

@@ -1,8 +1,8 @@
 #include "DefinitionFolder.h"
 
-#include "qvCore/qvDBResXMLFiler.h"
-#include "qvCore/qvErrors.h"
-#include "qvCore/qvSysUtils.h"
+#include "qvCore/model/qvDBResXMLFiler.h"
+#include "qvCore/text/qvErrors.h"
+#include "qvCore/text/qvSysUtils.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The tables of a definition folder (one .qv file per table), as the commands read them.
-#include "qvCore/qvDBInfo.h"
+#include "qvCore/model/qvDBInfo.h"
 
 #include <memory>
 #include <string>

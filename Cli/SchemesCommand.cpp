@@ -5,10 +5,10 @@
 #include "Commands.h"
 
 #include "qvADO/qvConnectionString.h"
-#include "qvCore/qvErrors.h"
-#include "qvCore/qvSysUtils.h"
-#include "qvDB/qvDBInfo.h"
-#include "qvDB/qvDBResSchemeController.h"
+#include "qvCore/text/qvErrors.h"
+#include "qvCore/text/qvSysUtils.h"
+#include "qvDB/registry/qvDBInfo.h"
+#include "qvDB/schemes/qvDBResSchemeController.h"
 
 #include <filesystem>
 #include <ostream>

@@ -7,12 +7,12 @@
 #include "Commands.h"
 #include "DefinitionFolder.h"
 
-#include "qvCore/qvErrors.h"
-#include "qvCore/qvStreams.h"
-#include "qvDB/qvCustomSQLParser.h"
-#include "qvDB/qvDBResController.h"
-#include "qvDB/qvSQLParserFactory.h"
-#include "qvDB/qvTableScriptText.h"
+#include "qvCore/text/qvErrors.h"
+#include "qvCore/io/qvStreams.h"
+#include "qvDB/sql/qvCustomSQLParser.h"
+#include "qvDB/controller/qvDBResController.h"
+#include "qvDB/registry/qvSQLParserFactory.h"
+#include "qvDB/sql/qvTableScriptText.h"
 
 #include <memory>
 #include <ostream>

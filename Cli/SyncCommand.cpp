@@ -2,8 +2,8 @@
 #include "CliCommon.h"
 #include "Commands.h"
 
-#include "qvCore/qvSysUtils.h"
-#include "qvDB/qvDBResController.h"
+#include "qvCore/text/qvSysUtils.h"
+#include "qvDB/controller/qvDBResController.h"
 
 #include <optional>
 #include <ostream>

@@ -2,7 +2,7 @@
 #include "CliCommon.h"
 #include "Commands.h"
 
-#include "qvDB/qvDBResController.h"
+#include "qvDB/controller/qvDBResController.h"
 
 #include <ostream>
 

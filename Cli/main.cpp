@@ -3,8 +3,8 @@
 #include "Commands.h"
 
 #include "qvADO/qvConnectionString.h"
-#include "qvDB/qvDBResControllers.h"
-#include "qvDB/qvProgramSettings.h"
+#include "qvDB/registry/qvDBResControllers.h"
+#include "qvDB/registry/qvProgramSettings.h"
 
 #include <iostream>
 #include <string>

@@ -11,9 +11,9 @@
 //   Build/InMemory  the same tables built from values at hand, without any file: the part of
 //             reading that the definition model itself costs
 //   Write/*   TqvResTableInfo to bytes in memory, and to files (temporary file, fsync, rename)
-#include "qvCore/qvDBResXMLFiler.h"
-#include "qvCore/qvStreams.h"
-#include "qvCore/qvXML.h"
+#include "qvCore/model/qvDBResXMLFiler.h"
+#include "qvCore/io/qvStreams.h"
+#include "qvCore/xml/qvXML.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>

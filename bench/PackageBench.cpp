@@ -9,7 +9,7 @@
 // Every import starts from the same empty table (dropped and created again). After the runs
 // the ratios are printed.
 #include "qvADO/qvConnection.h"
-#include "qvDB/qvDBResControllers.h"
+#include "qvDB/registry/qvDBResControllers.h"
 
 #include <benchmark/benchmark.h>
 

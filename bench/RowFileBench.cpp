@@ -4,7 +4,7 @@
 // cabinet and extracts it again, as a data package export and import do.
 #include "cabinet/TSTCabReader.h"
 #include "cabinet/TSTCabWriter.h"
-#include "qvDB/qvRowFile.h"
+#include "qvDB/data/qvRowFile.h"
 
 #include <benchmark/benchmark.h>
 

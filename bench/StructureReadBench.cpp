@@ -5,9 +5,9 @@
 // named by MORWEN_TEST_MARIADB), generates the database, runs, and prints the ratio of the
 // structure read to mysqldump. Goal: a ratio of 1 or less.
 #include "qvADO/qvConnection.h"
-#include "qvCore/qvDBInfo.h"
-#include "qvDB/qvCustomBuilder.h"
-#include "qvDB/qvSQLInfoCatalog.h"
+#include "qvCore/model/qvDBInfo.h"
+#include "qvDB/builder/qvCustomBuilder.h"
+#include "qvDB/builder/qvSQLInfoCatalog.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // Errors of the cabinet writer and reader. The message is the text for the library-style
 // error code followed by the code in hexadecimal and, when an operating-system error is
 // known, the system's text for it; a detail line (file or entry name) may follow.
-#include "qvCore/qvErrors.h"
+#include "qvCore/text/qvErrors.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "qvADO/qvConnectionImpl.h"
 #include "qvADO/qvConnectionString.h"
 #include "qvADO/qvDatabaseError.h"
-#include "qvCore/qvSysUtils.h"
+#include "qvCore/text/qvSysUtils.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 // qvConnectionString). Statements run in autocommit mode unless a transaction was begun.
 #include "qvADO/qvADOConsts.h"
 #include "qvADO/qvRecordset.h"
-#include "qvCore/qvVariant.h"
+#include "qvCore/text/qvVariant.h"
 
 #include <functional>
 #include <memory>

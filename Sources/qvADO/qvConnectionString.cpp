@@ -2,7 +2,7 @@
 
 #include "qvADO/qvDatabaseError.h"
 #include "qvADO/qvODBC.h"
-#include "qvCore/qvSysUtils.h"
+#include "qvCore/text/qvSysUtils.h"
 
 #include <cctype>
 

@@ -1,6 +1,6 @@
 #include "qvADO/qvDBType.h"
 
-#include "qvCore/qvSysUtils.h"
+#include "qvCore/text/qvSysUtils.h"
 
 #include <array>
 

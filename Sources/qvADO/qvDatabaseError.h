@@ -1,7 +1,7 @@
 #pragma once
 // The error a database or driver reports: its own message text, with the SQLSTATE and the
 // engine's native code kept beside it for callers that need to tell errors apart.
-#include "qvCore/qvErrors.h"
+#include "qvCore/text/qvErrors.h"
 
 #include <string>
 

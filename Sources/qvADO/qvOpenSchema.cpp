@@ -2,8 +2,8 @@
 #include "qvADO/qvConnection.h"
 #include "qvADO/qvConnectionImpl.h"
 #include "qvADO/qvSchemaRowset.h"
-#include "qvCore/qvErrors.h"
-#include "qvCore/qvSysUtils.h"
+#include "qvCore/text/qvErrors.h"
+#include "qvCore/text/qvSysUtils.h"
 
 #include <algorithm>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "qvADO/qvConnection.h"
 #include "qvADO/qvDatabaseError.h"
-#include "qvCore/qvSysUtils.h"
+#include "qvCore/text/qvSysUtils.h"
 
 #include <algorithm>
 

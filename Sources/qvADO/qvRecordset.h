@@ -5,7 +5,7 @@
 // and Update, and sent with UpdateBatch as parameterised INSERTs with array binding, inside
 // whatever transaction the connection is in.
 #include "qvADO/qvADOConsts.h"
-#include "qvCore/qvVariant.h"
+#include "qvCore/text/qvVariant.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #include "qvADO/qvSchemaRowset.h"
 
 #include "qvADO/qvADOConsts.h"
-#include "qvCore/qvErrors.h"
+#include "qvCore/text/qvErrors.h"
 
 #include <sql.h>
 #include <sqlext.h>

@@ -1,6 +1,6 @@
 #include "FuzzChecks.h"
 
-#include "qvCore/qvCipher.h"
+#include "qvCore/cipher/qvCipher.h"
 
 namespace fuzzchecks {
 

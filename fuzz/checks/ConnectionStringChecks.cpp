@@ -2,9 +2,9 @@
 
 #include "qvADO/qvConnectionString.h"
 #include "qvADO/qvDatabaseError.h"
-#include "qvCore/qvSysUtils.h"
-#include "qvDB/qvConnectionInfo.h"
-#include "qvDB/qvDBInfo.h"
+#include "qvCore/text/qvSysUtils.h"
+#include "qvDB/registry/qvConnectionInfo.h"
+#include "qvDB/registry/qvDBInfo.h"
 
 #include <set>
 

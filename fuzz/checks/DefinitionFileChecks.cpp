@@ -1,10 +1,10 @@
 #include "FuzzChecks.h"
 
-#include "qvCore/qvDBInfo.h"
-#include "qvCore/qvDBResXMLFiler.h"
-#include "qvCore/qvStreams.h"
-#include "qvCore/qvSysUtils.h"
-#include "qvCore/qvXML.h"
+#include "qvCore/model/qvDBInfo.h"
+#include "qvCore/model/qvDBResXMLFiler.h"
+#include "qvCore/io/qvStreams.h"
+#include "qvCore/text/qvSysUtils.h"
+#include "qvCore/xml/qvXML.h"
 
 #include <charconv>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "FuzzChecks.h"
 
-#include "qvCore/qvIniFile.h"
-#include "qvCore/qvSysUtils.h"
+#include "qvCore/io/qvIniFile.h"
+#include "qvCore/text/qvSysUtils.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "FuzzChecks.h"
 
-#include "qvDB/qvRowFile.h"
+#include "qvDB/data/qvRowFile.h"
 
 #include <zlib.h>
 

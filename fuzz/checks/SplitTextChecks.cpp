@@ -1,6 +1,6 @@
 #include "FuzzChecks.h"
 
-#include "qvCore/qvSysUtils.h"
+#include "qvCore/text/qvSysUtils.h"
 
 namespace fuzzchecks {
 

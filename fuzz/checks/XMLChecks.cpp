@@ -1,8 +1,8 @@
 #include "FuzzChecks.h"
 
-#include "qvCore/qvStreams.h"
-#include "qvCore/qvXML.h"
-#include "qvCore/qvXMLAttributes.h"
+#include "qvCore/io/qvStreams.h"
+#include "qvCore/xml/qvXML.h"
+#include "qvCore/xml/qvXMLAttributes.h"
 
 #include <algorithm>
 #include <map>

@@ -3,7 +3,7 @@
 // a server that cannot be reached).
 #include "support/CliRun.h"
 
-#include "qvCore/qvDBResXMLFiler.h"
+#include "qvCore/model/qvDBResXMLFiler.h"
 
 #include <algorithm>
 #include <filesystem>

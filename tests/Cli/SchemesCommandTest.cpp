@@ -2,9 +2,9 @@
 // connection string encrypted in an owner-only file; mistakes give one line and a status.
 #include "support/CliRun.h"
 
-#include "qvCore/qvIniFile.h"
-#include "qvDB/qvDBInfo.h"
-#include "qvDB/qvDBResSchemeController.h"
+#include "qvCore/io/qvIniFile.h"
+#include "qvDB/registry/qvDBInfo.h"
+#include "qvDB/schemes/qvDBResSchemeController.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -3,10 +3,10 @@
 // tells from a file which round wrote it. Each round's files differ in size and in every
 // part (a column count, names and a long text that all follow n), so a torn or mixed file
 // never passes for a whole one.
-#include "qvCore/qvDBInfo.h"
-#include "qvCore/qvDBResXMLFiler.h"
-#include "qvCore/qvIniFile.h"
-#include "qvCore/qvXML.h"
+#include "qvCore/model/qvDBInfo.h"
+#include "qvCore/model/qvDBResXMLFiler.h"
+#include "qvCore/io/qvIniFile.h"
+#include "qvCore/xml/qvXML.h"
 
 #include <charconv>
 #include <string>

@@ -2,7 +2,7 @@
 #include "LiveServer.h"
 
 #include "qvADO/qvConnection.h"
-#include "qvCore/qvErrors.h"
+#include "qvCore/text/qvErrors.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -5,9 +5,9 @@
 #include "LiveServer.h"
 #include "SchemaSupport.h"
 
-#include "qvCore/qvSysUtils.h"
-#include "qvDB/DialectTestSupport.h"
-#include "qvDB/qvMySQLMorwen.h"
+#include "qvCore/text/qvSysUtils.h"
+#include "support/DialectTestSupport.h"
+#include "qvDB/engines/MySQL/qvMySQLMorwen.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 #include "LiveServer.h"
 
 #include "qvADO/qvDatabaseError.h"
-#include "qvCore/qvErrors.h"
-#include "qvDB/qvCustomBuilder.h"
-#include "qvDB/qvSQLLog.h"
+#include "qvCore/text/qvErrors.h"
+#include "qvDB/builder/qvCustomBuilder.h"
+#include "qvDB/builder/qvSQLLog.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 // its connection string kept as upper-case hexadecimal digits; build, script and sync.
 #include "LiveServer.h"
 
-#include "qvCore/qvIniFile.h"
-#include "qvDB/qvDBInfo.h"
-#include "qvDB/qvDBResSchemeController.h"
+#include "qvCore/io/qvIniFile.h"
+#include "qvDB/registry/qvDBInfo.h"
+#include "qvDB/schemes/qvDBResSchemeController.h"
 #include "support/CliRun.h"
 
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // and builds and synchronisation round trips.
 #include "LiveServer.h"
 
-#include "qvDB/qvDBResControllers.h"
+#include "qvDB/registry/qvDBResControllers.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>

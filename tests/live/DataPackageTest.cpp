@@ -8,10 +8,10 @@
 
 #include "cabinet/TSTCabReader.h"
 #include "cabinet/TSTCabWriter.h"
-#include "qvDB/qvDBResControllers.h"
-#include "qvDB/qvDataPackage.h"
-#include "qvDB/qvMySQLMorwen.h"
-#include "qvDB/qvRowFile.h"
+#include "qvDB/registry/qvDBResControllers.h"
+#include "qvDB/data/qvDataPackage.h"
+#include "qvDB/engines/MySQL/qvMySQLMorwen.h"
+#include "qvDB/data/qvRowFile.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>

@@ -4,13 +4,13 @@
 #include "SchemaSupport.h"
 
 #include "qvADO/qvDatabaseError.h"
-#include "qvCore/qvDBInfo.h"
-#include "qvCore/qvErrors.h"
-#include "qvCore/qvSysUtils.h"
-#include "qvDB/DialectTestSupport.h"
-#include "qvDB/qvDBInfo.h"
-#include "qvDB/qvMySQLMorwen.h"
-#include "qvDB/qvSQLLog.h"
+#include "qvCore/model/qvDBInfo.h"
+#include "qvCore/text/qvErrors.h"
+#include "qvCore/text/qvSysUtils.h"
+#include "support/DialectTestSupport.h"
+#include "qvDB/registry/qvDBInfo.h"
+#include "qvDB/engines/MySQL/qvMySQLMorwen.h"
+#include "qvDB/builder/qvSQLLog.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>

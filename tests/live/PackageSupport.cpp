@@ -1,6 +1,6 @@
 #include "PackageSupport.h"
 
-#include "qvCore/qvSysUtils.h"
+#include "qvCore/text/qvSysUtils.h"
 
 #include <algorithm>
 #include <cstdio>

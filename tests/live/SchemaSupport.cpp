@@ -1,8 +1,8 @@
 #include "SchemaSupport.h"
 
-#include "qvCore/qvDBResXMLFiler.h"
-#include "qvCore/qvSysUtils.h"
-#include "qvDB/qvCustomSQLParser.h"
+#include "qvCore/model/qvDBResXMLFiler.h"
+#include "qvCore/text/qvSysUtils.h"
+#include "qvDB/sql/qvCustomSQLParser.h"
 
 #include <charconv>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #pragma once
 // Building sets of table definitions on the private server and comparing what the server holds
 // with the definitions, for the live tests of the table builder.
-#include "qvCore/qvDBInfo.h"
-#include "qvDB/qvMorwen.h"
+#include "qvCore/model/qvDBInfo.h"
+#include "qvDB/builder/qvMorwen.h"
 
 #include <memory>
 #include <string>

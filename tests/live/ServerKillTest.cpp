@@ -8,11 +8,11 @@
 #include "SchemaSupport.h"
 #include "qvADO/qvConnection.h"
 #include "qvADO/qvDatabaseError.h"
-#include "qvDB/qvCustomBuilder.h"
-#include "qvDB/qvDBResControllers.h"
-#include "qvDB/qvMySQLMorwen.h"
-#include "qvCore/qvSysUtils.h"
-#include "qvDB/qvSQLLog.h"
+#include "qvDB/builder/qvCustomBuilder.h"
+#include "qvDB/registry/qvDBResControllers.h"
+#include "qvDB/engines/MySQL/qvMySQLMorwen.h"
+#include "qvCore/text/qvSysUtils.h"
+#include "qvDB/builder/qvSQLLog.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 #include "LiveServer.h"
 #include "SchemaSupport.h"
 
-#include "qvCore/qvSysUtils.h"
-#include "qvDB/qvMySQLMorwen.h"
+#include "qvCore/text/qvSysUtils.h"
+#include "qvDB/engines/MySQL/qvMySQLMorwen.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

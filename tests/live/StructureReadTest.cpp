@@ -2,9 +2,9 @@
 // catalogue snapshot, with the MariaDB catalogue's wrong answers corrected.
 #include "LiveServer.h"
 
-#include "qvCore/qvDBInfo.h"
-#include "qvDB/qvCustomBuilder.h"
-#include "qvDB/qvSQLParserFactory.h"
+#include "qvCore/model/qvDBInfo.h"
+#include "qvDB/builder/qvCustomBuilder.h"
+#include "qvDB/registry/qvSQLParserFactory.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,0 +1,246 @@
+#include "qvCore/io/qvStreams.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char *const ReadErrorText = "Stream read error";
+const char *const WriteErrorText = "Stream write error";
+
+std::string OpenErrorText(const std::string &fileName, int error) {
+  return "Cannot open file \"" + fileName + "\". " + std::strerror(error);
+}
+
+std::string CreateErrorText(const std::string &fileName, int error) {
+  return "Cannot create file \"" + fileName + "\". " + std::strerror(error);
+}
+
+int OpenFile(const std::string &fileName, TqvFileStream::Mode mode, std::optional<mode_t> createMode) {
+  int flags = O_CLOEXEC;
+  switch (mode) {
+  case TqvFileStream::Mode::OpenRead:
+    flags |= O_RDONLY;
+    break;
+  case TqvFileStream::Mode::OpenReadWrite:
+    flags |= O_RDWR;
+    break;
+  case TqvFileStream::Mode::Create:
+    flags |= O_RDWR | O_CREAT | O_TRUNC;
+    break;
+  }
+  int fd;
+  do
+    fd = ::open(fileName.c_str(), flags, createMode.value_or(0666));
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    if (mode == TqvFileStream::Mode::Create)
+      throw EqvStreamError(CreateErrorText(fileName, errno));
+    throw EqvStreamError(OpenErrorText(fileName, errno));
+  }
+  return fd;
+}
+
+std::string FolderOf(const std::string &fileName) {
+  auto slash = fileName.find_last_of('/');
+  if (slash == std::string::npos)
+    return ".";
+  return slash == 0 ? "/" : fileName.substr(0, slash);
+}
+
+// Makes a rename durable: the folder entry itself is synced. Best effort; some file systems
+// refuse fsync on folders.
+void SyncFolder(const std::string &folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+// The temporary file is created fresh (a stale one from a crash is removed first; O_EXCL keeps
+// a planted symbolic link from redirecting the write).
+int CreateTemporary(const std::string &tempName, const std::string &target,
+                    std::optional<mode_t> createMode) {
+  if (::unlink(tempName.c_str()) != 0 && errno != ENOENT)
+    throw EqvStreamError(CreateErrorText(tempName, errno));
+  int fd = ::open(tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, createMode.value_or(0666));
+  if (fd < 0)
+    throw EqvStreamError(CreateErrorText(tempName, errno));
+  struct stat targetInfo;
+  std::optional<mode_t> permissions = createMode;
+  if (!permissions && ::stat(target.c_str(), &targetInfo) == 0)
+    permissions = targetInfo.st_mode & 07777;
+  if (permissions)
+    ::fchmod(fd, *permissions); // open() applied the umask; the wanted bits are set exactly
+  return fd;
+}
+
+} // namespace
+
+void TqvStream::ReadBuffer(void *buffer, std::size_t count) {
+  if (Read(buffer, count) != count)
+    throw EqvStreamError(ReadErrorText);
+}
+
+// ---- TqvMemoryStream
+
+std::size_t TqvMemoryStream::Read(void *buffer, std::size_t count) {
+  auto size = static_cast<std::int64_t>(data_.size());
+  if (position_ >= size)
+    return 0;
+  std::size_t n = std::min<std::size_t>(count, static_cast<std::size_t>(size - position_));
+  std::memcpy(buffer, data_.data() + position_, n);
+  position_ += static_cast<std::int64_t>(n);
+  return n;
+}
+
+void TqvMemoryStream::Write(const void *buffer, std::size_t count) {
+  auto end = static_cast<std::size_t>(position_) + count;
+  if (end > data_.size())
+    data_.resize(end);
+  std::memcpy(data_.data() + position_, buffer, count);
+  position_ = static_cast<std::int64_t>(end);
+}
+
+void TqvMemoryStream::Seek(std::int64_t offset) {
+  if (offset < 0)
+    throw EqvStreamError("Stream seek error");
+  position_ = offset;
+}
+
+// ---- TqvBytesStream
+
+std::size_t TqvBytesStream::Read(void *buffer, std::size_t count) {
+  auto size = static_cast<std::int64_t>(data_.size());
+  if (position_ >= size)
+    return 0;
+  std::size_t n = std::min<std::size_t>(count, static_cast<std::size_t>(size - position_));
+  std::memcpy(buffer, data_.data() + position_, n);
+  position_ += static_cast<std::int64_t>(n);
+  return n;
+}
+
+void TqvBytesStream::Write(const void * /*buffer*/, std::size_t /*count*/) {
+  throw EqvStreamError(WriteErrorText);
+}
+
+void TqvBytesStream::Seek(std::int64_t offset) {
+  if (offset < 0)
+    throw EqvStreamError("Stream seek error");
+  position_ = offset;
+}
+
+// ---- TqvFileStream
+
+TqvFileStream::TqvFileStream(const std::string &fileName, Mode mode, std::optional<mode_t> createMode)
+    : fd_(OpenFile(fileName, mode, createMode)), fileName_(fileName) {}
+
+TqvFileStream::TqvFileStream(std::string fileName, int fd) : fd_(fd), fileName_(std::move(fileName)) {}
+
+TqvFileStream::~TqvFileStream() {
+  CloseHandle();
+}
+
+void TqvFileStream::CloseHandle() noexcept {
+  if (fd_ >= 0)
+    ::close(fd_);
+  fd_ = -1;
+}
+
+std::size_t TqvFileStream::Read(void *buffer, std::size_t count) {
+  auto *out = static_cast<char *>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::pread(fd_, out + done, count - done, position_ + static_cast<std::int64_t>(done));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      throw EqvStreamError(std::string(ReadErrorText) + ": " + std::strerror(errno));
+    if (n == 0)
+      break;
+    done += static_cast<std::size_t>(n);
+  }
+  position_ += static_cast<std::int64_t>(done);
+  return done;
+}
+
+void TqvFileStream::Write(const void *buffer, std::size_t count) {
+  const auto *in = static_cast<const char *>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::pwrite(fd_, in + done, count - done, position_ + static_cast<std::int64_t>(done));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      throw EqvStreamError(std::string(WriteErrorText) + ": " + std::strerror(n < 0 ? errno : EIO));
+    done += static_cast<std::size_t>(n);
+  }
+  position_ += static_cast<std::int64_t>(done);
+}
+
+void TqvFileStream::Seek(std::int64_t offset) {
+  if (offset < 0)
+    throw EqvStreamError("Stream seek error");
+  position_ = offset;
+}
+
+std::int64_t TqvFileStream::Size() const {
+  struct stat info;
+  if (::fstat(fd_, &info) != 0)
+    throw EqvStreamError(std::string(ReadErrorText) + ": " + std::strerror(errno));
+  return info.st_size;
+}
+
+void TqvFileStream::Sync() {
+  if (::fsync(fd_) != 0)
+    throw EqvStreamError(std::string(WriteErrorText) + ": " + std::strerror(errno));
+}
+
+// ---- TqvSafeFileStream
+
+TqvSafeFileStream::TqvSafeFileStream(const std::string &fileName, std::optional<mode_t> createMode)
+    : TqvFileStream(fileName + ".tmp", CreateTemporary(fileName + ".tmp", fileName, createMode)),
+      target_(fileName) {}
+
+TqvSafeFileStream::~TqvSafeFileStream() {
+  if (!committed_) {
+    CloseHandle();
+    ::unlink(FileName().c_str());
+  }
+}
+
+void TqvSafeFileStream::Commit() {
+  if (committed_)
+    return;
+  Sync();
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0)
+    throw EqvStreamError(std::string(WriteErrorText) + ": " + std::strerror(errno));
+  if (::rename(FileName().c_str(), target_.c_str()) != 0) {
+    int error = errno;
+    ::unlink(FileName().c_str());
+    committed_ = true;
+    throw EqvStreamError(CreateErrorText(target_, error));
+  }
+  committed_ = true;
+  SyncFolder(FolderOf(target_));
+}
+
+std::string ReadFileBytes(const std::string &fileName) {
+  TqvFileStream file(fileName, TqvFileStream::Mode::OpenRead);
+  std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
+  bytes.resize(file.Read(bytes.data(), bytes.size()));
+  return bytes;
+}
+
+void SaveFileBytes(const std::string &fileName, std::string_view bytes, std::optional<mode_t> createMode) {
+  TqvSafeFileStream file(fileName, createMode);
+  file.Write(bytes);
+  file.Commit();
+}

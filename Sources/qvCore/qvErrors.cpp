@@ -1,9 +1,0 @@
-#include "qvCore/qvErrors.h"
-
-EqvFormatError::EqvFormatError() : EqvError("Invalid file format") {}
-
-EqvListError::EqvListError(long long index)
-    : EqvError("List index out of bounds (" + std::to_string(index) + ")") {}
-
-EqvAssertionError::EqvAssertionError(const std::string &unit)
-    : EqvError("Assertion failure (" + unit + ")") {}

@@ -1,3 +1,0 @@
-#include "qvCore/qvProgress.h"
-
-TqvProgressHook ProgressHook;

@@ -1,0 +1,3 @@
+#include "qvCore/text/qvProgress.h"
+
+TqvProgressHook ProgressHook;

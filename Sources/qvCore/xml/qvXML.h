@@ -1,0 +1,206 @@
+#pragma once
+// A small XML reader and writer for the system's own files (definition files, App.xml).
+//
+// It handles the subset those files use: elements with attributes, nesting, comments and the
+// declaration line. Text content is dropped. An element keeps its attributes as one raw text,
+// exactly as it stood in the tag (escaped), and attributes are found by searching that text,
+// so attribute order and letter case survive a read-modify-write cycle byte for byte. Bytes
+// are read and written as they are; no transcoding happens.
+//
+// Escaping writes LF, CR, ", &, < and > as "&#N;"; unescaping decodes "&#N;" and "&quot;"
+// only (other named references such as "&amp;" are kept as they are).
+//
+// Deferred loading: an element marked ld="0" in a document opened with LoadPath keeps its
+// name, attributes and source offset but not its children; when the document is written, the
+// subtree is fetched again from the source file, so it is written back unchanged.
+#include "qvCore/io/qvClasses.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TqvXMLItem {
+public:
+  TqvXMLItem();
+  ~TqvXMLItem();
+  TqvXMLItem(const TqvXMLItem &) = delete;
+  TqvXMLItem &operator=(const TqvXMLItem &) = delete;
+
+  std::string Name;       // tag name without "<", ">" or "/"
+  std::string Attributes; // raw attribute text, as escaped in the file
+  bool Loaded = true;     // children are in memory
+  bool Deferred = false;  // read in deferred mode (ld="0")
+  std::int64_t SourceOffset = 0;
+
+  TqvXMLItem *Parent() const { return parent_; }
+
+  // Frees all children; a deferred element becomes not loaded.
+  void Clear();
+  // The i-th child (0-based); fails with "List index out of bounds (%d)".
+  TqvXMLItem &Child(int index) const;
+  int ChildCount() const { return static_cast<int>(children_.size()); }
+  TqvXMLItem &AddChild();
+  // Appends item, taking it from its previous parent (if any).
+  TqvXMLItem &AppendChild(std::unique_ptr<TqvXMLItem> item);
+  TqvXMLItem &AppendChild(TqvXMLItem &item);
+  // Removes the i-th child and hands it over / frees it.
+  std::unique_ptr<TqvXMLItem> DetachChild(int index);
+  void DeleteChild(int index) { DetachChild(index); }
+  // Position of the first child named name (ignoring case), or -1.
+  int IndexOfChild(std::string_view name) const;
+  // The first child named name; a new child of that name is appended when there is none.
+  TqvXMLItem &ChildByName(std::string_view name);
+
+  // The attribute's unescaped value; empty when absent. A malformed numeric reference fails
+  // with "'<digits>' is not a valid integer value".
+  // Repeated lookups on the same element use an index of its attribute text, rebuilt whenever
+  // the text differs from the one indexed (so not safe for concurrent calls on one element).
+  std::string GetAttribute(std::string_view name) const;
+  // Replaces the attribute in place or appends it after a blank; value is escaped.
+  void SetAttribute(std::string_view name, std::string_view value);
+
+private:
+  struct AttributeIndex;
+  TqvXMLItem *parent_ = nullptr;
+  std::vector<std::unique_ptr<TqvXMLItem>> children_;
+  mutable std::unique_ptr<AttributeIndex> index_;
+};
+
+std::string XMLEscape(std::string_view text);
+std::string XMLUnescape(std::string_view text);
+// The value of the attribute name in a raw attribute text, as TqvXMLItem::GetAttribute
+// finds it on an element with that text.
+std::string XMLAttributeValue(std::string_view attributes, std::string_view name);
+
+// A read-only element tree for readers that only look at a document: the elements are
+// records in one vector and their names and attribute texts are views into the reader's
+// buffer, so reading allocates nothing per element. It holds what TqvXMLReader::ReadRoot
+// builds as TqvXMLItem elements (full mode: the ld="0" marks of elements with children
+// removed, nothing deferred) and is valid until the reader reads again or is destroyed.
+class TqvXMLView {
+public:
+  // At least this many bytes may be read after the end of any name or attribute text (they
+  // belong to the buffer; their values are unspecified), so that scans can read whole words.
+  static constexpr std::size_t Padding = 32;
+
+  struct Element {
+    std::string_view Name;       // as TqvXMLItem::Name
+    std::string_view Attributes; // as TqvXMLItem::Attributes (raw, escaped)
+    int FirstChild = -1;         // position of the first child, -1 when none
+    int NextSibling = -1;        // position of the next child of the same parent, -1 when none
+    int ChildCount = 0;
+  };
+
+  // The element read by ReadRoot; its name is empty at the end of input.
+  const Element &Root() const { return elements_.front(); }
+  const Element &operator[](int position) const { return elements_[static_cast<std::size_t>(position)]; }
+  // Position of the first child of parent named name (ignoring case), or -1.
+  int ChildByName(const Element &parent, std::string_view name) const;
+
+private:
+  friend class TqvXMLReader;
+  std::vector<Element> elements_;
+};
+
+// Reads tags and elements from a stream in large blocks. Destroying the reader sets the
+// stream's position just after the last byte consumed.
+class TqvXMLReader : public TqvReader {
+public:
+  // Limits against hostile files; exceeding them fails with "Invalid file format".
+  static constexpr int MaxDepth = 256;
+  static constexpr std::size_t MaxTagSize = 16 * 1024 * 1024;
+
+  explicit TqvXMLReader(TqvStream &stream);
+  ~TqvXMLReader() override;
+
+  void Seek(std::int64_t offset);
+  std::int64_t Position() const { return bufferStart_ + static_cast<std::int64_t>(index_); }
+  // Reads the declaration; fails with "Invalid file format" unless it is "<?xml ...".
+  void ReadDeclaration();
+  // Reads the next tag (comments and text skipped); an empty name at the end of input.
+  // The name is the text up to the first blank, the attributes the rest without the blanks
+  // around it.
+  // A "<" inside a tag, the end of input inside a tag and a tag larger than MaxTagSize fail
+  // with "Invalid file format".
+  void ReadTag(std::string &name, std::string &attributes);
+  // Reads one element with its children; true when an end (end tag or end of input) was met
+  // instead. When not full, elements marked ld="0" are left deferred.
+  bool ReadRoot(TqvXMLItem &element, bool full);
+  // Reads one element with its children as ReadRoot(element, true) does, into view. The rest
+  // of the stream is first taken into the buffer whole, so that the views stay valid.
+  bool ReadRoot(TqvXMLView &view);
+
+private:
+  bool ReadElement(TqvXMLItem &element, bool full, int depth);
+  bool ReadElement(TqvXMLView &view, int position, int depth);
+  void BufferRest();
+  bool Fill(std::size_t wanted);
+  void SkipComment();
+  std::string_view NextTag();
+
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+  std::size_t count_ = 0;
+  std::size_t index_ = 0;
+  std::int64_t bufferStart_ = 0; // stream position of buffer_[0]
+  std::int64_t size_ = 0;
+  bool atEnd_ = false;  // the stream has no more bytes
+  bool whole_ = false;  // the buffer holds the rest of the stream; it is never moved
+  std::string scratch_; // a tag that spans buffer refills
+  std::unique_ptr<TqvXMLItem> spare_;
+};
+
+class TqvXMLWriter : public TqvWriter {
+public:
+  explicit TqvXMLWriter(TqvStream &stream) : TqvWriter(stream) {}
+  ~TqvXMLWriter() override;
+
+  bool Formatted = false;      // one element per line, indented by 2, CR LF line ends
+  TqvStream *Source = nullptr; // where deferred elements are fetched from
+
+  void WriteDeclaration();
+  // Buffers text (plus CR LF when formatted); the buffer reaches the stream when it grows
+  // large, on Flush and at the end of WriteDocument, never in the destructor.
+  void WriteLine(std::string_view text);
+  // Writes root and everything below it, then flushes.
+  void WriteDocument(TqvXMLItem &root);
+  void Flush();
+
+private:
+  void WriteElement(TqvXMLItem &element, int indent);
+  std::string buffer_;
+};
+
+class TqvXMLDocument {
+public:
+  TqvXMLDocument();
+  ~TqvXMLDocument();
+  TqvXMLDocument(const TqvXMLDocument &) = delete;
+  TqvXMLDocument &operator=(const TqvXMLDocument &) = delete;
+
+  TqvXMLItem &Root() { return *root_; }
+  bool Formatted = false;
+  TqvStream *Source() const { return source_.get(); }
+
+  // Reads the whole document from stream; nothing is kept.
+  void LoadStream(TqvStream &stream);
+  // With keep, elements marked ld="0" stay deferred and the document owns stream as its
+  // source until Close; without keep the document is read in full and stream is released.
+  void LoadStream(std::unique_ptr<TqvStream> stream, bool keep);
+  void SaveStream(TqvStream &stream);
+  // Opens the file and loads it keeping it as the source (deferred mode). Other programs are
+  // not locked out (POSIX has no share modes), but files are replaced by rename, never
+  // rewritten in place, so the open source keeps the contents it was loaded from.
+  void LoadPath(const std::string &fileName);
+  // Writes "<fileName>.tmp", syncs it, renames it over fileName (so a failure leaves the old
+  // file whole) and loads the new file. Elements obtained before are gone afterwards.
+  void SavePath(const std::string &fileName);
+  void Close();
+
+private:
+  void Load(TqvStream &stream, bool full);
+  std::unique_ptr<TqvXMLItem> root_;
+  std::unique_ptr<TqvStream> source_;
+};

@@ -1,0 +1,295 @@
+#include "qvCore/xml/qvXML.h"
+
+#include "qvCore/text/qvSysUtils.h"
+#include "qvCore/xml/qvXMLAttributes.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace qvxml {
+
+bool FindAttribute(std::string_view text, std::string_view name, AttributeSpan &span) {
+  // A match ends with the opening quote of a value, so only the text in front of each opening
+  // quote needs to be compared; values are skipped whole. Plain loops: the stretches between
+  // quotes are short, where a library call per stretch costs more than it saves.
+  const char *data = text.data();
+  const std::size_t n = text.size();
+  const std::size_t length = name.size();
+  std::size_t i = 0;
+  for (;;) {
+    while (i < n && data[i] != '"')
+      ++i;
+    if (i == n)
+      return false;
+    const std::size_t quote = i++;
+    while (i < n && data[i] != '"')
+      ++i;
+    if (quote >= length + 1 && data[quote - 1] == '=') {
+      const std::size_t start = quote - 1 - length;
+      if ((start == 0 || data[start - 1] == ' ') && SameText(text.substr(start, length), name)) {
+        span.nameStart = start;
+        span.valueStart = quote + 1;
+        span.valueEnd = i;
+        span.end = i < n ? i + 1 : n;
+        return true;
+      }
+    }
+    if (i == n)
+      return false;
+    ++i;
+  }
+}
+
+} // namespace qvxml
+
+std::string XMLEscape(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+    case '\n':
+      result += "&#10;";
+      break;
+    case '\r':
+      result += "&#13;";
+      break;
+    case '"':
+      result += "&#34;";
+      break;
+    case '&':
+      result += "&#38;";
+      break;
+    case '<':
+      result += "&#60;";
+      break;
+    case '>':
+      result += "&#62;";
+      break;
+    default:
+      result += c;
+    }
+  }
+  return result;
+}
+
+std::string XMLUnescape(std::string_view text) {
+  std::size_t amp = text.find('&');
+  if (amp == std::string_view::npos)
+    return std::string(text);
+  // Decoding never lengthens the text: it is written into a string of the full length, which
+  // is cut to size at the end.
+  std::string result(text.size(), '\0');
+  char *out = result.data();
+  const std::size_t n = text.size();
+  std::size_t nextSemicolon = 0; // cached so that many unterminated references stay linear
+  std::size_t done = 0;          // text before this is in result
+  for (; amp != std::string_view::npos; amp = text.find('&', done)) {
+    const std::size_t i = amp;
+    std::memcpy(out, text.data() + done, i - done);
+    out += i - done;
+    done = i + 1; // the "&" itself, unless a reference is decoded below
+    if (i + 1 < n) {
+      if (n - i - 1 >= 3 && text[i + 1] == '#') {
+        if (nextSemicolon != std::string_view::npos && nextSemicolon < i + 2)
+          nextSemicolon = text.find(';', i + 2);
+        if (nextSemicolon != std::string_view::npos) {
+          std::string_view digits = text.substr(i + 2, nextSemicolon - i - 2);
+          int code = 0;
+          // Plain decimal digits (what the writer produces) are read here directly; any
+          // other form goes through the general integer conversion.
+          bool plain = !digits.empty() && digits.size() <= 9;
+          for (std::size_t k = 0; plain && k < digits.size(); ++k) {
+            const unsigned d = static_cast<unsigned char>(digits[k]) - '0';
+            plain = d <= 9;
+            code = code * 10 + static_cast<int>(d);
+          }
+          if (!plain && !TryStrToInt(digits, code))
+            throw EqvError("'" + std::string(digits) + "' is not a valid integer value");
+          *out++ = static_cast<char>(static_cast<unsigned char>(code));
+          done = nextSemicolon + 1;
+          continue;
+        }
+      } else if (text.substr(i + 1, 5) == "quot;") {
+        *out++ = '"';
+        done = i + 6;
+        continue;
+      }
+    }
+    *out++ = '&';
+  }
+  std::memcpy(out, text.data() + done, n - done);
+  out += n - done;
+  result.resize(static_cast<std::size_t>(out - result.data()));
+  return result;
+}
+
+// ---- TqvXMLItem
+
+// The attributes of one attribute text, for names without blank, "=" or quote: such a name
+// matches exactly when it equals the whole run of non-blank characters in front of '="',
+// and that run starts the text or follows a blank. Lookups then compare names only instead
+// of walking the text again.
+struct TqvXMLItem::AttributeIndex {
+  struct Entry {
+    std::uint32_t nameStart, nameLength, valueStart, valueEnd, end;
+  };
+  std::string text; // the attribute text indexed
+  std::vector<Entry> entries;
+
+  explicit AttributeIndex(const std::string &attributes) : text(attributes) {
+    entries.reserve(32);
+    const char *data = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0, regionStart = 0;
+    for (;;) {
+      while (i < n && data[i] != '"')
+        ++i;
+      if (i == n)
+        return;
+      const std::size_t quote = i++;
+      while (i < n && data[i] != '"')
+        ++i;
+      if (quote >= 1 && data[quote - 1] == '=') {
+        std::size_t start = quote - 1;
+        while (start > regionStart && data[start - 1] != ' ')
+          --start;
+        if (start == 0 || data[start - 1] == ' ')
+          entries.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(quote - 1 - start),
+                             static_cast<std::uint32_t>(quote + 1), static_cast<std::uint32_t>(i),
+                             static_cast<std::uint32_t>(i < n ? i + 1 : n)});
+      }
+      if (i == n)
+        return;
+      regionStart = ++i;
+    }
+  }
+
+  static bool Indexable(std::string_view name, std::size_t textSize) {
+    return textSize <= UINT32_MAX && name.find_first_of(" =\"") == std::string_view::npos;
+  }
+
+  const Entry *Find(std::string_view name) const {
+    if (name.empty())
+      return FindEmpty();
+    const char last = Folded(name.back());
+    for (const Entry &entry : entries) {
+      // Many names share a length and a prefix (RESERVED1 ... RESERVED7): the last
+      // character sorts most of them out.
+      if (entry.nameLength == name.size() && Folded(text[entry.nameStart + entry.nameLength - 1]) == last &&
+          SameText(std::string_view(text).substr(entry.nameStart, name.size()), name))
+        return &entry;
+    }
+    return nullptr;
+  }
+
+  const Entry *FindEmpty() const {
+    for (const Entry &entry : entries)
+      if (entry.nameLength == 0)
+        return &entry;
+    return nullptr;
+  }
+
+  static char Folded(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+};
+
+TqvXMLItem::TqvXMLItem() = default;
+TqvXMLItem::~TqvXMLItem() = default;
+
+void TqvXMLItem::Clear() {
+  children_.clear();
+  children_.shrink_to_fit();
+  if (Deferred)
+    Loaded = false;
+}
+
+TqvXMLItem &TqvXMLItem::Child(int index) const {
+  if (index < 0 || index >= ChildCount())
+    throw EqvListError(index);
+  return *children_[static_cast<std::size_t>(index)];
+}
+
+TqvXMLItem &TqvXMLItem::AddChild() {
+  return AppendChild(std::make_unique<TqvXMLItem>());
+}
+
+TqvXMLItem &TqvXMLItem::AppendChild(std::unique_ptr<TqvXMLItem> item) {
+  qvAssert(item && !item->parent_, "Sources/qvCore/qvXML");
+  item->parent_ = this;
+  children_.push_back(std::move(item));
+  return *children_.back();
+}
+
+TqvXMLItem &TqvXMLItem::AppendChild(TqvXMLItem &item) {
+  qvAssert(item.parent_ != nullptr, "Sources/qvCore/qvXML");
+  for (const TqvXMLItem *ancestor = this; ancestor; ancestor = ancestor->parent_)
+    qvAssert(ancestor != &item, "Sources/qvCore/qvXML"); // would make a cycle
+  TqvXMLItem &oldParent = *item.parent_;
+  for (int i = 0; i < oldParent.ChildCount(); ++i)
+    if (oldParent.children_[static_cast<std::size_t>(i)].get() == &item)
+      return AppendChild(oldParent.DetachChild(i));
+  throw EqvAssertionError("Sources/qvCore/qvXML");
+}
+
+std::unique_ptr<TqvXMLItem> TqvXMLItem::DetachChild(int index) {
+  if (index < 0 || index >= ChildCount())
+    throw EqvListError(index);
+  auto position = children_.begin() + index;
+  std::unique_ptr<TqvXMLItem> item = std::move(*position);
+  children_.erase(position);
+  item->parent_ = nullptr;
+  return item;
+}
+
+int TqvXMLItem::IndexOfChild(std::string_view name) const {
+  for (std::size_t i = 0; i < children_.size(); ++i)
+    if (SameText(children_[i]->Name, name))
+      return static_cast<int>(i);
+  return -1;
+}
+
+TqvXMLItem &TqvXMLItem::ChildByName(std::string_view name) {
+  int index = IndexOfChild(name);
+  if (index >= 0)
+    return *children_[static_cast<std::size_t>(index)];
+  TqvXMLItem &item = AddChild();
+  item.Name = name;
+  return item;
+}
+
+std::string TqvXMLItem::GetAttribute(std::string_view name) const {
+  if (AttributeIndex::Indexable(name, Attributes.size())) {
+    if (!index_ || index_->text != Attributes)
+      index_ = std::make_unique<AttributeIndex>(Attributes);
+    const AttributeIndex::Entry *entry = index_->Find(name);
+    if (!entry)
+      return {};
+    return XMLUnescape(
+        std::string_view(Attributes).substr(entry->valueStart, entry->valueEnd - entry->valueStart));
+  }
+  return XMLAttributeValue(Attributes, name);
+}
+
+std::string XMLAttributeValue(std::string_view attributes, std::string_view name) {
+  qvxml::AttributeSpan span;
+  if (!qvxml::FindAttribute(attributes, name, span))
+    return {};
+  return XMLUnescape(attributes.substr(span.valueStart, span.valueEnd - span.valueStart));
+}
+
+void TqvXMLItem::SetAttribute(std::string_view name, std::string_view value) {
+  qvxml::AttributeSpan span;
+  std::size_t place = Attributes.size();
+  if (qvxml::FindAttribute(Attributes, name, span)) {
+    Attributes.erase(span.nameStart, span.end - span.nameStart);
+    place = span.nameStart;
+  }
+  std::string text;
+  text.reserve(name.size() + value.size() + 4);
+  if (place > 0 && Attributes[place - 1] != ' ')
+    text += ' ';
+  text += name;
+  text += "=\"";
+  text += XMLEscape(value);
+  text += '"';
+  Attributes.insert(place, text);
+}

@@ -1,0 +1,416 @@
+#include "qvCore/xml/qvXML.h"
+
+#include "qvCore/text/qvSysUtils.h"
+#include "qvCore/xml/qvXMLAttributes.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t MinBufferSize = 4096;
+constexpr std::size_t MaxBufferSize = 64 * 1024;
+
+bool IsEndTagOf(std::string_view endName, std::string_view name) {
+  return endName.size() == name.size() + 1 && endName[0] == '/' && SameText(endName.substr(1), name);
+}
+
+// Whether the text holds d="0" (d in either case), without which it holds no ld="0". Only
+// the "=" signs are looked at, found by the library.
+bool MayHoldDeferredMark(std::string_view attributes) {
+  if (attributes.size() < 6)
+    return false;
+  const char *const end = attributes.data() + attributes.size();
+  for (const char *p = attributes.data() + 1; p < end; ++p) {
+    p = static_cast<const char *>(std::memchr(p, '=', static_cast<std::size_t>(end - p)));
+    if (!p)
+      return false;
+    if (end - p >= 4 && p[1] == '"' && p[2] == '0' && p[3] == '"' && (p[-1] == 'd' || p[-1] == 'D'))
+      return true;
+  }
+  return false;
+}
+
+// Finds the deferred-load mark: the first attribute ld="0" (any letter case), read as
+// attributes are read (values run from a quote to the next one). Not just the first ld
+// attribute: the writer appends the mark after the attributes, which may hold another ld
+// attribute, and that file must read back with its mark.
+bool FindDeferredMark(std::string_view attributes, qvxml::AttributeSpan &span) {
+  if (!MayHoldDeferredMark(attributes))
+    return false;
+  const char *const data = attributes.data();
+  const std::size_t n = attributes.size();
+  std::size_t i = 0;
+  for (;;) {
+    while (i < n && data[i] != '"')
+      ++i;
+    if (i == n)
+      return false;
+    const std::size_t quote = i++;
+    while (i < n && data[i] != '"')
+      ++i;
+    if (i == n)
+      return false; // an unclosed value is not a mark
+    // (c | 0x20) turns exactly "L" and "D" into "l" and "d".
+    if (i == quote + 2 && data[quote + 1] == '0' && quote >= 3 && data[quote - 1] == '=' &&
+        (data[quote - 2] | 0x20) == 'd' && (data[quote - 3] | 0x20) == 'l' && (quote == 3 || data[quote - 4] == ' ')) {
+      span.nameStart = quote - 3;
+      span.valueStart = quote + 1;
+      span.valueEnd = i;
+      span.end = i + 1;
+      return true;
+    }
+    ++i;
+  }
+}
+
+// Removes the deferred-load mark (every copy of it, so that a second one cannot turn up as
+// the mark of the next read); true when found.
+bool RemoveDeferredMark(std::string &attributes) {
+  qvxml::AttributeSpan span;
+  bool found = false;
+  while (FindDeferredMark(attributes, span)) {
+    attributes.erase(span.nameStart, span.end - span.nameStart);
+    found = true;
+  }
+  return found;
+}
+
+// Whether a start tag with this name and these attributes (as the writer writes them, without
+// blanks around) reads as that of an empty element: an element with children whose
+// attributes lose their deferred mark must not turn into one.
+bool ReadsAsEmptyElement(std::string_view name, std::string_view attributes) {
+  while (!attributes.empty() && attributes.back() == ' ')
+    attributes.remove_suffix(1);
+  while (!attributes.empty() && attributes.front() == ' ')
+    attributes.remove_prefix(1);
+  return attributes.empty() ? !name.empty() && name.back() == '/' : attributes.back() == '/';
+}
+
+// The same on attribute text that stands in a writable buffer: the rest of the text moves up.
+void RemoveDeferredMark(std::string_view &attributes, char *text) {
+  qvxml::AttributeSpan span;
+  while (FindDeferredMark(attributes, span)) {
+    std::memmove(text + span.nameStart, text + span.end, attributes.size() - span.end);
+    attributes = std::string_view(text, attributes.size() - (span.end - span.nameStart));
+  }
+}
+
+// A tag's text split into its name and attributes: the name up to the first blank, the
+// attributes after it, without the blanks around them. Trailing blanks carry nothing; all of
+// them go (not just one), so that attributes never end in a blank or hide a "/" behind one
+// ("<a x/  >" is an empty element as "<a x/ >" is), and the blanks after the name are
+// separators (the writer writes one): what the writer makes of an element reads back as it.
+void SplitTag(std::string_view tag, std::string_view &name, std::string_view &attributes) {
+  while (!tag.empty() && tag.back() == ' ')
+    tag.remove_suffix(1);
+  std::size_t blank = 0; // names are short: a plain loop beats a call
+  while (blank < tag.size() && tag[blank] != ' ')
+    ++blank;
+  if (blank == tag.size()) {
+    name = tag;
+    attributes = {};
+  } else {
+    name = tag.substr(0, blank);
+    std::size_t start = blank + 1;
+    while (start < tag.size() && tag[start] == ' ')
+      ++start;
+    attributes = tag.substr(start);
+  }
+}
+
+} // namespace
+
+TqvXMLReader::TqvXMLReader(TqvStream &stream) : TqvReader(stream) {
+  bufferStart_ = stream.Position();
+  size_ = stream.Size();
+  auto rest = static_cast<std::size_t>(std::max<std::int64_t>(0, size_ - bufferStart_));
+  // Room for the whole of a small stream, the check for its end, and a view's padding.
+  capacity_ = std::clamp(rest + 1 + TqvXMLView::Padding, MinBufferSize, MaxBufferSize);
+  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+}
+
+TqvXMLReader::~TqvXMLReader() {
+  try {
+    stream_.Seek(Position());
+  } catch (...) {
+  }
+}
+
+void TqvXMLReader::Seek(std::int64_t offset) {
+  stream_.Seek(offset);
+  bufferStart_ = offset;
+  count_ = index_ = 0;
+  whole_ = atEnd_ = false;
+}
+
+// Reads the rest of the stream into the buffer, which from then on never moves. The buffer
+// was sized for the whole stream when the reader was made, so there is normally nothing
+// left to read.
+void TqvXMLReader::BufferRest() {
+  if (whole_)
+    return;
+  while (!atEnd_) {
+    if (count_ == capacity_) {
+      const std::size_t kept = count_ - index_;
+      const auto expected = static_cast<std::size_t>(
+          std::max<std::int64_t>(0, size_ - bufferStart_ - static_cast<std::int64_t>(count_)));
+      // Room for the end check and the padding too, so that the end is met in place.
+      const std::size_t larger = kept + std::max(expected, kept) + 1 + TqvXMLView::Padding;
+      auto buffer = std::make_unique_for_overwrite<char[]>(larger);
+      std::memcpy(buffer.get(), buffer_.get() + index_, kept);
+      buffer_ = std::move(buffer);
+      capacity_ = larger;
+      bufferStart_ += static_cast<std::int64_t>(index_);
+      count_ = kept;
+      index_ = 0;
+    }
+    const std::size_t asked = capacity_ - count_;
+    const std::size_t n = stream_.Read(buffer_.get() + count_, asked);
+    atEnd_ = n < asked;
+    count_ += n;
+  }
+  if (capacity_ - count_ < TqvXMLView::Padding) {
+    auto buffer = std::make_unique_for_overwrite<char[]>(count_ + TqvXMLView::Padding);
+    std::memcpy(buffer.get(), buffer_.get(), count_);
+    buffer_ = std::move(buffer);
+    capacity_ = count_ + TqvXMLView::Padding;
+  }
+  std::memset(buffer_.get() + count_, 0, TqvXMLView::Padding);
+  whole_ = true;
+}
+
+// Makes at least wanted bytes available after index_ (wanted <= capacity_); false at the
+// end of input.
+bool TqvXMLReader::Fill(std::size_t wanted) {
+  if (count_ - index_ >= wanted)
+    return true;
+  if (whole_)
+    return false;
+  if (index_ > 0) {
+    std::memmove(buffer_.get(), buffer_.get() + index_, count_ - index_);
+    bufferStart_ += static_cast<std::int64_t>(index_);
+    count_ -= index_;
+    index_ = 0;
+  }
+  while (count_ < wanted) {
+    if (atEnd_)
+      return false;
+    const std::size_t asked = capacity_ - count_;
+    const std::size_t n = stream_.Read(buffer_.get() + count_, asked);
+    atEnd_ = n < asked; // a stream reads fewer bytes than asked only at its end
+    count_ += n;
+  }
+  return true;
+}
+
+void TqvXMLReader::SkipComment() {
+  int dashes = 0;
+  for (;;) {
+    if (index_ == count_ && !Fill(1))
+      throw EqvFormatError();
+    char c = buffer_[index_++];
+    if (c == '>' && dashes >= 2)
+      return;
+    dashes = c == '-' ? dashes + 1 : 0;
+  }
+}
+
+// The text between the next "<" and its ">", comments skipped; an empty text at the end of
+// input. The view points into the buffer or into scratch_ and stays valid until the next
+// read.
+std::string_view TqvXMLReader::NextTag() {
+  for (;;) {
+    for (;;) {
+      // Tags are mostly apart by a line break and indentation: a few bytes are looked at
+      // one by one before the call.
+      const std::size_t near = std::min(index_ + 16, count_);
+      while (index_ < near && buffer_[index_] != '<')
+        ++index_;
+      if (index_ < near) {
+        ++index_;
+        break;
+      }
+      const void *open = std::memchr(buffer_.get() + index_, '<', count_ - index_);
+      if (open) {
+        index_ = static_cast<std::size_t>(static_cast<const char *>(open) - buffer_.get()) + 1;
+        break;
+      }
+      index_ = count_;
+      if (!Fill(1))
+        return {};
+    }
+    if (Fill(3) && std::memcmp(buffer_.get() + index_, "!--", 3) == 0) {
+      index_ += 3;
+      SkipComment();
+      continue;
+    }
+    bool spansBlocks = false;
+    for (;;) {
+      const char *begin = buffer_.get() + index_;
+      const char *end = buffer_.get() + count_;
+      const char *close =
+          static_cast<const char *>(std::memchr(begin, '>', static_cast<std::size_t>(end - begin)));
+      const char *stop = close ? close : end;
+      if (std::memchr(begin, '<', static_cast<std::size_t>(stop - begin)))
+        throw EqvFormatError();
+      if (close && !spansBlocks) {
+        if (static_cast<std::size_t>(close - begin) > MaxTagSize)
+          throw EqvFormatError(); // only a buffer holding the whole input is this large
+        index_ = static_cast<std::size_t>(close - buffer_.get()) + 1;
+        return std::string_view(begin, static_cast<std::size_t>(close - begin));
+      }
+      if (whole_)
+        throw EqvFormatError(); // end of input inside a tag
+      if (!spansBlocks)
+        scratch_.clear();
+      spansBlocks = true;
+      if (scratch_.size() + static_cast<std::size_t>(stop - begin) > MaxTagSize)
+        throw EqvFormatError();
+      scratch_.append(begin, stop);
+      if (close) {
+        index_ = static_cast<std::size_t>(close - buffer_.get()) + 1;
+        return scratch_;
+      }
+      index_ = count_;
+      if (!Fill(1))
+        throw EqvFormatError(); // end of input inside a tag
+    }
+  }
+}
+
+void TqvXMLReader::ReadTag(std::string &name, std::string &attributes) {
+  std::string_view nameView, attributesView;
+  SplitTag(NextTag(), nameView, attributesView);
+  name.assign(nameView);
+  attributes.assign(attributesView);
+}
+
+void TqvXMLReader::ReadDeclaration() {
+  std::string_view name, attributes;
+  SplitTag(NextTag(), name, attributes);
+  if (!name.starts_with("?xml"))
+    throw EqvFormatError();
+}
+
+bool TqvXMLReader::ReadRoot(TqvXMLItem &element, bool full) {
+  return ReadElement(element, full, 0);
+}
+
+bool TqvXMLReader::ReadElement(TqvXMLItem &element, bool full, int depth) {
+  const std::int64_t start = Position();
+  ReadTag(element.Name, element.Attributes);
+  if (element.Name.empty() || element.Name[0] == '/')
+    return true;
+  // "<a/>": the "/" ends the name only when no attributes follow it; "<a/ x="1">" is an
+  // element named "a/" (as the writer writes such a name), not an empty element "a".
+  if (element.Attributes.empty() && element.Name.back() == '/') {
+    element.Name.pop_back();
+    return false;
+  }
+  if (!element.Attributes.empty() && element.Attributes.back() == '/') {
+    element.Attributes.pop_back();
+    return false;
+  }
+  if (depth >= MaxDepth)
+    throw EqvFormatError();
+
+  // An item that met an end is kept and reused for the next child, so end tags cost no
+  // allocation.
+  std::unique_ptr<TqvXMLItem> child;
+  for (;;) {
+    child = spare_ ? std::move(spare_) : std::make_unique<TqvXMLItem>();
+    if (ReadElement(*child, full, depth + 1))
+      break;
+    element.AppendChild(std::move(child));
+  }
+  if (!child->Name.empty() && !IsEndTagOf(child->Name, element.Name))
+    throw EqvFormatError();
+  spare_ = std::move(child);
+
+  // Only an element that has children takes part: one without keeps its mark as an
+  // ordinary attribute, so that it reads and writes alike in both modes. So does one whose
+  // start tag would read as that of an empty element without the mark.
+  if (element.ChildCount() > 0 && MayHoldDeferredMark(element.Attributes)) {
+    std::string attributes = element.Attributes;
+    if (RemoveDeferredMark(attributes) && !ReadsAsEmptyElement(element.Name, attributes)) {
+      element.Attributes = std::move(attributes);
+      if (!full) {
+        element.Clear();
+        element.SourceOffset = start;
+        element.Deferred = true;
+        element.Loaded = false;
+      }
+    }
+  }
+  return false;
+}
+
+// ---- reading into a view
+
+int TqvXMLView::ChildByName(const Element &parent, std::string_view name) const {
+  for (int child = parent.FirstChild; child >= 0; child = (*this)[child].NextSibling)
+    if (SameText((*this)[child].Name, name))
+      return child;
+  return -1;
+}
+
+bool TqvXMLReader::ReadRoot(TqvXMLView &view) {
+  BufferRest();
+  view.elements_.clear();
+  // Elements are rarely shorter than this; one allocation then usually serves.
+  view.elements_.reserve((count_ - index_) / 128 + 16);
+  view.elements_.emplace_back();
+  return ReadElement(view, 0, 0);
+}
+
+// ReadElement(TqvXMLItem &, true, depth) over views: the same tags, checks and results.
+bool TqvXMLReader::ReadElement(TqvXMLView &view, int position, int depth) {
+  std::vector<TqvXMLView::Element> &elements = view.elements_; // grows: elements are addressed by position
+  std::string_view name, attributes;
+  SplitTag(NextTag(), name, attributes);
+  elements[static_cast<std::size_t>(position)].Name = name;
+  elements[static_cast<std::size_t>(position)].Attributes = attributes;
+  if (name.empty() || name[0] == '/')
+    return true;
+  if (attributes.empty() && name.back() == '/') {
+    elements[static_cast<std::size_t>(position)].Name.remove_suffix(1);
+    return false;
+  }
+  if (!attributes.empty() && attributes.back() == '/') {
+    elements[static_cast<std::size_t>(position)].Attributes.remove_suffix(1);
+    return false;
+  }
+  if (depth >= MaxDepth)
+    throw EqvFormatError();
+
+  int last = -1;
+  int count = 0;
+  for (;;) {
+    const auto child = static_cast<int>(elements.size());
+    elements.emplace_back();
+    if (ReadElement(view, child, depth + 1)) {
+      const std::string_view endName = elements.back().Name;
+      elements.pop_back();
+      if (!endName.empty() && !IsEndTagOf(endName, name))
+        throw EqvFormatError();
+      break;
+    }
+    if (last < 0)
+      elements[static_cast<std::size_t>(position)].FirstChild = child;
+    else
+      elements[static_cast<std::size_t>(last)].NextSibling = child;
+    last = child;
+    ++count;
+  }
+  TqvXMLView::Element &element = elements[static_cast<std::size_t>(position)];
+  element.ChildCount = count;
+  // The text is in buffer_ (whole input, never moved), which the reader owns and may change.
+  // As for items, only an element that has children loses its mark.
+  if (count > 0 && MayHoldDeferredMark(element.Attributes)) {
+    std::string attributes(element.Attributes);
+    if (RemoveDeferredMark(attributes) && !ReadsAsEmptyElement(element.Name, attributes))
+      RemoveDeferredMark(element.Attributes, const_cast<char *>(element.Attributes.data()));
+  }
+  return false;
+}

@@ -1,0 +1,360 @@
+// TqvCustomBuilder: reading the structure of a live database into definitions.
+#include "qvADO/qvADOConsts.h"
+#include "qvCore/model/qvDBInfo.h"
+#include "qvCore/text/qvErrors.h"
+#include "qvCore/text/qvSysUtils.h"
+#include "qvDB/builder/qvCatalogDialect.h"
+#include "qvDB/builder/qvCustomBuilder.h"
+#include "qvDB/builder/qvSchemaCache.h"
+
+#include <algorithm>
+
+using namespace qvado;
+
+namespace {
+
+TqvVariant text(const std::string &value) {
+  return value.empty() ? TqvVariant() : TqvVariant(value);
+}
+
+std::string fieldText(const TqvRecordset &rs, const char *name) {
+  int index = rs.FindField(name);
+  return index < 0 ? std::string() : rs.Value(index).ToString();
+}
+
+int fieldInt(const TqvRecordset &rs, const char *name) {
+  int index = rs.FindField(name);
+  return index < 0 ? 0 : VarToIntDef(rs.Value(index));
+}
+
+bool fieldBool(const TqvRecordset &rs, const char *name) {
+  int index = rs.FindField(name);
+  return index < 0 ? false : VarToBoolDef(rs.Value(index));
+}
+
+// A default written as a quoted literal loses its quotes; doubled quotes inside become single.
+std::string unquoteDefault(const std::string &value) {
+  if (value.size() < 2 || value.front() != '\'' || value.back() != '\'')
+    return value;
+  std::string out;
+  for (size_t i = 1; i + 1 < value.size(); ++i) {
+    out += value[i];
+    if (value[i] == '\'' && i + 2 < value.size() && value[i + 1] == '\'')
+      ++i;
+  }
+  return out;
+}
+
+} // namespace
+
+TqvVariant TqvCustomBuilder::SchemaRestriction() const {
+  switch (engine_) {
+  case dbtSQLServer:
+    return userName_.empty() || SameText(userName_, "SA") ? TqvVariant("dbo") : TqvVariant(userName_);
+  case dbtOracle:
+  case dbtSQLAnyWhere:
+    return text(UpperCase(userName_));
+  default:
+    return TqvVariant();
+  }
+}
+
+TqvVariant TqvCustomBuilder::CatalogRestriction() {
+  if (engine_ != dbtSQLServer)
+    return TqvVariant();
+  std::string owner = OwnerName();
+  return owner.empty() ? TqvVariant() : TqvVariant(Dialect().CaseName(owner));
+}
+
+std::vector<TqvVariant> TqvCustomBuilder::TableListRestrictions() const {
+  return {NoRestriction(), SchemaRestriction(), NoRestriction(), TqvVariant("TABLE")};
+}
+
+bool TqvCustomBuilder::TableExists(const std::string &table) {
+  auto connection = GetConnection();
+  if (!connection || connection->State() == adStateClosed)
+    return false;
+  if (snapshot_) {
+    auto rows =
+        OpenSchema(adSchemaTables, {NoRestriction(), SchemaRestriction(), TqvVariant(table), "TABLE"});
+    return rows->RecordCount() > 0;
+  }
+  std::string query = Dialect().TableExistsSQL(table, OwnerName());
+  if (!query.empty()) {
+    auto rows = CatalogueQuery(query);
+    return rows && rows->RecordCount() > 0;
+  }
+  std::vector<std::string> names;
+  ReadTableNames(names, true);
+  return std::any_of(names.begin(), names.end(), [&](const std::string &n) { return SameText(n, table); });
+}
+
+void TqvCustomBuilder::ReadDatabaseNames(std::vector<std::string> &list, bool clearFirst) {
+  auto rows = OpenSchema(adSchemaCatalogs, {});
+  if (clearFirst)
+    list.clear();
+  for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
+    std::string name = rows->Value(0).ToString();
+    if (!name.empty())
+      list.push_back(name);
+  }
+}
+
+void TqvCustomBuilder::ReadTableNames(std::vector<std::string> &list, bool clearFirst) {
+  auto rows = OpenSchema(adSchemaTables, TableListRestrictions());
+  const TqvCatalogDialect &dialect = Dialect();
+  if (clearFirst)
+    list.clear();
+  for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
+    std::string name = fieldText(*rows, "TABLE_NAME");
+    if (dialect.IsUserTable(name))
+      list.push_back(name);
+  }
+}
+
+std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenColumns(const std::string &table) {
+  return OpenSchema(adSchemaColumns, {NoRestriction(), SchemaRestriction(),
+                                      TqvVariant(engine_ == dbtOracle ? UpperCase(table) : table)});
+}
+
+std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenIndexes(const std::string &table,
+                                                            const std::string &indexName) {
+  const TqvCatalogDialect &dialect = Dialect();
+  return OpenSchema(adSchemaIndexes,
+                    {NoRestriction(), SchemaRestriction(),
+                     indexName.empty() ? NoRestriction() : TqvVariant(dialect.CaseName(indexName)),
+                     NoRestriction(), TqvVariant(dialect.CaseName(table))});
+}
+
+std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenConstraints(const std::string &table,
+                                                                const std::string &constraintName,
+                                                                const std::string &owner) {
+  const TqvCatalogDialect &dialect = Dialect();
+  const std::string query = dialect.ConstraintsSQL(table, constraintName, owner);
+  // MySQL's list comes from the same catalogue table as the snapshot's, so the snapshot answers it.
+  if (query.empty() || (snapshot_ && engine_ == dbtMySQL))
+    return OpenSchema(
+        adSchemaTableConstraints,
+        {NoRestriction(), NoRestriction(),
+         constraintName.empty() ? NoRestriction() : TqvVariant(dialect.CaseName(constraintName)),
+         NoRestriction(), SchemaRestriction(), TqvVariant(dialect.CaseName(table))});
+  auto rows = CatalogueQuery(query);
+  return rows ? std::move(rows) : std::make_unique<TqvRecordset>();
+}
+
+std::string TqvCustomBuilder::ReadKeyColumns(const std::string &table, int kind) {
+  if (kind != 1)
+    return {};
+  auto rows = OpenSchema(adSchemaPrimaryKeys, {NoRestriction(), SchemaRestriction(), TqvVariant(table)});
+  const long long count = rows->RecordCount();
+  if (count == 0)
+    return {};
+  rows->MoveFirst();
+  std::string name = Dialect().HasPrimaryKeyName() ? fieldText(*rows, "PK_NAME") : std::string();
+  std::string columns;
+  for (long long i = 0; i < count; ++i, rows->MoveNext()) {
+    std::string column = fieldText(*rows, "COLUMN_NAME");
+    if (!column.empty())
+      columns += (columns.empty() ? "" : ";") + column;
+  }
+  return name.empty() ? columns : name + "(" + columns + ")";
+}
+
+int TqvCustomBuilder::ReadStructure(const std::string &table, TqvResTableInfo &definition) {
+  int count = ReadColumns(table, definition);
+  if (count > 0) {
+    ReadIndexes(table, definition);
+    ReadReferences(table, definition);
+  }
+  return count;
+}
+
+int TqvCustomBuilder::ReadColumns(const std::string &table, TqvResTableInfo &definition) {
+  const TqvCatalogDialect &dialect = Dialect();
+  if (!TableExists(table))
+    return -1;
+  auto rows = OpenColumns(table);
+  std::vector<std::string> names;
+  const long long count = rows->RecordCount();
+  rows->MoveFirst();
+  for (long long i = 0; i < count; ++i, rows->MoveNext()) {
+    TqvResRecordInfo scratch(nullptr);
+    scratch.Name = fieldText(*rows, "COLUMN_NAME");
+    names.push_back(scratch.Name);
+    scratch.Index = fieldInt(*rows, "ORDINAL_POSITION");
+    scratch.DataType = fieldInt(*rows, "DATA_TYPE");
+    scratch.ColumnFlags = fieldInt(*rows, "COLUMN_FLAGS");
+    scratch.OctetLength = fieldInt(*rows, "CHARACTER_OCTET_LENGTH");
+    scratch.Precision = fieldInt(*rows, "NUMERIC_PRECISION") & 0xFF;
+    scratch.Scale = fieldInt(*rows, "NUMERIC_SCALE") & 0xFF;
+    scratch.Length = fieldInt(*rows, "CHARACTER_MAXIMUM_LENGTH");
+    // The type is named from the reported length, before a long column's length becomes 0:
+    // otherwise a long column without the long flag would be named as a short one.
+    scratch.TypeName = dialect.MapColumnType(scratch);
+    if (scratch.IsLong())
+      scratch.Length = 0;
+    if (!dialect.IsLengthlessType(scratch.TypeName) && !LengthsInCharacters())
+      scratch.Length = dialect.AdjustLength(scratch.Length);
+    scratch.AllowNull = fieldBool(*rows, "IS_NULLABLE");
+    scratch.Default = unquoteDefault(fieldText(*rows, "COLUMN_DEFAULT"));
+    scratch.Valid = true;
+    scratch.Visible = true;
+    scratch.Identity = false;
+    definition.MergeColumn(scratch);
+  }
+  for (int c = definition.ColumnCount() - 1; c >= 0; --c) {
+    const std::string &name = definition.Column(c).Name;
+    if (std::none_of(names.begin(), names.end(), [&](const std::string &n) { return SameText(n, name); }))
+      definition.Delete(c);
+  }
+  if (dialect.ReadsColumnDescriptions()) {
+    try {
+      ReadColumnDescriptions(definition);
+    } catch (const std::exception &error) {
+      LogError("Get Columns Descriotion", error.what());
+    }
+  }
+  return int(count);
+}
+
+int TqvCustomBuilder::ReadIndexes(const std::string &table, TqvResTableInfo &definition) {
+  const TqvCatalogDialect &dialect = Dialect();
+  if (!TableExists(table))
+    return -1;
+  definition.ClearIndexes();
+  auto rows = OpenIndexes(table, {});
+  const long long count = rows->RecordCount();
+  rows->MoveFirst();
+  for (long long i = 0; i < count; ++i, rows->MoveNext()) {
+    TqvResIndexItemInfo &row = definition.AddIndexRow();
+    row.TableName = table;
+    row.DescendingKeyword = dialect.DescKeyword();
+    row.IndexName = fieldText(*rows, "INDEX_NAME");
+    row.PrimaryKey = fieldBool(*rows, "PRIMARY_KEY");
+    row.Unique = fieldBool(*rows, "UNIQUE");
+    row.Clustered = fieldBool(*rows, "CLUSTERED");
+    row.IndexType = fieldInt(*rows, "TYPE");
+    row.AutoUpdate = fieldBool(*rows, "AUTO_UPDATE");
+    row.NullCollation = fieldInt(*rows, "NULL_COLLATION");
+    row.OrdinalPosition = fieldInt(*rows, "ORDINAL_POSITION");
+    row.ColumnName = fieldText(*rows, "COLUMN_NAME");
+    row.Collation = fieldInt(*rows, "COLLATION");
+    row.Cardinality = fieldInt(*rows, "CARDINALITY");
+    row.Integrated = fieldBool(*rows, "INTEGRATED");
+  }
+  auto constraints = OpenConstraints(table, {}, OwnerName());
+  const std::string primaryType = dialect.PrimaryKeyType();
+  for (constraints->MoveFirst(); !constraints->Eof(); constraints->MoveNext()) {
+    const std::string name = fieldText(*constraints, "CONSTRAINT_NAME");
+    const bool primary = SameText(fieldText(*constraints, "CONSTRAINT_TYPE"), primaryType);
+    for (int r = 0; r < definition.IndexCount(); ++r) {
+      TqvResIndexItemInfo &row = definition.IndexRow(r);
+      if (!SameText(row.IndexName, name))
+        continue;
+      row.Constraint = true;
+      if (primary)
+        row.PrimaryKey = true;
+    }
+  }
+  return definition.IndexCount();
+}
+
+int TqvCustomBuilder::ReadReferences(const std::string &table, TqvResTableInfo &definition) {
+  if (!TableExists(table))
+    return -1;
+  definition.ClearConstraints();
+  auto rows = OpenOutgoingForeignKeys(table);
+  const long long count = rows->RecordCount();
+  rows->MoveFirst();
+  for (long long i = 0; i < count; ++i, rows->MoveNext()) {
+    TqvResConstraintItemInfo &row = definition.AddConstraintRow();
+    row.TableName = table;
+    row.FkName = fieldText(*rows, "FK_NAME");
+    row.PkTableName = fieldText(*rows, "PK_TABLE_NAME");
+    row.PkColumnName = fieldText(*rows, "PK_COLUMN_NAME");
+    row.FkTableName = fieldText(*rows, "FK_TABLE_NAME");
+    row.FkColumnName = fieldText(*rows, "FK_COLUMN_NAME");
+    row.Ordinal = fieldInt(*rows, "ORDINAL");
+    row.UpdateRule = fieldText(*rows, "UPDATE_RULE");
+    row.DeleteRule = fieldText(*rows, "DELETE_RULE");
+    row.PkName = fieldText(*rows, "PK_NAME");
+    row.Deferrability = fieldInt(*rows, "DEFERRABILITY");
+  }
+  return int(count);
+}
+
+void TqvCustomBuilder::ReadColumnDescriptions(TqvResTableInfo &definition) {
+  if (engine_ != dbtSQLServer)
+    return;
+  // The schema and table are placed in string literals: their quotes are doubled.
+  auto literal = [](std::string value) {
+    for (size_t at = value.find('\''); at != std::string::npos; at = value.find('\'', at + 2))
+      value.insert(at, 1, '\'');
+    return value;
+  };
+  auto rows = CatalogueQuery("SELECT * FROM ::fn_listextendedproperty ('MS_Description', 'USER', '" +
+                             literal(SchemaRestriction().ToString()) + "', 'TABLE', '" +
+                             literal(definition.Header().Name) + "', 'COLUMN', default)");
+  if (!rows)
+    return;
+  for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
+    TqvResRecordInfo *column = definition.FindColumn(fieldText(*rows, "objname"));
+    if (column && column->Remark.empty())
+      column->Remark = fieldText(*rows, "value");
+  }
+}
+
+std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenCatalogs(const TqvVariant &databaseName) {
+  return OpenSchema(adSchemaCatalogs, {databaseName});
+}
+
+std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenOutgoingForeignKeys(const std::string &table) {
+  return OpenSchema(adSchemaForeignKeys,
+                    {NoRestriction(), NoRestriction(), NoRestriction(), CatalogRestriction(),
+                     SchemaRestriction(),
+                     table.empty() ? NoRestriction() : TqvVariant(Dialect().CaseName(table))});
+}
+
+std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenIncomingForeignKeys(const std::string &table) {
+  return OpenSchema(adSchemaForeignKeys, {NoRestriction(), SchemaRestriction(), TqvVariant(table),
+                                          NoRestriction(), SchemaRestriction(), NoRestriction()});
+}
+
+void TqvCustomBuilder::ReadReferenceNames(const std::string &table, std::vector<std::string> &list,
+                                          bool outgoing, bool clearFirst) {
+  auto rows = outgoing ? OpenOutgoingForeignKeys(table) : OpenIncomingForeignKeys(table);
+  if (clearFirst)
+    list.clear();
+  for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
+    std::string name = fieldText(*rows, "FK_NAME");
+    if (!name.empty())
+      list.push_back(name);
+  }
+}
+
+std::string TqvCustomBuilder::ReadPrimaryKey(const std::string &table) {
+  return ReadKeyColumns(table, 1);
+}
+
+std::optional<std::string> TqvCustomBuilder::QueryFirstValue(const std::string &sql) {
+  auto rows = CatalogueQuery(sql);
+  if (!rows || rows->RecordCount() == 0 || rows->FieldCount() == 0)
+    return std::nullopt;
+  rows->MoveFirst();
+  return rows->Value(0).ToString();
+}
+
+std::vector<TqvForeignKeyRef> TqvCustomBuilder::IncomingForeignKeys(const std::string &table) {
+  auto rows = OpenIncomingForeignKeys(table);
+  std::vector<TqvForeignKeyRef> keys;
+  for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
+    TqvForeignKeyRef key{fieldText(*rows, "FK_TABLE_NAME"), fieldText(*rows, "FK_NAME")};
+    // A key over several columns is listed once per column pair; it is dropped once.
+    const bool listed = std::any_of(keys.begin(), keys.end(), [&](const TqvForeignKeyRef &k) {
+      return SameText(k.FkTableName, key.FkTableName) && SameText(k.FkName, key.FkName);
+    });
+    if (!listed)
+      keys.push_back(std::move(key));
+  }
+  return keys;
+}

@@ -1,0 +1,231 @@
+// TqvCustomBuilder: connection handling, statements, scripts and the SQL log.
+// (Structure reading is in qvBuilderStructure.cpp.)
+#include "qvDB/builder/qvCustomBuilder.h"
+
+#include "qvADO/qvConnectionString.h"
+#include "qvADO/qvDatabaseError.h"
+#include "qvCore/text/qvErrors.h"
+#include "qvCore/text/qvLookup.h"
+#include "qvCore/text/qvSysUtils.h"
+#include "qvDB/builder/qvCatalogDialect.h"
+#include "qvDB/engines/MySQL/qvMySQLCatalog.h"
+#include "qvDB/builder/qvSQLInfoCatalog.h"
+#include "qvDB/builder/qvSQLLog.h"
+#include "qvDB/sql/qvSQLScript.h"
+#include "qvDB/builder/qvSchemaCache.h"
+
+namespace {
+
+const char *const unit = "Sources/qvDB/qvDBRes";
+
+// The same error with secrets masked in its message (servers quote statements in their errors).
+[[noreturn]] void rethrowMasked(const std::exception &error) {
+  std::string message = error.what();
+  std::string masked = MaskSecrets(message);
+  if (masked != message) {
+    if (auto db = dynamic_cast<const EqvDatabaseError *>(&error))
+      throw EqvDatabaseError(masked, db->SQLState, db->NativeError);
+    throw EqvError(masked);
+  }
+  throw;
+}
+
+} // namespace
+
+TqvCustomBuilder::TqvCustomBuilder(TqvDBType engine, const TqvCatalogDialect *dialect)
+    : engine_(engine), dialect_(dialect ? dialect : &TqvSQLInfoCatalog::OfType(engine)) {}
+
+void TqvCustomBuilder::SetDialect(const TqvCatalogDialect *dialect) {
+  dialect_ = dialect ? dialect : &TqvSQLInfoCatalog::OfType(engine_);
+}
+
+TqvCustomBuilder::~TqvCustomBuilder() = default;
+
+void TqvCustomBuilder::dropConnection() {
+  snapshot_.reset();
+  connection_.reset();
+}
+
+void TqvCustomBuilder::SetConnectionString(const std::string &connectionString) {
+  if (connectionString == connectionString_)
+    return;
+  connectionString_ = connectionString;
+  dropConnection();
+}
+
+void TqvCustomBuilder::SetConnection(TqvConnectionPtr connection) {
+  if (connection == connection_)
+    return;
+  dropConnection();
+  connection_ = std::move(connection);
+}
+
+TqvConnectionPtr TqvCustomBuilder::GetConnection() {
+  if (!connection_ && !connectionString_.empty()) {
+    connection_ = TqvConnection::Create();
+    Open();
+  }
+  return connection_;
+}
+
+bool TqvCustomBuilder::Connected() {
+  return HasConnection() && connection_->State() != qvado::adStateClosed;
+}
+
+void TqvCustomBuilder::Connect() {
+  if (Connected())
+    return;
+  if (!connection_)
+    connection_ = TqvConnection::Create();
+  Open();
+}
+
+void TqvCustomBuilder::Open() {
+  qvAssert(connection_ != nullptr, unit);
+  snapshot_.reset();
+  connection_->SetCursorLocation(qvado::adUseClient);
+  connection_->SetConnectionString(connectionString_);
+  connection_->Open(connectionString_);
+}
+
+std::string TqvCustomBuilder::OwnerName() {
+  if (engine_ == dbtOracle)
+    return userName_;
+  if (!databaseName_.empty())
+    return databaseName_;
+  if (connection_ && connection_->IsOpen())
+    return connection_->CurrentCatalog();
+  return {};
+}
+
+void TqvCustomBuilder::CheckConnection(bool mustBeOpen) {
+  if (HasConnection() && (!mustBeOpen || connection_->State() != qvado::adStateClosed))
+    return;
+  const std::string message =
+      Lookup("RSErrorInvalidConnectionObject", "数据库访问对象未初始化,\r\n请先设置数据库连接");
+  LogError(connection_ ? connection_->ConnectionString() : std::string("Invalid Connection Object"), message);
+  throw EqvError(message);
+}
+
+void TqvCustomBuilder::LogError(const std::string &source, const std::string &message) {
+  if (!message.empty())
+    AppendSQLLog(source, message);
+  if (OnError)
+    OnError(MaskSecrets(source), MaskSecrets(message));
+}
+
+std::unique_ptr<TqvRecordset> TqvCustomBuilder::Execute(const std::string &statement, int options) {
+  // Blank and comment-only statements touch nothing.
+  std::string_view body = StripLeadingComments(statement);
+  if (body.empty())
+    return nullptr;
+  CheckConnection(false);
+  if (connection_->State() == qvado::adStateClosed && !connectionString_.empty())
+    Open();
+  CheckConnection(true);
+  // Whatever a statement changes, a snapshot of the catalogue no longer stands for it.
+  snapshot_.reset();
+  // Comment lines in front of a statement are not sent: not every engine accepts "--" without
+  // a blank after it, and the generated scripts write their comments that way.
+  const std::string text = body.size() == statement.size() ? statement : std::string(body);
+  try {
+    return connection_->Execute(text, nullptr, options);
+  } catch (const std::exception &error) {
+    try {
+      LogError(text, error.what());
+    } catch (...) {
+      // The statement's own error matters more than a log that cannot be written.
+    }
+    rethrowMasked(error);
+  }
+}
+
+std::unique_ptr<TqvRecordset> TqvCustomBuilder::CatalogueQuery(const std::string &statement) {
+  auto kept = std::move(snapshot_);
+  struct Restore {
+    std::unique_ptr<TqvSchemaCache> &target, &kept;
+    ~Restore() { target = std::move(kept); }
+  } restore{snapshot_, kept};
+  return Execute(statement);
+}
+
+bool TqvCustomBuilder::ExecSQL(const std::string &statement, bool noRecords) {
+  auto recordset =
+      Execute(statement, noRecords ? qvado::adCmdText | qvado::adExecuteNoRecords : qvado::adCmdText);
+  if (noRecords)
+    return true;
+  return recordset && recordset->State() == qvado::adStateOpen && recordset->RecordCount() > 0;
+}
+
+void TqvCustomBuilder::ExecuteScript(const std::string &script) {
+  const auto pieces = SplitSQLScript(script, engine_ == dbtMySQL);
+  auto connection = GetConnection();
+  if (!connection)
+    CheckConnection(true);
+  if (connection->State() == qvado::adStateClosed)
+    Open();
+  const bool own = !connection->InTransaction();
+  if (own)
+    connection->BeginTrans();
+  try {
+    for (const auto &piece : pieces)
+      if (!Trim(piece).empty())
+        ExecSQL(piece, true);
+    if (own)
+      connection->CommitTrans();
+  } catch (...) {
+    if (own && connection->InTransaction()) {
+      try {
+        connection->RollbackTrans();
+      } catch (...) {
+        // The statement's error is the one to report; a lost connection rolls back anyway.
+      }
+    }
+    throw;
+  }
+}
+
+bool TqvCustomBuilder::LengthsInCharacters() const {
+  return engine_ == dbtMySQL;
+}
+
+std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenSchema(int schema,
+                                                           const std::vector<TqvVariant> &restrictions) {
+  if (snapshot_)
+    if (auto rows = snapshot_->Filter(schema, restrictions))
+      return rows;
+  CheckConnection(true);
+  if (engine_ == dbtMySQL)
+    return TqvMySQLCatalog::Rowset(*connection_, schema, restrictions, OwnerName());
+  return connection_->OpenSchema(schema, restrictions);
+}
+
+void TqvCustomBuilder::BeginCatalogSnapshot() {
+  CheckConnection(true);
+  const std::string owner = OwnerName();
+  if (engine_ == dbtMySQL) {
+    snapshot_ = TqvMySQLCatalog::Snapshot(*connection_, owner);
+    return;
+  }
+  snapshot_.reset();
+  const TqvVariant catalog = CatalogRestriction();
+  const TqvVariant schemaName = SchemaRestriction();
+  auto cache =
+      std::make_unique<TqvSchemaCache>(catalog.IsNull() ? connection_->CurrentCatalog() : catalog.ToString());
+  using namespace qvado;
+  cache->Put(adSchemaTables, connection_->OpenSchema(adSchemaTables, TableListRestrictions()));
+  cache->Put(adSchemaColumns, connection_->OpenSchema(adSchemaColumns, {catalog, schemaName}));
+  cache->Put(adSchemaIndexes, connection_->OpenSchema(adSchemaIndexes, {catalog, schemaName}));
+  cache->Put(adSchemaPrimaryKeys, connection_->OpenSchema(adSchemaPrimaryKeys, {catalog, schemaName}));
+  cache->Put(adSchemaForeignKeys,
+             connection_->OpenSchema(adSchemaForeignKeys,
+                                     {TqvVariant(), TqvVariant(), TqvVariant(), catalog, schemaName}));
+  cache->Put(adSchemaTableConstraints,
+             connection_->OpenSchema(adSchemaTableConstraints,
+                                     {TqvVariant(), TqvVariant(), TqvVariant(), catalog, schemaName}));
+  snapshot_ = std::move(cache);
+}
+
+void TqvCustomBuilder::EndCatalogSnapshot() {
+  snapshot_.reset();
+}

@@ -1,0 +1,208 @@
+#include "qvDB/builder/qvMorwen.h"
+
+#include "qvADO/qvADOConsts.h"
+#include "qvCore/model/qvDBInfo.h"
+#include "qvCore/text/qvSysUtils.h"
+#include "qvDB/registry/qvConnectionInfo.h"
+#include "qvDB/registry/qvConnectionValue.h"
+#include "qvDB/sql/qvSQLScript.h"
+
+#include <algorithm>
+
+namespace {
+
+std::unique_ptr<TqvCustomSQLParser> commonParser(TqvParserHost *host) {
+  return std::make_unique<TqvCustomSQLParser>(host);
+}
+
+const TqvCustomSQLInfo &commonInfo() {
+  return TqvCustomSQLInfo::Instance();
+}
+
+std::unique_ptr<TqvMorwen> createCommon() {
+  return std::make_unique<TqvMorwen>();
+}
+
+constexpr TqvBuilderClass commonClass("TqvMorwen", &commonInfo, &createCommon);
+
+} // namespace
+
+TqvMorwen::TqvMorwen() : TqvMorwen(dbtUnknown, &commonParser) {}
+
+TqvMorwen::TqvMorwen(TqvDBType engine, ParserClass parserClass)
+    : TqvCustomBuilder(engine), parser_(parserClass(this)) {}
+
+TqvMorwen::~TqvMorwen() = default;
+
+const TqvBuilderClass &TqvMorwen::Class() {
+  return commonClass;
+}
+
+const TqvBuilderClass &TqvMorwen::BuilderClass() const {
+  return Class();
+}
+
+std::unique_ptr<TqvRecordset> TqvMorwen::Execute(const std::string &statement, int options) {
+  if (OnStatement && (options & qvado::adExecuteNoRecords) && !StripLeadingComments(statement).empty())
+    OnStatement(statement);
+  return TqvCustomBuilder::Execute(statement, options);
+}
+
+bool TqvMorwen::IsTableValid(const TqvResTableInfo &definition) const {
+  return definition.Header().Valid;
+}
+
+// ---- Tables
+
+bool TqvMorwen::DropTable(const std::string &table) {
+  CheckConnection(true);
+  if (!TableExists(table))
+    return false;
+  ExecSQL(Info().DropTableSQL(table), true);
+  return true;
+}
+
+bool TqvMorwen::ClearTable(const std::string &table) {
+  if (!TableExists(table))
+    return false;
+  ExecSQL(Info().DeleteAllSQL(table), true);
+  return true;
+}
+
+namespace {
+
+using ConstraintStatement = std::string (TqvCustomSQLInfo::*)(std::string_view, std::string_view) const;
+
+void switchConstraints(TqvMorwen &builder, const std::string &table, const std::string &name,
+                       ConstraintStatement statement) {
+  const TqvCustomSQLInfo &info = builder.Info();
+  if ((info.*statement)(table, name).empty())
+    return;
+  if (!name.empty()) {
+    builder.ExecSQL((info.*statement)(table, name), true);
+    return;
+  }
+  std::vector<std::string> names;
+  builder.ReadReferenceNames(table, names, true, true);
+  std::vector<std::string> done;
+  for (const std::string &key : names) {
+    if (std::any_of(done.begin(), done.end(), [&](const std::string &d) { return SameText(d, key); }))
+      continue; // a key over several columns is listed once per column
+    done.push_back(key);
+    builder.ExecSQL((info.*statement)(table, key), true);
+  }
+}
+
+} // namespace
+
+void TqvMorwen::DisableConstraints(const std::string &table, const std::string &name) {
+  switchConstraints(*this, table, name, &TqvCustomSQLInfo::DisableConstraintSQL);
+}
+
+void TqvMorwen::EnableConstraints(const std::string &table, const std::string &name) {
+  switchConstraints(*this, table, name, &TqvCustomSQLInfo::EnableConstraintSQL);
+}
+
+std::string TqvMorwen::GetTableScript(const std::string &table, const TqvResTableInfo &definition,
+                                      bool recreate, int parts) {
+  return parser_->TableScript(table, definition, recreate, parts);
+}
+
+bool TqvMorwen::BuildTable(const std::string &table, const TqvResTableInfo &definition, bool dropFirst,
+                           int parts) {
+  if (!IsTableValid(definition))
+    return false;
+  const std::string name = BuildTableName(table);
+  if (dropFirst && (parts & qvPartTable))
+    DropTable(name);
+  // After a drop the table is missing, so this is the create script; else it alters the table.
+  const auto built = BuildDefinition(definition);
+  ExecuteScript(GetTableScript(name, *built, false, parts));
+  return true;
+}
+
+std::string TqvMorwen::BuildTableName(const std::string &table) const {
+  return UpperCase(table);
+}
+
+std::unique_ptr<TqvResTableInfo> TqvMorwen::BuildDefinition(const TqvResTableInfo &definition) const {
+  auto copy = std::make_unique<TqvResTableInfo>();
+  copy->Reset(definition.Header().Name);
+  copy->Header().Valid = definition.Header().Valid;
+  copy->Header().Pk = definition.Header().Pk;
+  copy->Header().PkName = definition.Header().PkName;
+  for (int i = 0; i < definition.ColumnCount(); ++i)
+    copy->AddColumnCopy(definition.Column(i));
+  for (int i = 0; i < definition.IndexCount(); ++i)
+    copy->AddIndexCopy(definition.IndexRow(i));
+  for (int i = 0; i < definition.ConstraintCount(); ++i) {
+    TqvResConstraintItemInfo &row = copy->AddConstraintCopy(definition.ConstraintRow(i));
+    row.FkTableName = BuildTableName(row.FkTableName);
+    row.PkTableName = BuildTableName(row.PkTableName);
+  }
+  return copy;
+}
+
+std::string TqvMorwen::BuildScript(const std::string &table, const TqvResTableInfo &definition, bool recreate,
+                                   int parts) {
+  return GetTableScript(BuildTableName(table), *BuildDefinition(definition), recreate, parts);
+}
+
+// ---- Databases
+
+std::string TqvMorwen::DefaultDatabaseFile(const std::string &name) {
+  return name;
+}
+
+bool TqvMorwen::CreateDatabase(const std::string &name, int size, const std::string &, bool force,
+                               const std::string &fileName) {
+  if (force)
+    DropDatabase(name);
+  else if (DatabaseExists(name))
+    return false;
+  return ExecSQL(Info().CreateDatabaseSQL(name, fileName, size), true);
+}
+
+bool TqvMorwen::DropDatabase(const std::string &) {
+  return false;
+}
+
+bool TqvMorwen::DatabaseExists(const std::string &name) {
+  auto connection = GetConnection();
+  if (!connection || connection->State() == qvado::adStateClosed)
+    return false;
+  const std::string query = Info().DatabaseExistsSQL(name);
+  if (!query.empty()) {
+    auto rows = CatalogueQuery(query);
+    return rows && rows->RecordCount() > 0;
+  }
+  return OpenCatalogs(TqvVariant(name))->RecordCount() > 0;
+}
+
+const TqvCustomConnectionInfo &TqvMorwen::ConnectionInfo() const {
+  return TqvCustomConnectionInfo::OfType(Engine());
+}
+
+void TqvMorwen::SwitchConnection(const std::string &server, const std::string &database,
+                                 const std::string &user, const std::string &password, bool switchUser) {
+  const TqvCustomConnectionInfo &info = ConnectionInfo();
+  std::string text = ConnectionString();
+  if (Trim(text).empty()) {
+    text = info.BuildConnectionString(server, database, user, password);
+  } else {
+    if (switchUser)
+      text = SetConnectionValue(text, info.UserKey(), user);
+    else if (!info.DatabaseKey().empty())
+      text = SetConnectionValue(text, info.DatabaseKey(), database);
+    text = SetConnectionValue(text, info.PasswordKey(), password);
+  }
+  SetConnectionString(text);
+}
+
+void TqvMorwen::UseDatabase(const std::string &database, const std::string &password, const std::string &) {
+  const TqvCustomConnectionInfo &info = ConnectionInfo();
+  const std::string server = info.ConnectionValue(ConnectionString(), info.ServerKey());
+  const std::string user = info.ConnectionValue(ConnectionString(), info.UserKey());
+  SwitchConnection(server, database, user, password, false);
+  SetUserName(user);
+}

@@ -1,0 +1,714 @@
+#include "qvDB/controller/qvDBResController.h"
+
+#include "qvCore/text/qvErrors.h"
+#include "qvCore/text/qvLookup.h"
+#include "qvCore/io/qvStreams.h"
+#include "qvDB/sql/qvTableScriptText.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace {
+
+constexpr const char *NewTableName = "NewTable";
+
+// Restores a flag when the scope ends, also on an error.
+class FlagGuard {
+public:
+  explicit FlagGuard(bool &flag) : flag_(flag) { flag_ = true; }
+  ~FlagGuard() { flag_ = false; }
+  FlagGuard(const FlagGuard &) = delete;
+  FlagGuard &operator=(const FlagGuard &) = delete;
+
+private:
+  bool &flag_;
+};
+
+bool FileExists(const std::string &path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+// A name that cannot leave the work folder when it becomes a file name.
+bool IsPlainName(const std::string &name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+} // namespace
+
+// ---- TqvDBResControllerInfo
+
+std::unique_ptr<TqvResSetInfo> TqvDBResControllerInfo::CreateSetInfo() {
+  if (Controller() && Controller()->Interactive())
+    return std::make_unique<TqvDBResIniSetInfo>();
+  return std::make_unique<TqvDBResSetInfo>();
+}
+
+void TqvDBResControllerInfo::Reset() {
+  SaveOnLeave = true;
+}
+
+bool TqvDBResControllerInfo::EnsureWorkPath() {
+  return SetInfo().Validate();
+}
+
+std::string TqvDBResControllerInfo::DefinitionFileName(const std::string &name) {
+  if (!IsPlainName(name))
+    throw EqvError(Lookup("RSInvalidTableName", "Invalid table name") + " \"" + name + "\"");
+  return ExpandAppPath(IncludeTrailingPathDelimiter(WorkPath()) + name + ".qv");
+}
+
+std::string TqvDBResControllerInfo::WorkPath() {
+  return ExpandAppPath(SetInfo().GetWorkPath());
+}
+
+void TqvDBResControllerInfo::SetWorkPath(const std::string &path) {
+  SetInfo().SetWorkPath(path);
+}
+
+std::string TqvDBResControllerInfo::ConnectionString() {
+  return SetInfo().ConnectionString();
+}
+
+void TqvDBResControllerInfo::SetConnectionString(const std::string &text) {
+  SetInfo().SetConnectionString(text);
+}
+
+// ---- TqvDBResController: classes
+
+TqvDBResController::TqvDBResController() = default;
+
+TqvDBResController::~TqvDBResController() = default;
+
+std::unique_ptr<TqvResInfo> TqvDBResController::CreateResInfo() {
+  return std::make_unique<TqvDBResInfo>();
+}
+
+std::unique_ptr<TqvResFiler> TqvDBResController::CreateFiler(TqvResInfo &resInfo) {
+  return std::make_unique<TqvDBResFiler>(resInfo);
+}
+
+std::unique_ptr<TqvResControllerInfo> TqvDBResController::CreateInfo() {
+  return std::make_unique<TqvDBResControllerInfo>(this);
+}
+
+const TqvDBResControllerClass &TqvDBResController::Class() {
+  static const TqvDBResControllerClass instance("TqvDBResController", &TqvMorwen::Class,
+                                                [] { return std::make_unique<TqvDBResController>(); });
+  return instance;
+}
+
+const TqvDBResControllerClass &TqvDBResController::ControllerClass() const {
+  return Class();
+}
+
+void TqvDBResController::EndUpdate() {
+  TqvResController::EndUpdate();
+  if (UpdateCount() == 0)
+    DoChange();
+}
+
+// ---- Current definition
+
+void TqvDBResController::ReadCurrentFromDB(const std::string &name) {
+  ReadTableFromDB(name, CurrentTable());
+}
+
+void TqvDBResController::ImportDefinitionFile(const std::string &fileName) {
+  if (FileExists(fileName))
+    TqvDBResFiler(CurrentTable()).LoadPath(fileName);
+}
+
+void TqvDBResController::ResetCurrent(const std::string &name) {
+  CurrentTable().Reset(name);
+}
+
+bool TqvDBResController::HasCurrent() {
+  return IsValidIndex(currentIndex_);
+}
+
+TqvResRecordInfo &TqvDBResController::AddColumn() {
+  return CurrentTable().AddColumn();
+}
+
+// ---- Events
+
+void TqvDBResController::DoChange() {
+  if (!Suppressed() && OnChange)
+    OnChange(*this);
+}
+
+void TqvDBResController::DoSaving() {
+  if (!Suppressed() && OnSaving)
+    OnSaving(*this);
+}
+
+void TqvDBResController::Notify(int kind) {
+  if (!Suppressed() && OnListNotify)
+    OnListNotify(kind);
+}
+
+void TqvDBResController::BeforeScript() {}
+
+void TqvDBResController::BeforeSave() {
+  DoSaving();
+}
+
+void TqvDBResController::AfterSave() {}
+
+void TqvDBResController::BeforeColumnSync() {}
+
+// ---- Table list
+
+void TqvDBResController::RefreshTableList(bool clearFirst) {
+  if (!Info().EnsureWorkPath())
+    return;
+  TqvStringArray files;
+  ListFiles(Info().WorkPath(), files, ".qv");
+  TqvStringArray &names = TableNames();
+  if (clearFirst)
+    names.clear();
+  for (const std::string &file : files) {
+    std::string name = std::filesystem::path(file).filename().string();
+    name.resize(name.size() - 3);
+    bool listed = false;
+    for (const std::string &known : names)
+      listed = listed || SameText(known, name);
+    if (!listed)
+      names.push_back(name);
+  }
+}
+
+void TqvDBResController::ReadTableListFromDB() {
+  Builder().ReadTableNames(TableNames(), true);
+  Notify(lnListFromDB);
+}
+
+void TqvDBResController::SetWorkPath(const std::string &folder) {
+  if (!folder.empty())
+    Info().SetWorkPath(folder);
+  RefreshTableList(false);
+}
+
+// ---- Loading and saving
+
+void TqvDBResController::LoadCurrent() {
+  LoadTable(CurrentTableName());
+  DoChange();
+}
+
+void TqvDBResController::LoadTable(const std::string &name) {
+  ResetCurrent(name);
+  if (!IsValidIndex(currentIndex_))
+    return;
+  const std::string path = DefinitionFileName(name);
+  if (!FileExists(path)) {
+    ReadCurrentFromDB(name);
+    return;
+  }
+  try {
+    LoadDefinitionFile(path);
+  } catch (const std::exception &) {
+    // The table may be saved (over the unreadable file) as soon as it is left: its bytes are
+    // kept beside it first.
+    std::error_code ec;
+    std::filesystem::copy_file(path, path + ".bak", std::filesystem::copy_options::overwrite_existing, ec);
+    SendMessage(Lookup("RSFailedLoadResFile", "载入资源文件失败,尝试读取原始数据库结构"));
+    ResetCurrent(name);
+    ReadCurrentFromDB(name);
+  }
+}
+
+void TqvDBResController::SaveTable(const std::string &name) {
+  SavePath(DefinitionFileName(name));
+}
+
+void TqvDBResController::LoadTableInto(const std::string &name, TqvResTableInfo &definition) {
+  definition.Reset(name);
+  const std::string path = DefinitionFileName(name);
+  if (FileExists(path))
+    TqvDBResFiler(definition).LoadPath(path);
+}
+
+void TqvDBResController::ReadTableFromDB(const std::string &name, TqvResTableInfo &definition) {
+  TqvResTableHeaderInfo &header = definition.Header();
+  header.Name = name;
+  if (header.DisplayName.empty())
+    header.DisplayName = name;
+  // Without a connection no table exists; the structure reading is not even asked.
+  if (!Builder().HasConnection())
+    return;
+  const std::string live = LiveTableName(name);
+  if (live.empty() || Builder().ReadStructure(live, definition) == -1)
+    return;
+  if (live != name)
+    definition.SetTableName(name);
+  const std::string pk = Builder().ReadKeyColumns(live, 1);
+  header.Pk = pk;
+  const std::size_t open = pk.find('(');
+  header.PkName = open == std::string::npos ? std::string() : pk.substr(0, open);
+}
+
+std::string TqvDBResController::LiveTableName(const std::string &name) {
+  TqvMorwen &builder = Builder();
+  if (builder.TableExists(name))
+    return name;
+  const std::string built = builder.BuildTableName(name);
+  return built != name && builder.TableExists(built) ? built : std::string();
+}
+
+void TqvDBResController::LoadDefinitionFile(const std::string &path) {
+  LoadPath(path);
+}
+
+void TqvDBResController::SaveTableAt(int index) {
+  if (!IsValidIndex(index))
+    return;
+  BeforeSave();
+  if (index != currentIndex_)
+    GoTo(index);
+  const std::string name = CurrentTableName();
+  if (!name.empty())
+    SaveTable(name);
+  AfterSave();
+}
+
+void TqvDBResController::SaveAllTables(const TqvDBResProgress &progress) {
+  const int count = Count();
+  for (int i = 0; i < count; ++i) {
+    SaveTableAt(i);
+    ReportProgress(progress, {}, i * 100.0 / count);
+  }
+}
+
+std::string TqvDBResController::ColumnName(int index) {
+  if (!IsValidIndex(currentIndex_) || !CurrentTable().CheckIndex(index, false))
+    return {};
+  return CurrentTable().Column(index).Name;
+}
+
+// ---- Navigation
+
+void TqvDBResController::First() {
+  GoTo(0);
+}
+
+void TqvDBResController::Prior() {
+  if (currentIndex_ > 0)
+    GoTo(currentIndex_ - 1);
+}
+
+void TqvDBResController::Next() {
+  if (currentIndex_ + 1 < Count())
+    GoTo(currentIndex_ + 1);
+}
+
+void TqvDBResController::Last() {
+  GoTo(Count() - 1);
+}
+
+bool TqvDBResController::IsLast() {
+  return currentIndex_ + 1 == Count();
+}
+
+bool TqvDBResController::IsFirst() {
+  return currentIndex_ == 0;
+}
+
+void TqvDBResController::GoTo(int index) {
+  if (navigating_ || !IsValidIndex(index))
+    return;
+  FlagGuard guard(navigating_);
+  if (index != currentIndex_) {
+    if (Interactive() && HasCurrent() && Info().SaveOnLeave)
+      SaveTableAt(currentIndex_);
+    currentIndex_ = index;
+    LoadCurrent();
+  }
+  Notify(lnCurrentChanged);
+}
+
+// ---- Adding, renaming, deleting
+
+int TqvDBResController::NewTable() {
+  TableNames().push_back(NewTableName);
+  const int index = Count() - 1;
+  Notify(lnTableAdded);
+  GoTo(index);
+  return index;
+}
+
+int TqvDBResController::DuplicateTable(int index) {
+  if (index == -1)
+    index = currentIndex_;
+  if (!IsValidIndex(index))
+    return -1;
+  const std::string source = TableNames()[static_cast<std::size_t>(index)];
+  const int added = NewTable();
+  LoadTable(source);
+  CurrentTable().Header().PkName.clear();
+  return added;
+}
+
+void TqvDBResController::RenameTable(int index, const std::string &newName) {
+  if (!IsValidIndex(index))
+    return;
+  const std::string oldName = TableNames()[static_cast<std::size_t>(index)];
+  if (SameText(oldName, newName))
+    return;
+  const std::string newFile = DefinitionFileName(newName); // refuses names that leave the folder
+  for (int i = 0; i < Count(); ++i)
+    if (i != index && SameText(TableNames()[static_cast<std::size_t>(i)], newName))
+      throw EqvError(Lookup("RSTableExists", "A table of that name exists already") + ": " + newName);
+  // Go to the table while it still has its old name, so that it is loaded from its own file
+  // (and not looked for under the new name).
+  GoTo(index);
+  if (currentIndex_ != index)
+    return;
+  TableNames()[static_cast<std::size_t>(index)] = newName;
+  TqvResTableHeaderInfo &header = CurrentTable().Header();
+  header.Name = newName;
+  if (header.DisplayName == NewTableName)
+    header.DisplayName = newName;
+  CurrentTable().SetTableName(newName);
+  // The new file is written before the old one goes, so a failure never loses the table.
+  SaveTableAt(index);
+  const std::string oldFile = DefinitionFileName(oldName);
+  if (oldFile != newFile) {
+    std::error_code ec;
+    std::filesystem::remove(oldFile, ec);
+  }
+  DoChange();
+}
+
+void TqvDBResController::RenameTableDialog(int index) {
+  if (!IsValidIndex(index) || !prompts_)
+    return;
+  std::string name = TableNames()[static_cast<std::size_t>(index)];
+  if (prompts_->InputText(Lookup("RSSetTableName", "设置数据表名称"),
+                          Lookup("RSEnterTableName", "输入数据表名称:"), name))
+    RenameTable(index, name);
+}
+
+bool TqvDBResController::DeleteTable(int index, bool deleteFile) {
+  if (!IsValidIndex(index) || !Confirm(Lookup("RSConfirmDeleteTableInfo", "确定要删除数据表结构吗?")))
+    return false;
+  RemoveTable(index, deleteFile);
+  return true;
+}
+
+void TqvDBResController::RemoveTable(int index, bool deleteFile) {
+  if (!IsValidIndex(index))
+    return;
+  TqvStringArray &names = TableNames();
+  const std::string name = names[static_cast<std::size_t>(index)];
+  names.erase(names.begin() + index);
+  Notify(lnTableRemoved);
+  if (deleteFile) {
+    const std::string path = DefinitionFileName(name);
+    std::error_code ec;
+    if (FileExists(path) && !std::filesystem::remove(path, ec) && ec)
+      throw EqvError("Cannot delete file \"" + path + "\". " + ec.message());
+  }
+  if (index < currentIndex_) {
+    --currentIndex_;
+  } else if (index == currentIndex_) {
+    // The removed definition is dropped, not saved: its neighbour is loaded from its file.
+    currentIndex_ = names.empty() ? -1 : std::max(index - 1, 0);
+    if (currentIndex_ >= 0)
+      LoadCurrent();
+    else
+      ResetCurrent({});
+    Notify(lnCurrentChanged);
+  }
+}
+
+// ---- Synchronisation
+
+void TqvDBResController::SyncColumnToTables(int columnIndex, int total, bool useOldName,
+                                            const TqvDBResProgress &progress) {
+  if (!IsValidIndex(currentIndex_))
+    return;
+  const int start = currentIndex_;
+  BeforeColumnSync();
+  if (!CurrentTable().CheckIndex(columnIndex, false))
+    return;
+  TqvResRecordInfo scratch(nullptr);
+  scratch.Assign(CurrentTable().Column(columnIndex), true, false);
+  const std::string name = scratch.Name;
+  const std::string oldName = scratch.OldColumnName;
+  const bool renamed = useOldName && !Trim(oldName).empty() && !SameText(oldName, name);
+  try {
+    const int tables = Count();
+    for (int i = 0; i < tables; ++i) {
+      GoTo(i);
+      TqvDBResInfo &table = CurrentTable();
+      bool changed = false;
+      if (TqvResRecordInfo *column = table.FindColumn(name)) {
+        column->Assign(scratch, false, false);
+        changed = true;
+      } else if (renamed) {
+        // Only where the new name is not taken yet: a table never gets two columns of one name.
+        if (TqvResRecordInfo *column = table.FindColumn(oldName)) {
+          column->Assign(scratch, false, false);
+          changed = true;
+        }
+      }
+      if (changed)
+        SaveTable(CurrentTableName());
+      if (progress) {
+        const double percent =
+            total == -1 ? i * 100.0 / tables : (double(tables) * columnIndex + i) * 100.0 / total;
+        ReportProgress(progress, changed ? "Sync:[" + CurrentTableName() + "].[" + name + "]" : std::string(),
+                       percent);
+      }
+    }
+  } catch (...) {
+    GoTo(start);
+    throw;
+  }
+  GoTo(start);
+}
+
+void TqvDBResController::SyncColumn(int columnIndex, const TqvDBResProgress &progress) {
+  BeginUpdate();
+  try {
+    SyncColumnToTables(columnIndex, -1, true, progress);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TqvDBResController::SyncAllColumns(const TqvDBResProgress &progress) {
+  BeginUpdate();
+  try {
+    const int columns = IsValidIndex(currentIndex_) ? CurrentTable().ColumnCount() : 0;
+    for (int c = 0; c < columns; ++c)
+      SyncColumnToTables(c, columns * Count(), true, progress);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TqvDBResController::SyncCurrentFromDB() {
+  if (!IsValidIndex(currentIndex_))
+    return;
+  {
+    FlagGuard guard(syncing_);
+    const std::string name = CurrentTableName();
+    if (!LiveTableName(name).empty()) {
+      CurrentTable().Header().Valid = true;
+      ReadCurrentFromDB(name);
+    } else {
+      CurrentTable().Header().Valid = false;
+    }
+  }
+  SaveTableAt(currentIndex_);
+}
+
+void TqvDBResController::SyncAllFromDB(const TqvDBResProgress &progress) {
+  const int count = Count();
+  // Nothing is changed in the database: its catalogue is read once for all tables.
+  std::optional<TqvCatalogSnapshot> snapshot;
+  if (count > 1 && Builder().Connected())
+    snapshot.emplace(Builder());
+  for (int i = 0; i < count; ++i) {
+    GoTo(i);
+    SyncCurrentFromDB();
+    ReportProgress(progress, {}, i * 100.0 / count);
+  }
+}
+
+bool TqvDBResController::ConfirmSyncFromDB() {
+  Builder().CheckConnection(true);
+  return Confirm(Lookup("RSSyncFromDB", "确定要从数据库同步到当前数据表结构吗？"));
+}
+
+// ---- Scripts and builds
+
+std::string TqvDBResController::TableScript(bool recreate, bool withHeader, int parts) {
+  BeforeScript();
+  TqvMorwen &builder = Builder();
+  const std::string name = builder.BuildTableName(CurrentTableName());
+  std::string text = withHeader ? "--[" + name + "];\r\n" : std::string();
+  const auto built = builder.BuildDefinition(CurrentTable());
+  std::string script = builder.GetTableScript(name, *built, recreate, parts);
+  if (Trim(script).empty())
+    script = "--[" + Lookup("RSTableNoUpdate", "No Update") + "];";
+  return text + script;
+}
+
+std::string TqvDBResController::TablesScript(const std::vector<int> &indexes, bool recreate, bool withHeader,
+                                             const TqvDBResProgress &progress) {
+  std::string text;
+  // Scripting changes nothing in the database: its catalogue is read once for all tables.
+  std::optional<TqvCatalogSnapshot> snapshot;
+  if (indexes.size() > 1 && Builder().Connected())
+    snapshot.emplace(Builder());
+  for (std::size_t i = 0; i < indexes.size(); ++i) {
+    if (!IsValidIndex(indexes[i]))
+      continue;
+    GoTo(indexes[i]);
+    AppendTableScriptText(text, TableScript(recreate, withHeader, qvPartTable | qvPartIndexes));
+    ReportProgress(progress, CurrentTableName(), i * 100.0 / indexes.size());
+  }
+  for (int index : indexes) {
+    if (!IsValidIndex(index))
+      continue;
+    GoTo(index);
+    AppendTableScriptText(text, TableScript(recreate, withHeader, qvPartForeignKeys));
+  }
+  return text;
+}
+
+std::string TqvDBResController::AllTablesScript(bool recreate, bool withHeader,
+                                                const TqvDBResProgress &progress) {
+  std::vector<int> all(static_cast<std::size_t>(Count()));
+  for (int i = 0; i < Count(); ++i)
+    all[static_cast<std::size_t>(i)] = i;
+  return TablesScript(all, recreate, withHeader, progress);
+}
+
+bool TqvDBResController::SaveTableScriptAs(bool recreate) {
+  if (!IsValidIndex(currentIndex_) || !prompts_)
+    return false;
+  std::string fileName = CurrentTableName() + ".sql";
+  if (!prompts_->SaveFileName(Lookup("RSSaveScript", "Save script"), "SQL (*.sql)", fileName))
+    return false;
+  SaveFileBytes(fileName, TableScript(recreate, false, qvPartTable | qvPartIndexes | qvPartForeignKeys));
+  return true;
+}
+
+bool TqvDBResController::BuildTable(int index, bool dropFirst, int parts) {
+  Builder().CheckConnection(true);
+  if (!IsValidIndex(index))
+    return false;
+  if (index != currentIndex_)
+    GoTo(index);
+  BeforeScript();
+  return Builder().BuildTable(CurrentTableName(), CurrentTable(), dropFirst, parts);
+}
+
+void TqvDBResController::BuildTables(const std::vector<int> &indexes, bool dropFirst,
+                                     const TqvDBResProgress &progress) {
+  for (std::size_t i = 0; i < indexes.size(); ++i) {
+    if (!IsValidIndex(indexes[i]))
+      continue;
+    BuildTable(indexes[i], dropFirst, qvPartTable | qvPartIndexes);
+    ReportProgress(progress, CurrentTableName(), i * 100.0 / indexes.size());
+  }
+  SendMessage(Lookup("RSBuildingFK", "Building Foreign Key"));
+  for (int index : indexes) {
+    if (!IsValidIndex(index))
+      continue;
+    BuildTable(index, dropFirst, qvPartForeignKeys);
+    SendMessage(CurrentTableName());
+  }
+}
+
+void TqvDBResController::BuildAllTables(bool dropFirst, const TqvDBResProgress &progress) {
+  std::vector<int> all(static_cast<std::size_t>(Count()));
+  for (int i = 0; i < Count(); ++i)
+    all[static_cast<std::size_t>(i)] = i;
+  BuildTables(all, dropFirst, progress);
+}
+
+// ---- Notifications and schemes
+
+void TqvDBResController::DisableNotifications() {
+  ++notifyLock_;
+}
+
+void TqvDBResController::EnableNotifications() {
+  --notifyLock_;
+}
+
+bool TqvDBResController::SelectScheme(const std::string &name) {
+  TqvResSetInfo &set = Info().SetInfo();
+  if (name == set.SchemeName())
+    return false;
+  set.SetSchemeName(name);
+  LoadSettings();
+  return true;
+}
+
+void TqvDBResController::ResetSchemeList() {
+  Info().SetInfo().ClearSchemeNames();
+}
+
+// ---- Non-virtual access
+
+TqvMorwen &TqvDBResController::Builder() {
+  if (!builder_)
+    builder_ = BuilderClass().Create();
+  return *builder_;
+}
+
+TqvStringArray &TqvDBResController::TableNames() {
+  if (!tableNames_) {
+    ownedNames_ = std::make_unique<TqvStringArray>();
+    tableNames_ = ownedNames_.get();
+  }
+  return *tableNames_;
+}
+
+void TqvDBResController::AdoptTableNames(TqvStringArray &list) {
+  if (!tableNames_)
+    tableNames_ = &list;
+}
+
+int TqvDBResController::Count() {
+  return static_cast<int>(TableNames().size());
+}
+
+std::string TqvDBResController::CurrentTableName() {
+  return IsValidIndex(currentIndex_) ? TableNames()[static_cast<std::size_t>(currentIndex_)] : std::string();
+}
+
+bool TqvDBResController::IsValidIndex(int index, bool raise) {
+  const bool valid = index >= 0 && index < Count();
+  if (!valid && raise)
+    throw EqvListError(index);
+  return valid;
+}
+
+int TqvDBResController::FindTable(const std::string &name, bool byDisplayName) {
+  for (int i = 0; i < Count(); ++i)
+    if (SameText(TableNames()[static_cast<std::size_t>(i)], name))
+      return i;
+  if (!byDisplayName || Count() == 0)
+    return -1;
+  for (int i = 0; i < Count(); ++i) {
+    GoTo(i);
+    if (SameText(CurrentTable().Header().DisplayName, name))
+      return i;
+  }
+  return -1;
+}
+
+void TqvDBResController::ReloadCurrent() {
+  if (IsValidIndex(currentIndex_))
+    LoadCurrent();
+}
+
+bool TqvDBResController::Confirm(const std::string &text) {
+  return prompts_ && prompts_->Confirm(text, Lookup("RSHint", "提示"));
+}
+
+void TqvDBResController::SendMessage(const std::string &text) {
+  TqvMorwen &builder = Builder();
+  if (builder.OnError)
+    builder.OnError(text, {});
+}
+
+void TqvDBResController::ReportProgress(const TqvDBResProgress &progress, const std::string &message,
+                                        double percent) {
+  if (progress)
+    progress(*this, message, percent);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// MySQL (and MariaDB): its type vocabulary, statement catalogue and statement generator.
+#include "qvDB/sql/qvCustomSQLInfo.h"
+#include "qvDB/sql/qvCustomSQLParser.h"
+
+class TqvMySQLDataType : public TqvSQLDataType {
+public:
+  static const TqvMySQLDataType &Instance();
+
+private:
+  TqvMySQLDataType();
+};
+
+class TqvMySQLInfo : public TqvCustomSQLInfo {
+public:
+  static const TqvMySQLInfo &Instance();
+
+  const TqvSQLDataType &DataTypeClass() const override;
+  std::string EngineName() const override;
+  std::string CreateDatabaseSQL(std::string_view name, std::string_view fileName, int size) const override;
+  std::string TableExistsSQL(std::string_view table, std::string_view owner) const override;
+  std::string DatabaseExistsSQL(std::string_view name) const override;
+  std::string ForeignKeyChecksSQL(bool enabled) const override;
+  std::string AddPrimaryKeySQL(std::string_view table, std::string_view name, std::string_view columns,
+                               bool clustered) const override;
+  std::string CreateIndexSQL(std::string_view table, std::string_view name, std::string_view columns,
+                             bool unique, bool clustered, std::string_view owner) const override;
+  std::string DropPrimaryKeySQL(std::string_view table, std::string_view name) const override;
+  std::string DropIndexSQL(std::string_view table, std::string_view name) const override;
+  std::string AlterColumnSQL(std::string_view table, std::string_view columnClause) const override;
+  std::string ConstraintsSQL(std::string_view table, std::string_view constraintName,
+                             std::string_view owner) const override;
+  int AdjustLength(int length) const override;
+  bool AlterRedefinesColumn() const override;
+  std::string EscapeLiteral(std::string_view text) const override;
+
+protected:
+  std::string DelimitName(std::string_view name) const override;
+  std::string ConstraintKind(bool unique, bool clustered) const override;
+
+private:
+  TqvMySQLInfo() = default;
+};
+
+class TqvMySQLParser : public TqvCustomSQLParser {
+public:
+  using TqvCustomSQLParser::TqvCustomSQLParser;
+  const TqvCustomSQLInfo &InfoClass() const override;
+  bool ComparesClustered() const override;
+  // The live primary key is compared with the definition's whatever its name: MySQL calls every
+  // primary key PRIMARY, so matched by name it would be dropped and added on every build.
+  std::string AlterIndexesScript(const TqvResTableInfo &definition, const TqvResTableInfo &live,
+                                 const std::string &table) const override;
+
+protected:
+  std::string ReplaceIndexSQL(const std::string &table, const TqvResIndexItemInfo &liveRow,
+                              const TqvResIndexItemInfo &row) const override;
+  std::string DropForeignKeySQL(const std::string &table, const std::string &fkName,
+                                const TqvResTableInfo &definition,
+                                const TqvResTableInfo &live) const override;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// The MySQL (and MariaDB) table builder. A database is a schema; scripts run statement by
+// statement without a transaction (MySQL commits every DDL statement on its own anyway).
+#include "qvDB/builder/qvMorwen.h"
+
+class TqvMySQLMorwen : public TqvMorwen {
+public:
+  TqvMySQLMorwen();
+  static const TqvBuilderClass &Class();
+  const TqvBuilderClass &BuilderClass() const override;
+
+  // Runs the statements one by one; the first failure stops the script (logged and raised).
+  void ExecuteScript(const std::string &script) override;
+  // Drops the foreign keys that reference the table first: MySQL refuses to drop a table that
+  // another table's key references (Oracle drops them with the table, SQL Server's rebuild
+  // script before it).
+  bool DropTable(const std::string &table) override;
+  // Whether the server lists the database. Names are compared as the server compares them:
+  // exactly where it tells letter case apart (lower_case_table_names = 0), else ignoring case.
+  // False without a connection string.
+  bool DatabaseExists(const std::string &name) override;
+  // As the base; then columns declared TINYINT(1), which is how MySQL builds write bit
+  // columns, read as bit columns (the catalogue reports every TINYINT alike).
+  int ReadColumns(const std::string &table, TqvResTableInfo &definition) override;
+  // As the base, then the builder works as (owner) the database.
+  void UseDatabase(const std::string &database, const std::string &password,
+                   const std::string &folder) override;
+};

@@ -1,0 +1,211 @@
+#include "qvDB/engines/Oracle/qvOracleDialect.h"
+
+#include "qvCore/model/qvDBInfo.h"
+#include "qvCore/text/qvSysUtils.h"
+#include "qvDB/sql/qvSQLText.h"
+
+#include <array>
+
+using qvsql::Format;
+
+namespace {
+
+constexpr std::array<const char *, qvCommonTypeCount> oracleNames = {
+    "NUMBER(3, 0)",  "NUMBER(5, 0)",  "NUMBER(10, 0)", "NUMBER(20, 0)", "FLOAT",        "FLOAT",
+    "NUMBER(19, 4)", "NUMBER(10, 4)", "NUMBER",        "NUMBER",        "NUMBER(1, 0)", "DATE",
+    "DATE",          "DATE",          "CHAR",          "NCHAR",         "VARCHAR2",     "NVARCHAR2",
+    "CLOB",          "NCLOB",         "BLOB",          "BLOB",          "BLOB",         "unknown"};
+
+// Oracle's binary types are BLOBs, which take no length.
+constexpr std::array<TqvTypePos, 4> oracleLengthTypes = {tpChar, tpNChar, tpVarChar, tpNVarChar};
+
+// Oracle reports every exact number as NUMBER; its precision and scale tell the
+// common type, tried in this order.
+struct NumberShape {
+  bool (TqvResRecordInfo::*matches)() const;
+  TqvTypePos pos;
+};
+const NumberShape numberShapes[] = {
+    {&TqvResRecordInfo::IsPrecision1, tpBit},         {&TqvResRecordInfo::IsPrecision3, tpTinyInt},
+    {&TqvResRecordInfo::IsPrecision5, tpSmallInt},    {&TqvResRecordInfo::IsPrecision10, tpInt},
+    {&TqvResRecordInfo::IsPrecision20, tpBigInt},     {&TqvResRecordInfo::IsPrecision10Scale4, tpSmallMoney},
+    {&TqvResRecordInfo::IsPrecision19Scale4, tpMoney}};
+
+} // namespace
+
+TqvOracleDataType::TqvOracleDataType() : TqvSQLDataType(oracleNames) {}
+
+const TqvOracleDataType &TqvOracleDataType::Instance() {
+  static const TqvOracleDataType instance;
+  return instance;
+}
+
+const TqvOracleInfo &TqvOracleInfo::Instance() {
+  static const TqvOracleInfo instance;
+  return instance;
+}
+
+const TqvSQLDataType &TqvOracleInfo::DataTypeClass() const {
+  return TqvOracleDataType::Instance();
+}
+
+std::string TqvOracleInfo::EngineName() const {
+  return "Oracle";
+}
+
+std::string TqvOracleInfo::TableExistsSQL(std::string_view table, std::string_view) const {
+  return Format("SELECT TABLE_NAME FROM USER_TABLES WHERE TABLE_NAME='%s'",
+                {EscapeLiteral(UpperCase(table))});
+}
+
+std::string TqvOracleInfo::DropTableSQL(std::string_view table) const {
+  return TqvCustomSQLInfo::DropTableSQL(table) + " " + "CASCADE CONSTRAINTS";
+}
+
+std::string TqvOracleInfo::AddPrimaryKeySQL(std::string_view table, std::string_view name,
+                                            std::string_view columns, bool) const {
+  return Format("ALTER TABLE %s ADD CONSTRAINT %s PRIMARY KEY %s (%s)",
+                {QuoteName(table), QuoteName(name), "", columns});
+}
+
+std::string TqvOracleInfo::ConstraintKind(bool unique, bool) const {
+  return unique ? "UNIQUE " : "";
+}
+
+std::string TqvOracleInfo::CreateIndexSQL(std::string_view table, std::string_view name,
+                                          std::string_view columns, bool unique, bool,
+                                          std::string_view owner) const {
+  auto owned = [&](std::string_view x) {
+    return owner.empty() ? QuoteName(x) : Format("%s.%s", {QuoteName(owner), QuoteName(x)});
+  };
+  return Format("CREATE %s INDEX %s ON %s (%s) ",
+                {unique ? "UNIQUE" : "", owned(name), owned(table), columns});
+}
+
+std::string TqvOracleInfo::DropIndexSQL(std::string_view, std::string_view name) const {
+  return Format("DROP INDEX %s", {QuoteName(name)});
+}
+
+std::string TqvOracleInfo::AddForeignKeySQL(std::string_view fkTable, std::string_view fkName,
+                                            std::string_view fkColumns, std::string_view pkTable,
+                                            std::string_view pkColumns, bool, bool) const {
+  return TqvCustomSQLInfo::AddForeignKeySQL(fkTable, fkName, fkColumns, pkTable, pkColumns, false, false);
+}
+
+std::string TqvOracleInfo::AddColumnSQL(std::string_view table, std::string_view columnClause) const {
+  return Format("ALTER TABLE %s ADD %s", {QuoteName(table), Format("(%s)", {columnClause})});
+}
+
+std::string TqvOracleInfo::AlterColumnSQL(std::string_view table, std::string_view columnClause) const {
+  return Format("ALTER TABLE %s MODIFY(%s)", {QuoteName(table), columnClause});
+}
+
+std::string TqvOracleInfo::ConstraintsSQL(std::string_view table, std::string_view constraintName,
+                                          std::string_view owner) const {
+  const std::string upperOwner = EscapeLiteral(UpperCase(owner));
+  std::string result = Format("SELECT %s FROM %s WHERE %s='%s' AND %s='%s' AND %s='%s'",
+                              {"*", "USER_CONSTRAINTS", "OWNER", upperOwner, "INDEX_OWNER", upperOwner,
+                               "TABLE_NAME", EscapeLiteral(UpperCase(table))});
+  if (!constraintName.empty())
+    result += Format(" AND %s=%s", {"CONSTRAINT_NAME", QuoteLiteral(constraintName)});
+  return result;
+}
+
+std::string TqvOracleInfo::MapColumnType(const TqvResRecordInfo &column) const {
+  const TqvSQLDataType &types = DataTypeClass();
+  std::string result;
+  if (column.DataType == 131 || column.DataType == 139) {
+    result = types.NumericType();
+    for (const NumberShape &shape : numberShapes)
+      if ((column.*shape.matches)()) {
+        result = types.TypeOf(shape.pos);
+        break;
+      }
+  } else {
+    result = TqvCustomSQLInfo::MapColumnType(column);
+  }
+  // "NUMBER(10, 0)" and its kind read back as the common name in capitals (INT);
+  // written to Oracle again they translate to the NUMBER form.
+  if (types.IsIntegerType(result))
+    result = UpperCase(types.ToCommonType(result));
+  return result;
+}
+
+std::string TqvOracleInfo::QuoteName(std::string_view name) const {
+  return UpperCase("\"" + qvsql::DoubleChar(name, '"') + "\"");
+}
+
+std::string TqvOracleInfo::CaseName(std::string_view name) const {
+  return UpperCase(name);
+}
+
+bool TqvOracleInfo::IsUserTable(std::string_view name) const {
+  return !StartsText("BIN$", name);
+}
+
+std::string TqvOracleInfo::DescKeyword() const {
+  return {};
+}
+
+std::string TqvOracleInfo::PrimaryKeyType() const {
+  return "P";
+}
+
+bool TqvOracleInfo::NullOnlyWhenChanged() const {
+  return true;
+}
+
+std::span<const TqvTypePos> TqvOracleInfo::LengthTypes() const {
+  return oracleLengthTypes;
+}
+
+std::string TqvOracleInfo::UserExistsSQL(std::string_view user) const {
+  return Format("SELECT USERNAME FROM ALL_USERS WHERE USERNAME='%s'", {EscapeLiteral(UpperCase(user))});
+}
+
+std::string TqvOracleInfo::TablespaceExistsSQL(std::string_view name) const {
+  return Format("SELECT NAME FROM V$TABLESPACE WHERE NAME='%s'", {EscapeLiteral(UpperCase(name))});
+}
+
+std::string TqvOracleInfo::CreateTablespaceSQL(std::string_view name, std::string_view dataFile,
+                                               int size) const {
+  return Format(
+      "CREATE TABLESPACE %s DATAFILE %s SIZE %dM EXTENT MANAGEMENT LOCAL SEGMENT SPACE MANAGEMENT AUTO",
+      {QuoteName(name), QuoteLiteral(dataFile), qvsql::Int(size)});
+}
+
+std::string TqvOracleInfo::DropTablespaceSQL(std::string_view name) const {
+  return Format("DROP TABLESPACE %s INCLUDING CONTENTS", {QuoteName(name)});
+}
+
+std::string TqvOracleInfo::DropUserSQL(std::string_view user) const {
+  return Format("DROP USER %s CASCADE", {QuoteName(user)});
+}
+
+std::string TqvOracleInfo::CreateUserSQL(std::string_view user, std::string_view password,
+                                         std::string_view defaultTablespace,
+                                         std::string_view temporaryTablespace) const {
+  return Format(
+      "CREATE USER %s PROFILE \"DEFAULT\"\r\n"
+      "IDENTIFIED BY %s DEFAULT TABLESPACE %s\r\n"
+      "TEMPORARY TABLESPACE %s\r\n"
+      "ACCOUNT UNLOCK",
+      {QuoteName(user), QuoteName(password), QuoteName(defaultTablespace), QuoteName(temporaryTablespace)});
+}
+
+std::string TqvOracleInfo::GrantSQL(std::string_view privilege, std::string_view user) const {
+  // The privilege list is the program's own text; the user name comes from settings.
+  return Format("GRANT %s TO %s", {privilege, QuoteBareName(user)});
+}
+
+const TqvCustomSQLInfo &TqvOracleParser::InfoClass() const {
+  return TqvOracleInfo::Instance();
+}
+
+bool TqvOracleParser::ComparesClustered() const {
+  return false;
+}
+
+bool TqvOracleParser::ComparesRules() const {
+  return false;
+}

@@ -1,0 +1,44 @@
+#include "qvDB/engines/SQLAnyWhere/qvSQLAnyWhereDialect.h"
+
+#include "qvDB/sql/qvSQLText.h"
+
+using qvsql::Format;
+
+const TqvSQLAnyWhereDataType &TqvSQLAnyWhereDataType::Instance() {
+  static const TqvSQLAnyWhereDataType instance;
+  return instance;
+}
+
+const TqvSQLAnyWhereInfo &TqvSQLAnyWhereInfo::Instance() {
+  static const TqvSQLAnyWhereInfo instance;
+  return instance;
+}
+
+const TqvSQLDataType &TqvSQLAnyWhereInfo::DataTypeClass() const {
+  return TqvSQLAnyWhereDataType::Instance();
+}
+
+std::string TqvSQLAnyWhereInfo::EngineName() const {
+  return "SQLAnyWhere";
+}
+
+std::string TqvSQLAnyWhereInfo::AlterColumnSQL(std::string_view table, std::string_view columnClause) const {
+  return Format("ALTER TABLE %s MODIFY %s", {QuoteName(table), columnClause});
+}
+
+std::string TqvSQLAnyWhereInfo::ConstraintsSQL(std::string_view table, std::string_view constraintName,
+                                               std::string_view) const {
+  std::string result =
+      Format("SELECT * FROM SYSCONSTRAINT WHERE TABLE_OBJECT_ID=OBJECT_ID('%s')", {EscapeLiteral(table)});
+  if (!constraintName.empty())
+    result += Format(" AND %s='%s'", {"CONSTRAINT_NAME", EscapeLiteral(constraintName)});
+  return result;
+}
+
+std::string TqvSQLAnyWhereInfo::PrimaryKeyType() const {
+  return "P";
+}
+
+const TqvCustomSQLInfo &TqvSQLAnyWhereParser::InfoClass() const {
+  return TqvSQLAnyWhereInfo::Instance();
+}

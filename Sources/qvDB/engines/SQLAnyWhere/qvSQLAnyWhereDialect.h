@@ -1,0 +1,33 @@
+#pragma once
+// SQL Anywhere: the common type vocabulary, its statement catalogue and generator.
+#include "qvDB/sql/qvCustomSQLInfo.h"
+#include "qvDB/sql/qvCustomSQLParser.h"
+
+class TqvSQLAnyWhereDataType : public TqvSQLDataType {
+public:
+  static const TqvSQLAnyWhereDataType &Instance();
+
+private:
+  TqvSQLAnyWhereDataType() = default;
+};
+
+class TqvSQLAnyWhereInfo : public TqvCustomSQLInfo {
+public:
+  static const TqvSQLAnyWhereInfo &Instance();
+
+  const TqvSQLDataType &DataTypeClass() const override;
+  std::string EngineName() const override;
+  std::string AlterColumnSQL(std::string_view table, std::string_view columnClause) const override;
+  std::string ConstraintsSQL(std::string_view table, std::string_view constraintName,
+                             std::string_view owner) const override;
+  std::string PrimaryKeyType() const override;
+
+private:
+  TqvSQLAnyWhereInfo() = default;
+};
+
+class TqvSQLAnyWhereParser : public TqvCustomSQLParser {
+public:
+  using TqvCustomSQLParser::TqvCustomSQLParser;
+  const TqvCustomSQLInfo &InfoClass() const override;
+};

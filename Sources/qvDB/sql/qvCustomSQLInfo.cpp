@@ -1,0 +1,322 @@
+#include "qvDB/sql/qvCustomSQLInfo.h"
+
+#include "qvCore/model/qvDBInfo.h"
+#include "qvCore/text/qvSysUtils.h"
+#include "qvDB/sql/qvSQLText.h"
+
+#include <array>
+
+using qvsql::Format;
+
+namespace {
+
+// Character and binary types are written with their length. (Binary types count
+// here too: without a length SQL Server makes them one byte wide and MySQL rejects
+// VARBINARY.)
+constexpr std::array<TqvTypePos, 6> lengthTypes = {tpChar,     tpNChar,  tpVarChar,
+                                                   tpNVarChar, tpBinary, tpVarBinary};
+
+// Types whose live columns are never altered in place.
+constexpr std::array<TqvTypePos, 6> unalterableTypes = {tpText,      tpImage,  tpNText,
+                                                        tpTimestamp, tpBinary, tpVarBinary};
+
+// OLE DB type codes and the type position each one reads as. 128 (bytes) and the
+// character codes 129, 130, 200 and 202 are decided by the column's lengths.
+struct TypeCode {
+  int code;
+  TqvTypePos pos;
+};
+constexpr TypeCode typeCodes[] = {{2, tpSmallInt},    {18, tpSmallInt}, {3, tpInt},        {19, tpInt},
+                                  {4, tpReal},        {5, tpFloat},     {6, tpMoney},      {7, tpDate},
+                                  {133, tpDate},      {8, tpNText},     {203, tpNText},    {11, tpBit},
+                                  {14, tpDecimal},    {16, tpTinyInt},  {17, tpTinyInt},   {20, tpBigInt},
+                                  {21, tpBigInt},     {64, tpDateTime}, {134, tpDateTime}, {135, tpDateTime},
+                                  {137, tpDateTime},  {131, tpNumeric}, {139, tpNumeric},  {201, tpText},
+                                  {204, tpVarBinary}, {205, tpImage}};
+
+// Character kinds 1 to 6 of a column (fixed/variable, single/multi-byte, long).
+constexpr TqvTypePos characterKinds[] = {tpChar, tpNChar, tpVarChar, tpNVarChar, tpText, tpNText};
+
+} // namespace
+
+TqvTypePos TqvCustomSQLInfo::CommonColumnPosition(const TqvResRecordInfo &column) {
+  switch (column.DataType) {
+  case 128:
+    // Bytes of variable length read as varbinary: reading them as binary would turn every
+    // varbinary column into a fixed one on the next synchronisation.
+    if (column.IsLong() || column.Length > 8000)
+      return tpImage;
+    return column.IsFixedLength() ? tpBinary : tpVarBinary;
+  case 129:
+  case 130:
+  case 200:
+  case 202: {
+    const int kind = column.CharacterKind();
+    return (kind >= 1 && kind <= 6) ? characterKinds[kind - 1] : tpUnknown;
+  }
+  default:
+    for (const TypeCode &entry : typeCodes)
+      if (entry.code == column.DataType)
+        return entry.pos;
+    return tpUnknown;
+  }
+}
+
+std::string TqvCustomSQLInfo::MapColumnType(const TqvResRecordInfo &column) const {
+  return DataTypeClass().TypeOf(CommonColumnPosition(column));
+}
+
+const TqvCustomSQLInfo &TqvCustomSQLInfo::Instance() {
+  static const TqvCustomSQLInfo instance;
+  return instance;
+}
+
+const TqvSQLDataType &TqvCustomSQLInfo::DataTypeClass() const {
+  return TqvSQLDataType::Instance();
+}
+
+std::string TqvCustomSQLInfo::EngineName() const {
+  return "Common";
+}
+
+std::string TqvCustomSQLInfo::CreateDatabaseSQL(std::string_view name, std::string_view, int) const {
+  return Format("CREATE DATABASE %s", {QuoteName(name)});
+}
+
+std::string TqvCustomSQLInfo::TableExistsSQL(std::string_view, std::string_view) const {
+  return {};
+}
+
+std::string TqvCustomSQLInfo::DatabaseExistsSQL(std::string_view) const {
+  return {};
+}
+
+std::string TqvCustomSQLInfo::DropTableSQL(std::string_view table) const {
+  return Format("DROP TABLE %s", {QuoteName(table)});
+}
+
+std::string TqvCustomSQLInfo::AddPrimaryKeySQL(std::string_view table, std::string_view name,
+                                               std::string_view columns, bool clustered) const {
+  return Format("ALTER TABLE %s ADD CONSTRAINT %s PRIMARY KEY %s (%s)",
+                {QuoteName(table), QuoteName(name), clustered ? "CLUSTERED" : "", columns});
+}
+
+std::string TqvCustomSQLInfo::ConstraintKind(bool unique, bool clustered) const {
+  return std::string(unique ? "UNIQUE " : "") + (clustered ? "CLUSTERED" : "NONCLUSTERED");
+}
+
+std::string TqvCustomSQLInfo::AddConstraintSQL(std::string_view table, std::string_view name,
+                                               std::string_view columns, bool unique, bool clustered) const {
+  return Format("ALTER TABLE %s ADD CONSTRAINT %s %s (%s) ",
+                {QuoteName(table), QuoteName(name), ConstraintKind(unique, clustered), columns});
+}
+
+std::string TqvCustomSQLInfo::CreateIndexSQL(std::string_view table, std::string_view name,
+                                             std::string_view columns, bool unique, bool clustered,
+                                             std::string_view) const {
+  return Format("CREATE %s INDEX %s ON %s (%s) ",
+                {ConstraintKind(unique, clustered), QuoteName(name), QuoteName(table), columns});
+}
+
+std::string TqvCustomSQLInfo::DropConstraintSQL(std::string_view table, std::string_view name) const {
+  return Format("ALTER TABLE %s DROP CONSTRAINT %s", {QuoteName(table), QuoteName(name)});
+}
+
+std::string TqvCustomSQLInfo::DropPrimaryKeySQL(std::string_view table, std::string_view name) const {
+  return DropConstraintSQL(table, name);
+}
+
+std::string TqvCustomSQLInfo::DropIndexSQL(std::string_view table, std::string_view name) const {
+  return Format("DROP INDEX %s", {QuoteName(table) + "." + QuoteName(name)});
+}
+
+std::string TqvCustomSQLInfo::AddForeignKeySQL(std::string_view fkTable, std::string_view fkName,
+                                               std::string_view fkColumns, std::string_view pkTable,
+                                               std::string_view pkColumns, bool updateCascade,
+                                               bool deleteCascade) const {
+  std::string rules;
+  if (updateCascade)
+    rules += " ON UPDATE CASCADE";
+  if (deleteCascade)
+    rules += " ON DELETE CASCADE";
+  return Format("ALTER TABLE %s ADD CONSTRAINT %s FOREIGN KEY (%s) REFERENCES %s (%s) %s",
+                {QuoteName(fkTable), QuoteName(fkName), fkColumns, QuoteName(pkTable), pkColumns, rules});
+}
+
+std::string TqvCustomSQLInfo::CreateTableSQL(std::string_view table, std::string_view columnClauses) const {
+  return Format("CREATE TABLE %s (%s)", {QuoteName(table), columnClauses});
+}
+
+std::string TqvCustomSQLInfo::AddColumnSQL(std::string_view table, std::string_view columnClause) const {
+  return Format("ALTER TABLE %s ADD %s", {QuoteName(table), columnClause});
+}
+
+std::string TqvCustomSQLInfo::AlterColumnSQL(std::string_view table, std::string_view columnClause) const {
+  return Format("ALTER TABLE %s ALTER COLUMN %s", {QuoteName(table), columnClause});
+}
+
+std::string TqvCustomSQLInfo::DropColumnSQL(std::string_view table, std::string_view column) const {
+  return Format("ALTER TABLE %s DROP COLUMN %s", {QuoteName(table), QuoteBareName(column)});
+}
+
+std::string TqvCustomSQLInfo::DeleteAllSQL(std::string_view table) const {
+  return Format("DELETE FROM %s", {QuoteName(table)});
+}
+
+std::string TqvCustomSQLInfo::CountRowsSQL(std::string_view table) const {
+  return Format("SELECT COUNT(1) FROM %s", {QuoteName(table)});
+}
+
+std::string TqvCustomSQLInfo::DefaultConstraintSQL(std::string_view, std::string_view) const {
+  return {};
+}
+std::string TqvCustomSQLInfo::HelpColumnsSQL(std::string_view) const {
+  return {};
+}
+std::string TqvCustomSQLInfo::TableKeysSQL(std::string_view) const {
+  return {};
+}
+std::string TqvCustomSQLInfo::IfExistsSQL(std::string_view) const {
+  return {};
+}
+
+std::string TqvCustomSQLInfo::ConstraintsSQL(std::string_view, std::string_view, std::string_view) const {
+  return {};
+}
+
+std::string TqvCustomSQLInfo::DisableConstraintSQL(std::string_view, std::string_view) const {
+  return {};
+}
+std::string TqvCustomSQLInfo::EnableConstraintSQL(std::string_view, std::string_view) const {
+  return {};
+}
+std::string TqvCustomSQLInfo::ForeignKeyChecksSQL(bool) const {
+  return {};
+}
+
+std::string TqvCustomSQLInfo::QuoteName(std::string_view name) const {
+  const std::string pattern = QuotePattern();
+  if (pattern.empty())
+    return (name.empty() || qvsql::IsPlainIdentifier(name)) ? std::string(name) : DelimitName(name);
+  // The character after "%s" closes the quoted name; inside it is doubled.
+  const auto at = pattern.find("%s");
+  const bool hasCloser = at != std::string::npos && at + 2 < pattern.size();
+  return Format(pattern, {hasCloser ? qvsql::DoubleChar(name, pattern[at + 2]) : std::string(name)});
+}
+
+std::string TqvCustomSQLInfo::DelimitName(std::string_view name) const {
+  return "\"" + qvsql::DoubleChar(name, '"') + "\"";
+}
+
+std::string TqvCustomSQLInfo::CaseName(std::string_view name) const {
+  return std::string(name);
+}
+
+std::string TqvCustomSQLInfo::QuotePattern() const {
+  return {};
+}
+
+std::string TqvCustomSQLInfo::TypeText(std::string_view name, std::uint8_t precision,
+                                       std::uint8_t scale) const {
+  const TqvSQLDataType &types = DataTypeClass();
+  std::string result = types.FromCommonType(name);
+  if (result.empty())
+    result = types.FromCommonType(TransClass().ToCommonType(name));
+  if (result.empty())
+    result = name;
+  if (SameText(result, types.NumericType()) && (precision != 0 || scale != 0))
+    result += Format("(%d, %d)", {qvsql::Int(precision), qvsql::Int(scale)});
+  return result;
+}
+
+std::span<const TqvTypePos> TqvCustomSQLInfo::LengthTypes() const {
+  return lengthTypes;
+}
+
+bool TqvCustomSQLInfo::IsLengthlessType(std::string_view name) const {
+  const std::string text = TypeText(name, 0, 0);
+  const TqvSQLDataType &types = DataTypeClass();
+  for (TqvTypePos pos : LengthTypes())
+    if (SameText(text, types.TypeOf(pos)))
+      return false;
+  return true;
+}
+
+bool TqvCustomSQLInfo::IsAlterableType(std::string_view name) const {
+  const TqvSQLDataType &types = DataTypeClass();
+  for (TqvTypePos pos : unalterableTypes)
+    if (SameText(name, types.TypeOf(pos)))
+      return false;
+  return true;
+}
+
+// Precision and scale matter for the type TypeText writes them with: NUMBER,
+// numeric, and MySQL's DECIMAL (without it, a changed precision would never be
+// altered on MySQL).
+bool TqvCustomSQLInfo::IgnoresPrecision(std::string_view name) const {
+  return !SameText(name, "NUMBER") && !SameText(name, "numeric") &&
+         !SameText(name, DataTypeClass().NumericType());
+}
+
+bool TqvCustomSQLInfo::HasPrimaryKeyName() const {
+  return false;
+}
+bool TqvCustomSQLInfo::IsUserTable(std::string_view) const {
+  return true;
+}
+std::string TqvCustomSQLInfo::DescKeyword() const {
+  return "DESC";
+}
+std::string TqvCustomSQLInfo::PrimaryKeyType() const {
+  return "PRIMARY KEY";
+}
+int TqvCustomSQLInfo::AdjustLength(int length) const {
+  return length;
+}
+bool TqvCustomSQLInfo::DefaultBeforeNull() const {
+  return true;
+}
+bool TqvCustomSQLInfo::ReadsColumnDescriptions() const {
+  return false;
+}
+bool TqvCustomSQLInfo::NullOnlyWhenChanged() const {
+  return false;
+}
+bool TqvCustomSQLInfo::AlterRedefinesColumn() const {
+  return false;
+}
+
+std::string TqvCustomSQLInfo::UserExistsSQL(std::string_view) const {
+  return {};
+}
+std::string TqvCustomSQLInfo::TablespaceExistsSQL(std::string_view) const {
+  return {};
+}
+std::string TqvCustomSQLInfo::CreateTablespaceSQL(std::string_view, std::string_view, int) const {
+  return {};
+}
+std::string TqvCustomSQLInfo::DropTablespaceSQL(std::string_view) const {
+  return {};
+}
+std::string TqvCustomSQLInfo::DropUserSQL(std::string_view) const {
+  return {};
+}
+std::string TqvCustomSQLInfo::CreateUserSQL(std::string_view, std::string_view, std::string_view,
+                                            std::string_view) const {
+  return {};
+}
+std::string TqvCustomSQLInfo::GrantSQL(std::string_view, std::string_view) const {
+  return {};
+}
+
+std::string TqvCustomSQLInfo::EscapeLiteral(std::string_view text) const {
+  return qvsql::DoubleChar(text, '\'');
+}
+
+std::string TqvCustomSQLInfo::QuoteLiteral(std::string_view text) const {
+  return "'" + EscapeLiteral(text) + "'";
+}
+
+std::string TqvCustomSQLInfo::QuoteBareName(std::string_view name) const {
+  return (name.empty() || qvsql::IsPlainIdentifier(name)) ? std::string(name) : QuoteName(name);
+}

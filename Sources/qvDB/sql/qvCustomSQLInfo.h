@@ -1,0 +1,125 @@
+#pragma once
+// The statement catalogue of a dialect: how one engine spells every statement and
+// catalogue query the system issues, its identifier quoting, and its type services.
+// TqvCustomSQLInfo is the dialect named "Common"; each engine derives from it and
+// overrides what it spells differently. Dialects hold no state: each is one
+// constant descriptor object reached through its Instance().
+//
+// Every operation returns one statement without a terminating ";". An empty text
+// means "not available on this engine". Names are quoted with QuoteName and text
+// placed inside string literals is escaped, so outside text cannot leave its
+// delimiters; names that need no delimiters come out exactly as given.
+#include "qvDB/sql/qvSQLDataType.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+class TqvResRecordInfo;
+
+class TqvCustomSQLInfo {
+public:
+  static const TqvCustomSQLInfo &Instance();
+  virtual ~TqvCustomSQLInfo() = default;
+  TqvCustomSQLInfo(const TqvCustomSQLInfo &) = delete;
+  TqvCustomSQLInfo &operator=(const TqvCustomSQLInfo &) = delete;
+
+  // Type services.
+  const TqvSQLTrans &TransClass() const { return TqvSQLTrans::Instance(); }
+  virtual const TqvSQLDataType &DataTypeClass() const;
+  virtual std::string EngineName() const;
+
+  // Statements.
+  virtual std::string CreateDatabaseSQL(std::string_view name, std::string_view fileName, int size) const;
+  virtual std::string TableExistsSQL(std::string_view table, std::string_view owner) const;
+  virtual std::string DatabaseExistsSQL(std::string_view name) const;
+  virtual std::string DropTableSQL(std::string_view table) const;
+  virtual std::string AddPrimaryKeySQL(std::string_view table, std::string_view name,
+                                       std::string_view columns, bool clustered) const;
+  virtual std::string AddConstraintSQL(std::string_view table, std::string_view name,
+                                       std::string_view columns, bool unique, bool clustered) const;
+  virtual std::string CreateIndexSQL(std::string_view table, std::string_view name, std::string_view columns,
+                                     bool unique, bool clustered, std::string_view owner) const;
+  virtual std::string DropConstraintSQL(std::string_view table, std::string_view name) const;
+  virtual std::string DropPrimaryKeySQL(std::string_view table, std::string_view name) const;
+  virtual std::string DropIndexSQL(std::string_view table, std::string_view name) const;
+  virtual std::string AddForeignKeySQL(std::string_view fkTable, std::string_view fkName,
+                                       std::string_view fkColumns, std::string_view pkTable,
+                                       std::string_view pkColumns, bool updateCascade,
+                                       bool deleteCascade) const;
+  virtual std::string CreateTableSQL(std::string_view table, std::string_view columnClauses) const;
+  virtual std::string AddColumnSQL(std::string_view table, std::string_view columnClause) const;
+  virtual std::string AlterColumnSQL(std::string_view table, std::string_view columnClause) const;
+  virtual std::string DropColumnSQL(std::string_view table, std::string_view column) const;
+  virtual std::string DeleteAllSQL(std::string_view table) const;
+  virtual std::string CountRowsSQL(std::string_view table) const;
+  virtual std::string DefaultConstraintSQL(std::string_view table, std::string_view column) const;
+  virtual std::string HelpColumnsSQL(std::string_view table) const;
+  virtual std::string TableKeysSQL(std::string_view table) const;
+  virtual std::string IfExistsSQL(std::string_view table) const;
+  virtual std::string ConstraintsSQL(std::string_view table, std::string_view constraintName,
+                                     std::string_view owner) const;
+  virtual std::string DisableConstraintSQL(std::string_view table, std::string_view name) const;
+  virtual std::string EnableConstraintSQL(std::string_view table, std::string_view name) const;
+  // Switches the session's foreign-key checks off or on (MySQL); empty elsewhere.
+  virtual std::string ForeignKeyChecksSQL(bool enabled) const;
+
+  // Identifiers.
+  virtual std::string QuoteName(std::string_view name) const;
+  virtual std::string CaseName(std::string_view name) const;
+  virtual std::string QuotePattern() const;
+
+  // Type services of the dialect. MapColumnType names the type of a column read from
+  // a live database from its OLE DB type code, flags, lengths and precision.
+  virtual std::string MapColumnType(const TqvResRecordInfo &column) const;
+  virtual std::string TypeText(std::string_view name, std::uint8_t precision, std::uint8_t scale) const;
+  virtual bool IsAlterableType(std::string_view name) const;
+  virtual bool IsLengthlessType(std::string_view name) const;
+  virtual bool IgnoresPrecision(std::string_view name) const;
+
+  // Facts.
+  virtual bool HasPrimaryKeyName() const;
+  virtual bool IsUserTable(std::string_view name) const;
+  virtual std::string DescKeyword() const;
+  virtual std::string PrimaryKeyType() const;
+  virtual int AdjustLength(int length) const;
+  virtual bool DefaultBeforeNull() const;
+  virtual bool ReadsColumnDescriptions() const;
+  virtual bool NullOnlyWhenChanged() const;
+  // Whether altering a column redefines it completely, so that the alter clause must carry
+  // the column's default too (MySQL's MODIFY): otherwise the default would be lost.
+  virtual bool AlterRedefinesColumn() const;
+
+  // Database-level statements that only Oracle has (users and tablespaces).
+  virtual std::string UserExistsSQL(std::string_view user) const;
+  virtual std::string TablespaceExistsSQL(std::string_view name) const;
+  virtual std::string CreateTablespaceSQL(std::string_view name, std::string_view dataFile, int size) const;
+  virtual std::string DropTablespaceSQL(std::string_view name) const;
+  virtual std::string DropUserSQL(std::string_view user) const;
+  virtual std::string CreateUserSQL(std::string_view user, std::string_view password,
+                                    std::string_view defaultTablespace,
+                                    std::string_view temporaryTablespace) const;
+  virtual std::string GrantSQL(std::string_view privilege, std::string_view user) const;
+
+  // Escaping. EscapeLiteral gives the text to place between single quotes;
+  // QuoteLiteral adds the quotes. QuoteBareName leaves a plain identifier as it is
+  // (where statements write names without delimiters) and quotes anything else.
+  virtual std::string EscapeLiteral(std::string_view text) const;
+  std::string QuoteLiteral(std::string_view text) const;
+  std::string QuoteBareName(std::string_view name) const;
+
+protected:
+  TqvCustomSQLInfo() = default;
+
+  // Delimits a name that is not a plain identifier on an engine without a quote
+  // pattern: ANSI double quotes, inner quotes doubled.
+  virtual std::string DelimitName(std::string_view name) const;
+  // The positions whose names take a length in parentheses.
+  virtual std::span<const TqvTypePos> LengthTypes() const;
+  // The kind word of a key or index: "CLUSTERED"/"NONCLUSTERED", with "UNIQUE "
+  // in front when unique.
+  virtual std::string ConstraintKind(bool unique, bool clustered) const;
+  // The type position of a live column by the mapping every dialect shares.
+  static TqvTypePos CommonColumnPosition(const TqvResRecordInfo &column);
+};

@@ -1,0 +1,535 @@
+#include "qvDB/sql/qvCustomSQLParser.h"
+
+#include "qvCore/model/qvDBInfo.h"
+#include "qvCore/text/qvErrors.h"
+#include "qvCore/text/qvLookup.h"
+#include "qvCore/text/qvSysUtils.h"
+#include "qvDB/sql/qvSQLText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+using qvsql::Format;
+using qvsql::Int;
+
+namespace {
+
+const char *const statementSeparator = ";\r\n";
+const char *const lineBreak = "\r\n";
+
+std::string flag(bool value) {
+  return value ? "1" : "0";
+}
+
+// Adds one "Field|old;new" line to a difference report.
+void addDiff(std::string &report, const char *field, const std::string &oldValue,
+             const std::string &newValue) {
+  if (!report.empty())
+    report += lineBreak;
+  report += Format("%s|%s;%s", {field, oldValue, newValue});
+}
+
+// The text of a default given as a quoted literal: one level of single quotes
+// removed (up to the matching closing quote, doubled quotes made single).
+std::string unquoteDefault(const std::string &text) {
+  if (text.empty() || text.front() != '\'')
+    return text;
+  std::string result;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (text[i] == '\'') {
+      if (i + 1 < text.size() && text[i + 1] == '\'') {
+        result += '\'';
+        ++i;
+        continue;
+      }
+      break;
+    }
+    result += text[i];
+  }
+  return result;
+}
+
+// The default as a number, 0 when it is not one.
+double defaultNumber(const std::string &text) {
+  const std::string trimmed = Trim(text);
+  double value = 0;
+  const char *end = trimmed.data() + trimmed.size();
+  const auto [ptr, ec] = std::from_chars(trimmed.data(), end, value);
+  return (ec == std::errc() && ptr == end) ? value : 0.0;
+}
+
+// General number format with up to 15 significant digits.
+std::string generalNumber(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.15g", value);
+  return buffer;
+}
+
+} // namespace
+
+TqvCustomSQLParser::TqvCustomSQLParser(TqvParserHost *builder) : builder_(builder) {}
+
+const TqvCustomSQLInfo &TqvCustomSQLParser::InfoClass() const {
+  return TqvCustomSQLInfo::Instance();
+}
+
+void TqvCustomSQLParser::AppendStatement(std::string &script, const std::string &statement, bool prepend) {
+  if (Trim(statement).empty())
+    return;
+  if (Trim(script).empty())
+    script = statement;
+  else if (prepend)
+    script = statement + statementSeparator + script;
+  else
+    script += statementSeparator + statement;
+}
+
+bool TqvCustomSQLParser::TableExists(const std::string &table) const {
+  return builder_ != nullptr && builder_->TableExists(table);
+}
+
+TqvParserHost &TqvCustomSQLParser::LiveBuilder() const {
+  if (builder_ == nullptr)
+    throw EqvError(Lookup("RSErrorInvalidConnectionObject", "数据库访问对象未初始化,\r\n请先设置数据库连接"));
+  return *builder_;
+}
+
+// ---- Clauses and item statements
+
+std::string TqvCustomSQLParser::ColumnClause(const TqvResRecordInfo &column, bool includeNull,
+                                             bool includeDefault) const {
+  const TqvCustomSQLInfo &info = Info();
+  const std::string name = Trim(column.Name);
+  if (name.empty())
+    return {};
+  const std::string type = LowerCase(Trim(column.TypeName));
+  std::string result = info.QuoteName(name) + " " +
+                       info.TypeText(type, static_cast<std::uint8_t>(column.Precision & 0xFF),
+                                     static_cast<std::uint8_t>(column.Scale & 0xFF));
+  if (!info.IsLengthlessType(type))
+    result += Format("(%d)", {Int(column.Length)});
+
+  std::string defaultText;
+  if (includeDefault && !column.Default.empty()) {
+    switch (column.DefaultValueKind()) {
+    case 1:
+      defaultText = Format("default %d", {Int(StrToIntDef(column.Default, 0))});
+      break;
+    case 3:
+      defaultText = Format("default %s", {generalNumber(defaultNumber(column.Default))});
+      break;
+    default:
+      defaultText = Format("default %s", {info.QuoteLiteral(unquoteDefault(column.Default))});
+      break;
+    }
+  }
+  const std::string nullText = includeNull ? (column.AllowNull ? "NULL" : "NOT NULL") : "";
+  if (info.DefaultBeforeNull())
+    return result + " " + defaultText + " " + nullText;
+  return result + " " + nullText + " " + defaultText;
+}
+
+std::string TqvCustomSQLParser::PrimaryKeySQL(const std::string &table, const std::string &columns,
+                                              int number, const std::string &name) const {
+  std::string joined;
+  for (const std::string &piece : SplitText(columns, ";")) {
+    if (piece.empty())
+      continue;
+    if (!joined.empty())
+      joined += ",";
+    joined += Info().QuoteName(piece);
+  }
+  if (joined.empty())
+    return {};
+  std::string keyName = name;
+  if (keyName.empty())
+    keyName = "PK_" + UpperCase(table) + (number > 0 ? Int(number) : "");
+  return Info().AddPrimaryKeySQL(table, keyName, joined, true);
+}
+
+std::string TqvCustomSQLParser::PrimaryKeysSQL(const std::string &table, const std::string &spec) const {
+  std::string script;
+  const TqvStringArray pieces = SplitText(spec, "|");
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const std::string &piece = pieces[i];
+    if (piece.empty())
+      continue;
+    std::string name;
+    std::string columns = piece;
+    const auto open = piece.find('(');
+    if (open != std::string::npos) {
+      name = piece.substr(0, open);
+      columns = piece.substr(open + 1);
+      if (!columns.empty())
+        columns.pop_back();
+    }
+    AppendStatement(script, PrimaryKeySQL(table, columns, static_cast<int>(i), name));
+  }
+  return script;
+}
+
+std::string TqvCustomSQLParser::DropDefaultSQL(const std::string &, const std::string &) const {
+  return {};
+}
+
+std::string TqvCustomSQLParser::IndexSQL(const std::string &table, const TqvResIndexItemInfo &row) const {
+  const std::string &columns = row.ColumnName;
+  if (columns.empty())
+    return {};
+  if (row.PrimaryKey)
+    return Info().AddPrimaryKeySQL(table, row.IndexName, columns, row.Clustered);
+  if (row.Constraint)
+    return Info().AddConstraintSQL(table, row.IndexName, columns, row.Unique, row.Clustered);
+  return Info().CreateIndexSQL(table, row.IndexName, columns, row.Unique, row.Clustered,
+                               builder_ != nullptr ? builder_->UserName() : std::string());
+}
+
+std::string TqvCustomSQLParser::ForeignKeySQL(const std::string &,
+                                              const TqvResConstraintItemInfo &row) const {
+  return Info().AddForeignKeySQL(row.FkTableName, row.FkName, row.FkColumnName, row.PkTableName,
+                                 row.PkColumnName, row.IsUpdateCascade(), row.IsDeleteCascade());
+}
+
+// ---- Difference reports
+
+std::string TqvCustomSQLParser::ColumnDiff(const TqvResRecordInfo &oldColumn,
+                                           const TqvResRecordInfo &newColumn) const {
+  const TqvCustomSQLInfo &info = Info();
+  const std::string t1 = info.TypeText(oldColumn.TypeName, 0, 0);
+  const std::string t2 = info.TypeText(newColumn.TypeName, 0, 0);
+  std::string report;
+  if (!SameText(t1, t2))
+    addDiff(report, "TypeName", t1, t2);
+  if (oldColumn.AllowNull != newColumn.AllowNull)
+    addDiff(report, "AllowNull", flag(oldColumn.AllowNull), flag(newColumn.AllowNull));
+  if (ComparesDefault() && !SameText(oldColumn.Default, newColumn.Default))
+    addDiff(report, "Default", oldColumn.Default, newColumn.Default);
+  if (t1 != t2 || (oldColumn.Length != newColumn.Length && !info.IsLengthlessType(t1)))
+    addDiff(report, "Length", Int(oldColumn.Length), Int(newColumn.Length));
+  if (SameText(t1, t2) && info.IgnoresPrecision(t1))
+    return report;
+  if (oldColumn.Precision != newColumn.Precision)
+    addDiff(report, "Precision", Int(oldColumn.Precision), Int(newColumn.Precision));
+  if (oldColumn.Scale != newColumn.Scale)
+    addDiff(report, "Scale", Int(oldColumn.Scale), Int(newColumn.Scale));
+  return report;
+}
+
+std::string TqvCustomSQLParser::IndexDiff(const TqvResIndexItemInfo &oldRow,
+                                          const TqvResIndexItemInfo &newRow) const {
+  std::string report;
+  if (!SameText(oldRow.IndexName, newRow.IndexName) && !SameText(oldRow.IndexName, newRow.QualifiedName()) &&
+      !SameText(newRow.IndexName, oldRow.QualifiedName()))
+    addDiff(report, "INDEX_NAME", oldRow.IndexName, newRow.IndexName);
+  if (oldRow.PrimaryKey != newRow.PrimaryKey)
+    addDiff(report, "PRIMARY_KEY", flag(oldRow.PrimaryKey), flag(newRow.PrimaryKey));
+  if (oldRow.Unique != newRow.Unique)
+    addDiff(report, "UNIQUE", flag(oldRow.Unique), flag(newRow.Unique));
+  if (ComparesClustered() && oldRow.Clustered != newRow.Clustered)
+    addDiff(report, "CLUSTERED", flag(oldRow.Clustered), flag(newRow.Clustered));
+  if (!SameText(oldRow.ColumnName, newRow.ColumnName))
+    addDiff(report, "COLUMN_NAME", oldRow.ColumnName, newRow.ColumnName);
+  if (oldRow.Collation != newRow.Collation)
+    addDiff(report, "COLLATION", Int(oldRow.Collation), Int(newRow.Collation));
+  return report;
+}
+
+bool TqvCustomSQLParser::ComparesClustered() const {
+  return true;
+}
+bool TqvCustomSQLParser::ComparesRules() const {
+  return true;
+}
+bool TqvCustomSQLParser::ComparesDefault() const {
+  return false;
+}
+
+std::string TqvCustomSQLParser::ForeignKeyDiff(const TqvResConstraintItemInfo &oldRow,
+                                               const TqvResConstraintItemInfo &newRow) const {
+  std::string report;
+  auto compare = [&](const char *field, const std::string &a, const std::string &b) {
+    if (!SameText(a, b))
+      addDiff(report, field, a, b);
+  };
+  compare("FK_NAME", oldRow.FkName, newRow.FkName);
+  compare("PK_TABLE_NAME", oldRow.PkTableName, newRow.PkTableName);
+  compare("PK_COLUMN_NAME", oldRow.PkColumnName, newRow.PkColumnName);
+  compare("FK_TABLE_NAME", oldRow.FkTableName, newRow.FkTableName);
+  compare("FK_COLUMN_NAME", oldRow.FkColumnName, newRow.FkColumnName);
+  if (ComparesRules()) {
+    // A key without a rule, or with RESTRICT, is created without a rule clause and read back
+    // as NO ACTION: compared as written, such a key would be dropped and added on every build.
+    auto rule = [](const std::string &text) {
+      return text.empty() || SameText(text, "RESTRICT") ? std::string("NO ACTION") : text;
+    };
+    if (!SameText(rule(oldRow.UpdateRule), rule(newRow.UpdateRule)))
+      addDiff(report, "UPDATE_RULE", oldRow.UpdateRule, newRow.UpdateRule);
+    if (!SameText(rule(oldRow.DeleteRule), rule(newRow.DeleteRule)))
+      addDiff(report, "DELETE_RULE", oldRow.DeleteRule, newRow.DeleteRule);
+  }
+  return report;
+}
+
+std::string TqvCustomSQLParser::PrimaryKeyDiff(const TqvResTableInfo &definition) const {
+  const std::string live = LiveBuilder().ReadPrimaryKey(definition.Header().Name);
+  const std::string &defined = definition.Header().Pk;
+  return SameText(live, defined) ? std::string() : Format("PK|%s;%s", {live, defined});
+}
+
+// ---- Scripts
+
+void TqvCustomSQLParser::MergedIndexes(const TqvResTableInfo &definition,
+                                       TqvResTableIndexInfo &target) const {
+  TqvResTableInfo quoted;
+  for (int i = 0; i < definition.IndexCount(); ++i)
+    quoted.AddIndexCopy(definition.IndexRow(i)).ColumnName =
+        Info().QuoteBareName(definition.IndexRow(i).ColumnName);
+  quoted.MergeIndexes(target, Info().DescKeyword());
+}
+
+void TqvCustomSQLParser::MergedConstraints(const TqvResTableInfo &definition,
+                                           TqvResTableConstraintInfo &target) const {
+  TqvResTableInfo quoted;
+  for (int i = 0; i < definition.ConstraintCount(); ++i) {
+    const TqvResConstraintItemInfo &row = definition.ConstraintRow(i);
+    TqvResConstraintItemInfo &copy = quoted.AddConstraintCopy(row);
+    copy.PkColumnName = Info().QuoteBareName(row.PkColumnName);
+    copy.FkColumnName = Info().QuoteBareName(row.FkColumnName);
+  }
+  quoted.MergeConstraints(target);
+}
+
+std::string TqvCustomSQLParser::ColumnClauses(const TqvResTableInfo &definition) const {
+  std::string clauses;
+  for (int i = 0; i < definition.ColumnCount(); ++i) {
+    const TqvResRecordInfo &column = definition.Column(i);
+    if (!column.Valid)
+      continue;
+    // A column without a name has no clause and cannot be created.
+    const std::string clause = ColumnClause(column, true, true);
+    if (clause.empty())
+      continue;
+    if (!clauses.empty())
+      clauses += ",";
+    clauses += clause;
+  }
+  return clauses;
+}
+
+std::string TqvCustomSQLParser::IndexesScript(const std::string &table,
+                                              const TqvResTableInfo &definition) const {
+  TqvResTableIndexInfo merged;
+  MergedIndexes(definition, merged);
+  std::string script;
+  for (int i = 0; i < merged.Count(); ++i)
+    if (merged.Item(i).Valid)
+      AppendStatement(script, IndexSQL(table, merged.Item(i)));
+  return script;
+}
+
+std::string TqvCustomSQLParser::ForeignKeysScript(const std::string &table,
+                                                  const TqvResTableInfo &definition) const {
+  TqvResTableConstraintInfo merged;
+  MergedConstraints(definition, merged);
+  std::string script;
+  for (int i = 0; i < merged.Count(); ++i)
+    if (merged.Item(i).Valid)
+      AppendStatement(script, ForeignKeySQL(table, merged.Item(i)));
+  return script;
+}
+
+std::string TqvCustomSQLParser::DropIncomingKeysScript(const std::string &table) const {
+  std::string script;
+  for (const TqvForeignKeyRef &key : LiveBuilder().IncomingForeignKeys(table))
+    AppendStatement(script, Info().DropConstraintSQL(key.FkTableName, key.FkName));
+  return script;
+}
+
+std::string TqvCustomSQLParser::TableScript(const std::string &table, const TqvResTableInfo &definition,
+                                            bool recreate, int parts) const {
+  std::string script;
+  if (!recreate && TableExists(table)) {
+    script = AlterTableScript(table, definition, parts);
+  } else {
+    if (parts & qvPartTable) {
+      const std::string clauses = ColumnClauses(definition);
+      if (!clauses.empty())
+        script = Info().CreateTableSQL(table, clauses);
+    }
+    if (parts & qvPartIndexes)
+      AppendStatement(script, IndexesScript(table, definition));
+    if (parts & qvPartForeignKeys)
+      AppendStatement(script, ForeignKeysScript(table, definition));
+    if (recreate && (parts & qvPartTable)) {
+      AppendStatement(script, Info().IfExistsSQL(table) + lineBreak + Info().DropTableSQL(table), true);
+      AppendStatement(script, DropIncomingKeysScript(table), true);
+    }
+  }
+  return Trim(script);
+}
+
+std::string TqvCustomSQLParser::AlterTableScript(const std::string &table, const TqvResTableInfo &definition,
+                                                 int parts) const {
+  if (!TableExists(table))
+    return {};
+  TqvResTableInfo live;
+  LiveBuilder().ReadStructure(table, live);
+  std::string script;
+  if (parts & qvPartTable)
+    script = AlterColumnsScript(definition, live, table);
+  if (parts & qvPartIndexes)
+    AppendStatement(script, AlterIndexesScript(definition, live, table));
+  if (parts & qvPartForeignKeys)
+    AppendStatement(script, AlterForeignKeysScript(definition, live, table));
+  return script;
+}
+
+std::string TqvCustomSQLParser::AlterColumnsScript(const TqvResTableInfo &definition,
+                                                   const TqvResTableInfo &live,
+                                                   const std::string &table) const {
+  const TqvCustomSQLInfo &info = Info();
+  const std::string name = table.empty() ? definition.Header().Name : table;
+  std::string script;
+  for (int i = 0; i < definition.ColumnCount(); ++i) {
+    const TqvResRecordInfo &column = definition.Column(i);
+    if (!column.Valid)
+      continue;
+    const TqvResRecordInfo *liveColumn = live.FindColumn(column.Name);
+    if (liveColumn == nullptr) {
+      AppendStatement(script, info.AddColumnSQL(name, ColumnClause(column, true, true)));
+      continue;
+    }
+    const bool nullChange = info.NullOnlyWhenChanged() ? liveColumn->AllowNull != column.AllowNull : true;
+    if (!info.IsAlterableType(liveColumn->TypeName) || ColumnDiff(*liveColumn, column).empty())
+      continue;
+    if (!SameText(info.TypeText(column.TypeName, 0, 0), info.TypeText(liveColumn->TypeName, 0, 0)))
+      AppendStatement(script, DropDefaultSQL(name, column.Name));
+    const bool redefines = info.AlterRedefinesColumn();
+    AppendStatement(script,
+                    info.AlterColumnSQL(name, ColumnClause(column, redefines || nullChange, redefines)));
+  }
+  // A foreign key on a column that goes cannot stay, and the engines refuse to drop a column
+  // a key still uses: such keys are dropped first, here rather than with the other keys.
+  const std::vector<std::string> droppedKeys = ForeignKeysOnDroppedColumns(definition, live);
+  for (const std::string &key : droppedKeys)
+    AppendStatement(script, DropForeignKeySQL(name, key, definition, live));
+  for (int i = 0; i < live.ColumnCount(); ++i) {
+    const TqvResRecordInfo &liveColumn = live.Column(i);
+    if (!DropsColumn(definition, liveColumn.Name))
+      continue;
+    AppendStatement(script, DropDefaultSQL(name, liveColumn.Name));
+    AppendStatement(script, info.DropColumnSQL(name, liveColumn.Name));
+  }
+  return script;
+}
+
+bool TqvCustomSQLParser::DropsColumn(const TqvResTableInfo &definition, const std::string &liveColumn) {
+  const TqvResRecordInfo *column = definition.FindColumn(liveColumn);
+  return column == nullptr || !column->Valid;
+}
+
+std::vector<std::string> TqvCustomSQLParser::ForeignKeysOnDroppedColumns(const TqvResTableInfo &definition,
+                                                                         const TqvResTableInfo &live) {
+  std::vector<std::string> names;
+  for (int i = 0; i < live.ConstraintCount(); ++i) {
+    const TqvResConstraintItemInfo &row = live.ConstraintRow(i);
+    bool drops = false; // a merged row lists its columns with commas
+    for (const std::string &column : SplitText(row.FkColumnName, ","))
+      drops = drops || (live.FindColumn(Trim(column)) != nullptr && DropsColumn(definition, Trim(column)));
+    if (!drops)
+      continue;
+    bool listed = false;
+    for (const std::string &name : names)
+      listed = listed || SameText(name, row.FkName);
+    if (!listed)
+      names.push_back(row.FkName);
+  }
+  return names;
+}
+
+std::string TqvCustomSQLParser::DropIndexRowSQL(const std::string &table,
+                                                const TqvResIndexItemInfo &row) const {
+  if (row.PrimaryKey)
+    return Info().DropPrimaryKeySQL(table, row.IndexName);
+  if (row.Constraint)
+    return Info().DropConstraintSQL(table, row.IndexName);
+  return Info().DropIndexSQL(table, row.IndexName);
+}
+
+std::string TqvCustomSQLParser::ReplaceIndexSQL(const std::string &table, const TqvResIndexItemInfo &liveRow,
+                                                const TqvResIndexItemInfo &row) const {
+  std::string script = DropIndexRowSQL(table, liveRow);
+  AppendStatement(script, IndexSQL(table, row));
+  return script;
+}
+
+std::string TqvCustomSQLParser::DropForeignKeySQL(const std::string &table, const std::string &fkName,
+                                                  const TqvResTableInfo &, const TqvResTableInfo &) const {
+  return Info().DropConstraintSQL(table, fkName);
+}
+
+std::string TqvCustomSQLParser::AlterIndexesScript(const TqvResTableInfo &definition,
+                                                   const TqvResTableInfo &live,
+                                                   const std::string &table) const {
+  const std::string name = table.empty() ? definition.Header().Name : table;
+  TqvResTableIndexInfo wanted;
+  TqvResTableIndexInfo existing;
+  MergedIndexes(definition, wanted);
+  MergedIndexes(live, existing);
+  std::string script;
+  for (int i = 0; i < wanted.Count(); ++i) {
+    const TqvResIndexItemInfo &row = wanted.Item(i);
+    if (!row.Valid)
+      continue;
+    const TqvResIndexItemInfo *liveRow = existing.FindByName(row.IndexName);
+    if (liveRow == nullptr) {
+      AppendStatement(script, IndexSQL(name, row));
+    } else if (!IndexDiff(*liveRow, row).empty()) {
+      AppendStatement(script, ReplaceIndexSQL(name, *liveRow, row));
+    }
+  }
+  // Indexes gone from the definition are dropped before anything is created.
+  for (int i = 0; i < existing.Count(); ++i) {
+    const TqvResIndexItemInfo &liveRow = existing.Item(i);
+    const TqvResIndexItemInfo *row = definition.FindIndex(liveRow.IndexName);
+    if (row == nullptr || !row->Valid)
+      AppendStatement(script, DropIndexRowSQL(name, liveRow), true);
+  }
+  return script;
+}
+
+std::string TqvCustomSQLParser::AlterForeignKeysScript(const TqvResTableInfo &definition,
+                                                       const TqvResTableInfo &live,
+                                                       const std::string &table) const {
+  const std::string name = table.empty() ? definition.Header().Name : table;
+  TqvResTableConstraintInfo wanted;
+  TqvResTableConstraintInfo existing;
+  MergedConstraints(definition, wanted);
+  MergedConstraints(live, existing);
+  std::string script;
+  for (int i = 0; i < wanted.Count(); ++i) {
+    const TqvResConstraintItemInfo &row = wanted.Item(i);
+    if (!row.Valid)
+      continue;
+    const TqvResConstraintItemInfo *liveRow = existing.FindByName(row.FkName);
+    if (liveRow == nullptr) {
+      AppendStatement(script, ForeignKeySQL(name, row));
+    } else if (!ForeignKeyDiff(*liveRow, row).empty()) {
+      AppendStatement(script, DropForeignKeySQL(name, row.FkName, definition, live));
+      AppendStatement(script, ForeignKeySQL(name, row));
+    }
+  }
+  // Keys on columns that go are dropped with the columns (AlterColumnsScript).
+  const std::vector<std::string> droppedWithColumns = ForeignKeysOnDroppedColumns(definition, live);
+  for (int i = 0; i < existing.Count(); ++i) {
+    const TqvResConstraintItemInfo &liveRow = existing.Item(i);
+    const TqvResConstraintItemInfo *row = definition.FindConstraint(liveRow.FkName);
+    const bool goesWithColumn =
+        std::any_of(droppedWithColumns.begin(), droppedWithColumns.end(),
+                    [&](const std::string &key) { return SameText(key, liveRow.FkName); });
+    if ((row == nullptr || !row->Valid) && !goesWithColumn)
+      AppendStatement(script, DropForeignKeySQL(name, liveRow.FkName, definition, live), true);
+  }
+  return script;
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The statement generator: turns the items of a table definition into DDL (column
+// clauses, key, index and foreign-key statements), compares live items with the
+// definition's (difference reports), and puts the create and alter scripts of a
+// table together. Each engine derives its generator and names its dialect.
+//
+// A script is a list of statements joined by ";" CR LF, without a final ";".
+// Difference reports are lines "Field|old;new" joined by CR LF; empty means equal.
+#include "qvDB/sql/qvCustomSQLInfo.h"
+#include "qvDB/sql/qvParserHost.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TqvResTableInfo;
+class TqvResRecordInfo;
+class TqvResIndexItemInfo;
+class TqvResConstraintItemInfo;
+class TqvResTableIndexInfo;
+class TqvResTableConstraintInfo;
+
+// Parts of a table script, a bit set: callers pass 7 (table and keys), 8 (foreign
+// keys) or 15 (everything).
+enum TqvScriptPart : int {
+  qvPartTable = 1,       // the table and its columns; also governs dropping the table
+  qvPartIndexes = 4,     // every index row: primary keys, unique constraints, indexes
+  qvPartForeignKeys = 8, // foreign keys
+};
+
+class TqvCustomSQLParser {
+public:
+  // builder may be null: then every table is missing and the create script results.
+  explicit TqvCustomSQLParser(TqvParserHost *builder = nullptr);
+  virtual ~TqvCustomSQLParser() = default;
+  TqvCustomSQLParser(const TqvCustomSQLParser &) = delete;
+  TqvCustomSQLParser &operator=(const TqvCustomSQLParser &) = delete;
+
+  // The dialect of this generator.
+  virtual const TqvCustomSQLInfo &InfoClass() const;
+  const TqvCustomSQLInfo &Info() const { return InfoClass(); }
+  TqvParserHost *Builder() const { return builder_; }
+
+  // Alter scripts of one table: definition is what the table should be, live what it
+  // is; an empty table name means the definition's own name.
+  virtual std::string AlterColumnsScript(const TqvResTableInfo &definition, const TqvResTableInfo &live,
+                                         const std::string &table) const;
+  virtual std::string AlterIndexesScript(const TqvResTableInfo &definition, const TqvResTableInfo &live,
+                                         const std::string &table) const;
+  virtual std::string AlterForeignKeysScript(const TqvResTableInfo &definition, const TqvResTableInfo &live,
+                                             const std::string &table) const;
+  // Whether the definition drops a column the live table has; the live foreign keys that use
+  // such a column (they go with it, in AlterColumnsScript).
+  static bool DropsColumn(const TqvResTableInfo &definition, const std::string &liveColumn);
+  static std::vector<std::string> ForeignKeysOnDroppedColumns(const TqvResTableInfo &definition,
+                                                              const TqvResTableInfo &live);
+
+  // Primary-key statements from a key text: "name(col1;col2)|..." pieces.
+  virtual std::string PrimaryKeysSQL(const std::string &table, const std::string &spec) const;
+  virtual std::string PrimaryKeySQL(const std::string &table, const std::string &columns, int number,
+                                    const std::string &name) const;
+  // The clause that defines one column: name, type, length, default and NULL words.
+  virtual std::string ColumnClause(const TqvResRecordInfo &column, bool includeNull,
+                                   bool includeDefault) const;
+  // The statement dropping a column's default constraint (SQL Server only).
+  virtual std::string DropDefaultSQL(const std::string &table, const std::string &column) const;
+  // The statement creating one merged index row: primary key, constraint or index.
+  virtual std::string IndexSQL(const std::string &table, const TqvResIndexItemInfo &row) const;
+  // The statement creating one merged foreign key; it names the row's own table.
+  virtual std::string ForeignKeySQL(const std::string &table, const TqvResConstraintItemInfo &row) const;
+
+  // The script that creates table (or, when it exists and recreate is false, alters
+  // it) with the given parts; recreate drops it first.
+  virtual std::string TableScript(const std::string &table, const TqvResTableInfo &definition, bool recreate,
+                                  int parts) const;
+
+  // Difference reports; old is the live item, new the definition's.
+  virtual std::string ColumnDiff(const TqvResRecordInfo &oldColumn, const TqvResRecordInfo &newColumn) const;
+  virtual std::string IndexDiff(const TqvResIndexItemInfo &oldRow, const TqvResIndexItemInfo &newRow) const;
+  virtual bool ComparesClustered() const;
+  virtual bool ComparesRules() const;
+  virtual bool ComparesDefault() const;
+  virtual std::string ForeignKeyDiff(const TqvResConstraintItemInfo &oldRow,
+                                     const TqvResConstraintItemInfo &newRow) const;
+  virtual std::string PrimaryKeyDiff(const TqvResTableInfo &definition) const;
+
+  // Adds statement to script (after it, or in front when prepend), separated by
+  // ";" CR LF; a blank statement adds nothing.
+  static void AppendStatement(std::string &script, const std::string &statement, bool prepend = false);
+
+  // The pieces of the table script.
+  std::string ColumnClauses(const TqvResTableInfo &definition) const;
+  std::string IndexesScript(const std::string &table, const TqvResTableInfo &definition) const;
+  std::string ForeignKeysScript(const std::string &table, const TqvResTableInfo &definition) const;
+  std::string DropIncomingKeysScript(const std::string &table) const;
+  std::string AlterTableScript(const std::string &table, const TqvResTableInfo &definition, int parts) const;
+
+  // The definition's index rows (constraint rows) folded into one row per index
+  // (foreign key), with column names that need delimiters quoted.
+  void MergedIndexes(const TqvResTableInfo &definition, TqvResTableIndexInfo &target) const;
+  void MergedConstraints(const TqvResTableInfo &definition, TqvResTableConstraintInfo &target) const;
+
+protected:
+  // The statement dropping one merged index row: primary key, constraint or index.
+  std::string DropIndexRowSQL(const std::string &table, const TqvResIndexItemInfo &row) const;
+  // The statements replacing a changed live index (liveRow) by the definition's (row):
+  // the drop, then the creation.
+  virtual std::string ReplaceIndexSQL(const std::string &table, const TqvResIndexItemInfo &liveRow,
+                                      const TqvResIndexItemInfo &row) const;
+  // The statement dropping the live foreign key fkName in an alter script.
+  virtual std::string DropForeignKeySQL(const std::string &table, const std::string &fkName,
+                                        const TqvResTableInfo &definition, const TqvResTableInfo &live) const;
+
+private:
+  bool TableExists(const std::string &table) const;
+  TqvParserHost &LiveBuilder() const;
+
+  TqvParserHost *builder_;
+};

@@ -1,0 +1,91 @@
+#include "qvDB/sql/qvSQLDataType.h"
+
+#include "qvCore/text/qvSysUtils.h"
+#include "qvDB/engines/Access/qvAccessDialect.h"
+#include "qvDB/engines/MySQL/qvMySQLDialect.h"
+#include "qvDB/engines/Oracle/qvOracleDialect.h"
+#include "qvDB/engines/SQLAnyWhere/qvSQLAnyWhereDialect.h"
+#include "qvDB/engines/SQLServer/qvSQLServerDialect.h"
+#include "qvDB/sql/qvSQLText.h"
+
+#include <array>
+
+namespace {
+
+// The common names, by position. Positions 4/5 and 11/13 share a name on purpose:
+// a lookup by name finds the lower position.
+constexpr std::array<const char *, qvCommonTypeCount> commonNames = {
+    "tinyint", "smallint", "int",  "bigint",   "float",     "float",    "money",     "smallmoney",
+    "decimal", "numeric",  "bit",  "datetime", "timestamp", "datetime", "char",      "nchar",
+    "varchar", "nvarchar", "text", "ntext",    "image",     "binary",   "varbinary", "unknown"};
+
+// Integer-like positions (IsIntegerType).
+constexpr std::array<TqvTypePos, 7> integerPositions = {tpTinyInt, tpSmallInt,   tpInt, tpBigInt,
+                                                        tpMoney,   tpSmallMoney, tpBit};
+
+} // namespace
+
+TqvSQLDataType::TqvSQLDataType() : names_(commonNames) {}
+
+TqvSQLDataType::TqvSQLDataType(std::span<const char *const> names) : names_(names) {}
+
+const TqvSQLDataType &TqvSQLDataType::Instance() {
+  static const TqvSQLDataType instance;
+  return instance;
+}
+
+std::string TqvSQLDataType::TypeName(int index) const {
+  if (index < 0 || index >= TypeCount())
+    return {};
+  return names_[static_cast<std::size_t>(index)];
+}
+
+int TqvSQLDataType::IndexOfType(std::string_view name) const {
+  for (int i = 0; i < TypeCount(); ++i)
+    if (SameText(names_[static_cast<std::size_t>(i)], name))
+      return i;
+  return -1;
+}
+
+bool TqvSQLDataType::IsIntegerType(std::string_view name) const {
+  for (TqvTypePos pos : integerPositions)
+    if (SameText(TypeName(pos), name))
+      return true;
+  return false;
+}
+
+int TqvSQLDataType::TypeCount() const {
+  return static_cast<int>(names_.size());
+}
+
+std::string TqvSQLDataType::ToCommonType(std::string_view name) const {
+  const int i = IndexOfType(name);
+  if (i < 0 || i >= qvCommonTypeCount)
+    return {};
+  return Instance().TypeName(i);
+}
+
+std::string TqvSQLDataType::FromCommonType(std::string_view name) const {
+  return TypeName(Instance().IndexOfType(name));
+}
+
+std::string TqvSQLDataType::TypeOf(TqvTypePos pos) const {
+  return TypeName(pos);
+}
+
+const TqvSQLTrans &TqvSQLTrans::Instance() {
+  static const TqvSQLTrans instance;
+  return instance;
+}
+
+std::string TqvSQLTrans::ToCommonType(std::string_view name) const {
+  const TqvSQLDataType *const vocabularies[] = {
+      &TqvSQLServerDataType::Instance(), &TqvOracleDataType::Instance(), &TqvAccessDataType::Instance(),
+      &TqvMySQLDataType::Instance(), &TqvSQLAnyWhereDataType::Instance()};
+  for (const TqvSQLDataType *vocabulary : vocabularies) {
+    std::string common = vocabulary->ToCommonType(name);
+    if (!common.empty())
+      return common;
+  }
+  return {};
+}

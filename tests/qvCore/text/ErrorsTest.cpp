@@ -1,0 +1,10 @@
+#include "qvCore/text/qvErrors.h"
+
+#include <gtest/gtest.h>
+
+TEST(Errors, MessagesCarryTheSystemTexts) {
+  EXPECT_STREQ(EqvFormatError().what(), "Invalid file format");
+  EXPECT_STREQ(EqvListError(5).what(), "List index out of bounds (5)");
+  EXPECT_THROW(qvAssert(false, "Sources/qvCore/qvRes"), EqvAssertionError);
+  EXPECT_NO_THROW(qvAssert(true, "Sources/qvCore/qvRes"));
+}

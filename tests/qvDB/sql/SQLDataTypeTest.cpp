@@ -1,0 +1,245 @@
+#include "support/DialectTestSupport.h"
+#include "qvCore/model/qvDBInfo.h"
+
+#include <gtest/gtest.h>
+
+using namespace dialecttest;
+
+TEST(SQLDataType, NamesByPositionAndOutOfRange) {
+  const auto &common = TqvSQLDataType::Instance();
+  const auto &sqlServer = TqvSQLServerDataType::Instance();
+  EXPECT_EQ(common.TypeCount(), 24);
+  EXPECT_EQ(sqlServer.TypeCount(), 26);
+  EXPECT_EQ(common.TypeName(-1), "");
+  EXPECT_EQ(common.TypeName(24), "");
+  EXPECT_EQ(sqlServer.TypeName(26), "");
+  EXPECT_EQ(sqlServer.TypeName(24), "sql_variant");
+  EXPECT_EQ(sqlServer.SqlVariantType(), "sql_variant");
+  EXPECT_EQ(sqlServer.UniqueIdentifierType(), "uniqueidentifier");
+  EXPECT_EQ(TqvOracleDataType::Instance().IntType(), "NUMBER(10, 0)");
+  EXPECT_EQ(TqvMySQLDataType::Instance().BitType(), "TINYINT(1)");
+  EXPECT_EQ(TqvMySQLDataType::Instance().ImageType(), "MEDIUMBLOB");
+  EXPECT_EQ(TqvSQLAnyWhereDataType::Instance().NVarCharType(), "nvarchar");
+}
+
+TEST(SQLDataType, LookupFindsTheLowerPositionIgnoringCase) {
+  EXPECT_EQ(TqvSQLDataType::Instance().IndexOfType("FLOAT"), 4);
+  EXPECT_EQ(TqvSQLDataType::Instance().IndexOfType("DATETIME"), 11);
+  EXPECT_EQ(TqvSQLDataType::Instance().IndexOfType("nosuch"), -1);
+  EXPECT_EQ(TqvOracleDataType::Instance().IndexOfType("NUMBER"), 8);
+  EXPECT_EQ(TqvMySQLDataType::Instance().IndexOfType("DOUBLE"), 5);
+  EXPECT_EQ(TqvMySQLDataType::Instance().ToCommonType("DOUBLE"), "float");
+  EXPECT_EQ(TqvOracleDataType::Instance().ToCommonType("number"), "decimal");
+  EXPECT_EQ(TqvSQLServerDataType::Instance().ToCommonType("uniqueidentifier"), "");
+  EXPECT_EQ(TqvOracleDataType::Instance().FromCommonType("NVARCHAR"), "NVARCHAR2");
+  EXPECT_EQ(TqvOracleDataType::Instance().FromCommonType("nosuch"), "");
+}
+
+TEST(SQLDataType, IntegerTypesAreThoseOfTheVocabulary) {
+  EXPECT_TRUE(TqvOracleDataType::Instance().IsIntegerType("number(10, 0)"));
+  EXPECT_TRUE(TqvOracleDataType::Instance().IsIntegerType("NUMBER(19, 4)"));
+  EXPECT_FALSE(TqvOracleDataType::Instance().IsIntegerType("NUMBER"));
+  EXPECT_FALSE(TqvOracleDataType::Instance().IsIntegerType("int"));
+  EXPECT_TRUE(TqvMySQLDataType::Instance().IsIntegerType("tinyint(1)"));
+  EXPECT_TRUE(TqvSQLDataType::Instance().IsIntegerType("smallmoney"));
+  EXPECT_FALSE(TqvSQLDataType::Instance().IsIntegerType("decimal"));
+}
+
+TEST(SQLDataType, AccessAnswersNarrowTypesButKeepsTheListForLookups) {
+  const auto &access = TqvAccessDataType::Instance();
+  EXPECT_EQ(access.NCharType(), "char");
+  EXPECT_EQ(access.NVarCharType(), "varchar");
+  EXPECT_EQ(access.NTextType(), "text");
+  EXPECT_EQ(access.TypeName(tpNVarChar), "nvarchar");
+  EXPECT_EQ(access.IndexOfType("nchar"), 15);
+  EXPECT_EQ(access.FromCommonType("ntext"), "ntext");
+}
+
+TEST(SQLDataType, TransTranslatesAnyEnginesName) {
+  const auto &trans = TqvSQLTrans::Instance();
+  EXPECT_EQ(trans.ToCommonType("NVARCHAR2"), "nvarchar");
+  EXPECT_EQ(trans.ToCommonType("MEDIUMBLOB"), "image");
+  EXPECT_EQ(trans.ToCommonType("TINYINT(1)"), "bit");
+  EXPECT_EQ(trans.ToCommonType("clob"), "text");
+  EXPECT_EQ(trans.ToCommonType("sql_variant"), "");
+  EXPECT_EQ(trans.ToCommonType("geometry"), "");
+}
+
+namespace {
+
+struct TypeTextCase {
+  Engine engine;
+  const char *name;
+  int precision;
+  int scale;
+  const char *expected;
+};
+
+const TypeTextCase typeTextCases[] = {
+    {Oracle, "int", 0, 0, "NUMBER(10, 0)"},
+    {SQLServer, "numeric", 18, 2, "numeric(18, 2)"},
+    {SQLServer, "numeric", 0, 0, "numeric"},
+    {SQLServer, "numeric", 0, 3, "numeric(0, 3)"},
+    {SQLServer, "decimal", 18, 2, "decimal"},
+    {Oracle, "decimal", 18, 2, "NUMBER(18, 2)"},
+    {MySQL, "numeric", 12, 2, "DECIMAL(12, 2)"},
+    {MySQL, "decimal", 12, 2, "DECIMAL(12, 2)"},
+    {Access, "numeric", 10, 4, "numeric(10, 4)"},
+    {SQLAnyWhere, "numeric", 10, 4, "numeric(10, 4)"},
+    {SQLServer, "VARCHAR2", 0, 0, "varchar"},
+    {MySQL, "NVARCHAR2", 0, 0, "VARCHAR"},
+    {Oracle, "TINYINT(1)", 0, 0, "NUMBER(1, 0)"},
+    {Oracle, "money", 0, 0, "NUMBER(19, 4)"},
+    {Oracle, "MONEY", 19, 4, "NUMBER(19, 4)"},
+    {MySQL, "image", 0, 0, "MEDIUMBLOB"},
+    {Access, "nvarchar", 0, 0, "nvarchar"},
+    {SQLServer, "geometry", 5, 1, "geometry"},
+    {Common, "int", 0, 0, "int"},
+};
+
+} // namespace
+
+TEST(SQLDataType, TypeText) {
+  for (const auto &c : typeTextCases)
+    EXPECT_EQ(info(c.engine).TypeText(c.name, static_cast<std::uint8_t>(c.precision),
+                                      static_cast<std::uint8_t>(c.scale)),
+              c.expected)
+        << name(c.engine) << " " << c.name;
+}
+
+namespace {
+
+struct PredicateCase {
+  Engine engine;
+  const char *name;
+  bool lengthless;
+  bool alterable;
+};
+
+const PredicateCase predicateCases[] = {
+    {SQLServer, "nvarchar", false, true},
+    {SQLServer, "char", false, true},
+    {SQLServer, "int", true, true},
+    {SQLServer, "text", true, false},
+    {SQLServer, "ntext", true, false},
+    {SQLServer, "image", true, false},
+    {SQLServer, "timestamp", true, false},
+    // Binary types take their length wherever the engine gives them one.
+    {SQLServer, "binary", false, false},
+    {SQLServer, "varbinary", false, false},
+    {Common, "varbinary", false, false},
+    {SQLAnyWhere, "binary", false, false},
+    {SQLAnyWhere, "nchar", false, true},
+    {Access, "nvarchar", true, true},
+    {Access, "nchar", true, true},
+    {Access, "varchar", false, true},
+    {Access, "binary", false, false},
+    {Access, "ntext", true, true},
+    {Access, "text", true, false},
+    {Oracle, "VARCHAR2", false, true},
+    {Oracle, "nvarchar", false, true},
+    {Oracle, "binary", true, true},
+    {Oracle, "BLOB", true, false},
+    {Oracle, "CLOB", true, false},
+    {Oracle, "NCLOB", true, false},
+    {Oracle, "DATE", true, false},
+    {Oracle, "NUMBER", true, true},
+    {MySQL, "VARCHAR", false, true},
+    {MySQL, "nvarchar", false, true},
+    {MySQL, "binary", false, false},
+    {MySQL, "BINARY", false, false},
+    {MySQL, "VARBINARY", false, false},
+    {MySQL, "TEXT", true, false},
+    {MySQL, "MEDIUMBLOB", true, false},
+    {MySQL, "DATETIME", true, false},
+};
+
+} // namespace
+
+TEST(SQLDataType, LengthlessAndAlterableTypes) {
+  for (const auto &c : predicateCases) {
+    EXPECT_EQ(info(c.engine).IsLengthlessType(c.name), c.lengthless) << name(c.engine) << " " << c.name;
+    EXPECT_EQ(info(c.engine).IsAlterableType(c.name), c.alterable) << name(c.engine) << " " << c.name;
+  }
+}
+
+TEST(SQLDataType, PrecisionAndLengthAdjustment) {
+  for (Engine e : {Common, SQLServer, Oracle, Access, SQLAnyWhere, MySQL}) {
+    EXPECT_FALSE(info(e).IgnoresPrecision("NUMBER")) << name(e);
+    EXPECT_FALSE(info(e).IgnoresPrecision("Numeric")) << name(e);
+    EXPECT_TRUE(info(e).IgnoresPrecision("int")) << name(e);
+    EXPECT_EQ(info(e).IgnoresPrecision("decimal"), e != MySQL) << name(e);
+    EXPECT_EQ(info(e).AdjustLength(765), e == MySQL ? 255 : 765) << name(e);
+  }
+  EXPECT_EQ(info(MySQL).AdjustLength(100), 33);
+}
+
+namespace {
+
+struct LiveColumnCase {
+  Engine engine;
+  int dataType;
+  int flags;
+  int length;
+  int octetLength;
+  int precision;
+  int scale;
+  const char *expected;
+};
+
+const LiveColumnCase liveColumnCases[] = {
+    {Oracle, 131, 0, 0, 0, 10, 0, "INT"},
+    {Oracle, 131, 0, 0, 0, 10, 4, "SMALLMONEY"},
+    {Oracle, 139, 0, 0, 0, 19, 4, "MONEY"},
+    {Oracle, 131, 0, 0, 0, 1, 0, "BIT"},
+    {Oracle, 131, 0, 0, 0, 12, 2, "NUMBER"},
+    {Oracle, 3, 0, 0, 0, 10, 0, "INT"},
+    {Oracle, 205, 0, 0, 0, 0, 0, "BLOB"},
+    {Oracle, 130, 0, 40, 80, 0, 0, "NVARCHAR2"},
+    {Oracle, 135, 0, 0, 0, 0, 0, "DATE"},
+    {SQLServer, 130, 0x10, 10, 20, 0, 0, "nchar"},
+    {SQLServer, 130, 0, 5000, 10000, 0, 0, "ntext"},
+    {SQLServer, 129, 0, 8000, 8000, 0, 0, "varchar"},
+    {SQLServer, 129, 0, 8001, 8001, 0, 0, "text"},
+    {SQLServer, 129, 0x80, 10, 10, 0, 0, "text"},
+    {SQLServer, 12, 0, 0, 0, 0, 0, "sql_variant"},
+    {SQLServer, 72, 0, 0, 0, 0, 0, "uniqueidentifier"},
+    {SQLServer, 128, 0x10, 16, 16, 0, 0, "binary"},
+    {SQLServer, 128, 0, 16, 16, 0, 0, "varbinary"},
+    {MySQL, 128, 0, 100, 100, 0, 0, "VARBINARY"},
+    {MySQL, 128, 0x10, 8, 8, 0, 0, "BINARY"},
+    {SQLServer, 128, 0, 9000, 9000, 0, 0, "image"},
+    {SQLServer, 204, 0, 50, 50, 0, 0, "varbinary"},
+    {SQLServer, 131, 0, 0, 0, 18, 2, "numeric"},
+    {SQLServer, 5, 0, 0, 0, 0, 0, "float"},
+    {SQLServer, 4, 0, 0, 0, 0, 0, "float"},
+    {SQLServer, 999, 0, 0, 0, 0, 0, "unknown"},
+    {Common, 12, 0, 0, 0, 0, 0, "unknown"},
+    {Access, 130, 0, 40, 80, 0, 0, "varchar"},
+    {Access, 130, 0x10, 40, 80, 0, 0, "char"},
+    {Access, 130, 0x80, 0, 0, 0, 0, "text"},
+    {Access, 11, 0, 0, 0, 0, 0, "bit"},
+    {SQLAnyWhere, 200, 0, 40, 40, 0, 0, "varchar"},
+    {MySQL, 11, 0, 0, 0, 0, 0, "TINYINT(1)"},
+    {MySQL, 129, 0x10, 5, 5, 0, 0, "CHAR"},
+    {MySQL, 135, 0, 0, 0, 0, 0, "DATETIME"},
+    {MySQL, 133, 0, 0, 0, 0, 0, "DATE"},
+    {MySQL, 6, 0, 0, 0, 0, 0, "DOUBLE"},
+};
+
+} // namespace
+
+TEST(SQLDataType, MapColumnTypeOfLiveColumns) {
+  for (const auto &c : liveColumnCases) {
+    TqvResTableInfo table;
+    TqvResRecordInfo &column = table.AddColumn();
+    column.DataType = c.dataType;
+    column.ColumnFlags = c.flags;
+    column.Length = c.length;
+    column.OctetLength = c.octetLength;
+    column.Precision = c.precision;
+    column.Scale = c.scale;
+    EXPECT_EQ(info(c.engine).MapColumnType(column), c.expected)
+        << name(c.engine) << " type code " << c.dataType << " length " << c.length;
+  }
+}
