@@ -2,9 +2,9 @@
 
 #include "qvADO/qvConnectionString.h"
 #include "qvCore/io/qvApp.h"
+#include "qvCore/io/qvStreams.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvLookup.h"
-#include "qvCore/io/qvStreams.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/registry/qvConnectionValue.h"
 #include "qvDB/registry/qvDBInfo.h"
@@ -40,8 +40,9 @@ const OptionSpec PasswordFileOption = {"password-file", "FILE", false, false,
                                        "environment variable MORWEN_PASSWORD)"};
 
 std::vector<OptionSpec> TargetOptions(std::initializer_list<OptionSpec> own) {
-  std::vector<OptionSpec> options = {LangOption,  SchemeOption, FolderOption,   ConnectionOption, EngineOption,
-                                     ServerOption, PortOption,  DatabaseOption, UserOption,       PasswordFileOption};
+  std::vector<OptionSpec> options = {LangOption,   SchemeOption,      FolderOption, ConnectionOption,
+                                     EngineOption, ServerOption,      PortOption,   DatabaseOption,
+                                     UserOption,   PasswordFileOption};
   options.insert(options.end(), own.begin(), own.end());
   return options;
 }

@@ -3,7 +3,7 @@
 namespace cli {
 
 std::span<const Command> Commands() {
-  static const Command commands[] = {TablesCommand,  ScriptCommand, BuildCommand,  SyncCommand,
+  static const Command commands[] = {TablesCommand,     ScriptCommand, BuildCommand,  SyncCommand,
                                      CopyColumnCommand, ExportCommand, ImportCommand, SchemesCommand};
   return commands;
 }

@@ -7,11 +7,11 @@
 #include "Commands.h"
 #include "DefinitionFolder.h"
 
-#include "qvCore/text/qvErrors.h"
 #include "qvCore/io/qvStreams.h"
-#include "qvDB/sql/qvCustomSQLParser.h"
+#include "qvCore/text/qvErrors.h"
 #include "qvDB/controller/qvDBResController.h"
 #include "qvDB/registry/qvSQLParserFactory.h"
+#include "qvDB/sql/qvCustomSQLParser.h"
 #include "qvDB/sql/qvTableScriptText.h"
 
 #include <memory>

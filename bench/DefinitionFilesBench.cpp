@@ -11,8 +11,8 @@
 //   Build/InMemory  the same tables built from values at hand, without any file: the part of
 //             reading that the definition model itself costs
 //   Write/*   TqvResTableInfo to bytes in memory, and to files (temporary file, fsync, rename)
-#include "qvCore/model/qvDBResXMLFiler.h"
 #include "qvCore/io/qvStreams.h"
+#include "qvCore/model/qvDBResXMLFiler.h"
 #include "qvCore/xml/qvXML.h"
 
 #include <benchmark/benchmark.h>

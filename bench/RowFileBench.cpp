@@ -40,17 +40,27 @@ const fs::path &workFolder() {
   return folder.path;
 }
 
-fs::path rowFile() { return workFolder() / (std::string("ORDERS") + qvRowFileExtension); }
-fs::path cabinetFile() { return workFolder() / "package.qdf"; }
+fs::path rowFile() {
+  return workFolder() / (std::string("ORDERS") + qvRowFileExtension);
+}
+fs::path cabinetFile() {
+  return workFolder() / "package.qdf";
+}
 
 std::vector<TqvVariant> makeRow(std::int64_t i) {
   char name[48], price[32], created[32];
   std::snprintf(name, sizeof name, "customer %lld of the sample table", static_cast<long long>(i));
-  std::snprintf(price, sizeof price, "%lld.%02lld", static_cast<long long>(i % 100000), static_cast<long long>(i % 100));
-  std::snprintf(created, sizeof created, "2024-%02lld-%02lld %02lld:%02lld:%02lld", static_cast<long long>(i % 12 + 1),
-                static_cast<long long>(i % 28 + 1), static_cast<long long>(i % 24), static_cast<long long>(i % 60),
+  std::snprintf(price, sizeof price, "%lld.%02lld", static_cast<long long>(i % 100000),
+                static_cast<long long>(i % 100));
+  std::snprintf(created, sizeof created, "2024-%02lld-%02lld %02lld:%02lld:%02lld",
+                static_cast<long long>(i % 12 + 1), static_cast<long long>(i % 28 + 1),
+                static_cast<long long>(i % 24), static_cast<long long>(i % 60),
                 static_cast<long long>(i % 60));
-  return {i, int(i % 1000), std::string(name), std::string(price), std::string(created),
+  return {i,
+          int(i % 1000),
+          std::string(name),
+          std::string(price),
+          std::string(created),
           i % 3 == 0 ? TqvVariant() : TqvVariant(int(i / 3))};
 }
 

@@ -27,10 +27,9 @@ std::uint32_t blockChecksum(const unsigned char *data, std::size_t bytes, std::u
 
 std::uint32_t dataBlockChecksum(const unsigned char *data, std::uint16_t compressedSize,
                                 std::uint16_t uncompressedSize) {
-  unsigned char sizes[4] = {static_cast<unsigned char>(compressedSize & 0xFF),
-                            static_cast<unsigned char>(compressedSize >> 8),
-                            static_cast<unsigned char>(uncompressedSize & 0xFF),
-                            static_cast<unsigned char>(uncompressedSize >> 8)};
+  unsigned char sizes[4] = {
+      static_cast<unsigned char>(compressedSize & 0xFF), static_cast<unsigned char>(compressedSize >> 8),
+      static_cast<unsigned char>(uncompressedSize & 0xFF), static_cast<unsigned char>(uncompressedSize >> 8)};
   return blockChecksum(sizes, 4, blockChecksum(data, compressedSize, 0));
 }
 
@@ -92,7 +91,8 @@ public:
   // A NUL-terminated string of at most kMaxNameBytes bytes; offset moves past it.
   bool readString(std::uint64_t &offset, std::string &out) {
     unsigned char buffer[kMaxNameBytes + 1];
-    std::size_t want = std::size_t(std::min<std::uint64_t>(sizeof buffer, limit_ > offset ? limit_ - offset : 0));
+    std::size_t want =
+        std::size_t(std::min<std::uint64_t>(sizeof buffer, limit_ > offset ? limit_ - offset : 0));
     if (want == 0 || !read(offset, buffer, want))
       return false;
     for (std::size_t i = 0; i < want; ++i)
@@ -159,7 +159,8 @@ DirectoryStatus readDirectory(int fd, std::uint64_t fileSize, Directory &out) {
       return DirectoryStatus::Corrupt;
 
   const std::size_t folderStride = kFolderEntrySize + out.folderReserve;
-  if (std::uint64_t(folderCount) * folderStride > out.cabinetSize - std::min<std::uint64_t>(offset, out.cabinetSize))
+  if (std::uint64_t(folderCount) * folderStride >
+      out.cabinetSize - std::min<std::uint64_t>(offset, out.cabinetSize))
     return DirectoryStatus::Corrupt;
   out.folders.reserve(folderCount);
   for (unsigned i = 0; i < folderCount; ++i, offset += folderStride) {
@@ -177,7 +178,8 @@ DirectoryStatus readDirectory(int fd, std::uint64_t fileSize, Directory &out) {
 
   if (fileCount > 0 && (filesOffset < offset || filesOffset >= out.cabinetSize))
     return DirectoryStatus::Corrupt;
-  if (std::uint64_t(fileCount) * (kFileEntrySize + 2) > out.cabinetSize - std::min<std::uint64_t>(filesOffset, out.cabinetSize))
+  if (std::uint64_t(fileCount) * (kFileEntrySize + 2) >
+      out.cabinetSize - std::min<std::uint64_t>(filesOffset, out.cabinetSize))
     return DirectoryStatus::Corrupt;
   offset = filesOffset;
   out.files.reserve(fileCount);
@@ -284,7 +286,8 @@ std::optional<std::string> unsafeEntryNameReason(const std::string &name) {
     return "the name holds a NUL character";
   if (name.front() == '\\' || name.front() == '/')
     return "the name is an absolute path";
-  if (name.size() >= 2 && name[1] == ':' && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
+  if (name.size() >= 2 && name[1] == ':' &&
+      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
     return "the name starts with a drive letter";
   bool hasFilePart = false;
   for (const std::string &part : splitComponents(name)) {

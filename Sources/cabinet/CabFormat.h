@@ -49,7 +49,9 @@ inline void putU32(std::string &out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i)
     out.push_back(char((v >> (8 * i)) & 0xFF));
 }
-inline std::uint16_t getU16(const unsigned char *p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+inline std::uint16_t getU16(const unsigned char *p) {
+  return std::uint16_t(p[0] | (p[1] << 8));
+}
 inline std::uint32_t getU32(const unsigned char *p) {
   return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
          (std::uint32_t(p[3]) << 24);

@@ -61,7 +61,8 @@ using TSTGetNextCabinetEvent =
     std::function<void(TSTCabContext &context, std::int64_t previousCabinetSize, bool &abort)>;
 using TSTFileStatusEvent =
     std::function<void(std::uint32_t compressedSize, std::uint32_t uncompressedSize, bool &abort)>;
-using TSTFolderStatusEvent = std::function<void(std::int64_t copiedSize, std::int64_t totalSize, bool &abort)>;
+using TSTFolderStatusEvent =
+    std::function<void(std::int64_t copiedSize, std::int64_t totalSize, bool &abort)>;
 using TSTCabinetStatusEvent =
     std::function<void(std::int64_t previousEstimate, std::int64_t actualSize, std::int64_t &desiredSize)>;
 // Progress while a file is compressed: the name in the cabinet, bytes done, file size.
@@ -75,16 +76,17 @@ using TSTGetOpenInfoEvent = std::function<void(const std::string &sourcePath, st
 
 // Reader events.
 using TSTCabinetInfoEvent =
-    std::function<void(const std::string &nextCabinet, const std::string &nextDisk, const std::string &cabinetPath,
-                       std::uint16_t setId, int cabinetIndex, bool &abort)>;
-using TSTCopyFileEvent = std::function<void(const std::string &sourceName, std::int64_t size, std::uint16_t date,
-                                            std::uint16_t time, std::uint16_t attributes, int folderIndex,
-                                            std::string &destination, bool &abort)>;
-using TSTCopyPartialFileEvent = std::function<void(const std::string &sourceName, const std::string &firstCabinet,
-                                                   const std::string &firstDisk, bool &abort)>;
-using TSTCloseFileEvent = std::function<void(const std::string &sourceName, std::uint16_t date, std::uint16_t time,
-                                             std::uint16_t attributes, bool &execute,
-                                             const std::string &destination, bool &abort)>;
+    std::function<void(const std::string &nextCabinet, const std::string &nextDisk,
+                       const std::string &cabinetPath, std::uint16_t setId, int cabinetIndex, bool &abort)>;
+using TSTCopyFileEvent = std::function<void(const std::string &sourceName, std::int64_t size,
+                                            std::uint16_t date, std::uint16_t time, std::uint16_t attributes,
+                                            int folderIndex, std::string &destination, bool &abort)>;
+using TSTCopyPartialFileEvent =
+    std::function<void(const std::string &sourceName, const std::string &firstCabinet,
+                       const std::string &firstDisk, bool &abort)>;
+using TSTCloseFileEvent =
+    std::function<void(const std::string &sourceName, std::uint16_t date, std::uint16_t time,
+                       std::uint16_t attributes, bool &execute, const std::string &destination, bool &abort)>;
 using TSTNextCabinetEvent = std::function<void(const std::string &cabinetName, const std::string &diskName,
                                                std::string &cabinetFolder, int errorCode, bool &abort)>;
 using TSTUnrecognizedNotifyEvent = std::function<void(const std::string &message)>;

@@ -16,7 +16,9 @@ struct PosixFile {
   TMsPackSystem *owner;
 };
 
-PosixFile *asFile(mspack_file *file) { return reinterpret_cast<PosixFile *>(file); }
+PosixFile *asFile(mspack_file *file) {
+  return reinterpret_cast<PosixFile *>(file);
+}
 
 } // namespace
 
@@ -155,6 +157,12 @@ void TMsPackSystem::message(mspack_file *handle, const char *format, ...) {
     file->owner->messages_.emplace_back(buffer);
 }
 
-void *TMsPackSystem::alloc(mspack_system *, size_t bytes) { return std::malloc(bytes); }
-void TMsPackSystem::free(void *pointer) { std::free(pointer); }
-void TMsPackSystem::copy(void *source, void *destination, size_t bytes) { std::memmove(destination, source, bytes); }
+void *TMsPackSystem::alloc(mspack_system *, size_t bytes) {
+  return std::malloc(bytes);
+}
+void TMsPackSystem::free(void *pointer) {
+  std::free(pointer);
+}
+void TMsPackSystem::copy(void *source, void *destination, size_t bytes) {
+  std::memmove(destination, source, bytes);
+}

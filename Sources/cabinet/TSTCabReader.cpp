@@ -96,7 +96,8 @@ private:
 int errorCodeFor(int mspackError, const TMsPackSystem &system) {
   switch (mspackError) {
   case MSPACK_ERR_OPEN:
-    return system.LastFailureWasWrite() ? ESTCabinet::FDIERROR_TARGET_FILE : ESTCabinet::FDIERROR_CABINET_NOT_FOUND;
+    return system.LastFailureWasWrite() ? ESTCabinet::FDIERROR_TARGET_FILE
+                                        : ESTCabinet::FDIERROR_CABINET_NOT_FOUND;
   case MSPACK_ERR_WRITE:
     return ESTCabinet::FDIERROR_TARGET_FILE;
   case MSPACK_ERR_NOMEMORY:
@@ -191,8 +192,10 @@ void TSTCabReader::Extract(const std::string &cabinetFile, const std::string &de
     if (!(dir.flags & kFlagNextCabinet) || (flags & cabExtractFirstCabinetOnly))
       break;
     const std::string &nextName = dir.nextCabinet;
-    if (nextName.find('/') != std::string::npos || nextName.find('\\') != std::string::npos || nextName == "..")
-      fail(ESTCabinet::FDIERROR_WRONG_CABINET, 0, "Invalid next cabinet name \"" + nextName + "\" in " + current.path);
+    if (nextName.find('/') != std::string::npos || nextName.find('\\') != std::string::npos ||
+        nextName == "..")
+      fail(ESTCabinet::FDIERROR_WRONG_CABINET, 0,
+           "Invalid next cabinet name \"" + nextName + "\" in " + current.path);
     std::string nextFolder = folder;
     if (OnNextCabinet)
       OnNextCabinet(nextName, dir.nextDisk, nextFolder, 0, abort);
@@ -316,7 +319,8 @@ void TSTCabReader::Extract(const std::string &cabinetFile, const std::string &de
     if (ec)
       fail(ESTCabinet::FDIERROR_TARGET_FILE, ec.value(), targetPath.parent_path().string());
     // A folder of the destination that is a link to elsewhere must not carry files out.
-    if (targetPath == defaultTarget && !isInside(canonicalDestination, fs::canonical(targetPath.parent_path(), ec)))
+    if (targetPath == defaultTarget &&
+        !isInside(canonicalDestination, fs::canonical(targetPath.parent_path(), ec)))
       fail(ESTCabinet::FDIERROR_TARGET_FILE, 0,
            "The entry \"" + name + "\" would be written outside the destination folder through a link");
     struct stat existing {};
@@ -328,7 +332,8 @@ void TSTCabReader::Extract(const std::string &cabinetFile, const std::string &de
         continue;
     }
 
-    std::string temp = (targetPath.parent_path() / ("." + targetPath.filename().string() + ".XXXXXX")).string();
+    std::string temp =
+        (targetPath.parent_path() / ("." + targetPath.filename().string() + ".XXXXXX")).string();
     int tempFd = mkstemp(temp.data());
     if (tempFd < 0)
       fail(ESTCabinet::FDIERROR_TARGET_FILE, errno, targetPath.string());

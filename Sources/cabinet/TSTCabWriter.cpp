@@ -9,9 +9,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -167,7 +167,9 @@ struct TSTCabWriter::State {
 TSTCabWriter::TSTCabWriter() = default;
 TSTCabWriter::~TSTCabWriter() = default;
 
-bool TSTCabWriter::IsOpen() const { return state_ != nullptr; }
+bool TSTCabWriter::IsOpen() const {
+  return state_ != nullptr;
+}
 
 std::uint16_t TSTCabWriter::CompressionCode(TSTCabCompressionType type, TSTCabLzxLevel lzxLevel) {
   switch (type) {
@@ -300,7 +302,8 @@ void TSTCabWriter::closeFolderInto(bool continuesToNext, std::uint64_t decodable
       index = continues ? kFolderContinuedPrevAndNext : kFolderContinuedFromPrev;
     else if (continues)
       index = kFolderContinuedToNext;
-    s.files.push_back({file.name, file.size, file.folderOffset, index, file.date, file.time, file.attributes});
+    s.files.push_back(
+        {file.name, file.size, file.folderOffset, index, file.date, file.time, file.attributes});
     if (continues) {
       State::PendingFile next = file;
       next.startedInEarlierCabinet = true;
@@ -337,7 +340,8 @@ void TSTCabWriter::prepareNextContext() {
     // The first cabinet's name with the number before its last ".".
     const std::string &first = s.firstCabinetName;
     std::size_t dot = first.rfind('.');
-    std::string pattern = dot == std::string::npos ? first + "*" : first.substr(0, dot) + "*" + first.substr(dot);
+    std::string pattern =
+        dot == std::string::npos ? first + "*" : first.substr(0, dot) + "*" + first.substr(dot);
     next.CabinetName = expandTemplate(pattern, next.CabinetNumber);
   }
   bool abort = false;
@@ -485,8 +489,8 @@ void TSTCabWriter::AddFile(const std::string &sourcePath, const std::string &nam
       std::uint64_t blocksNeeded = s.folderBlocksTotal + 2 + size / kMaxBlockData;
       if ((FolderFileCountThreshold > 0 && s.filesInFolder >= FolderFileCountThreshold) ||
           (FolderSizeThreshold > 0 && s.folderCompressed >= std::uint64_t(FolderSizeThreshold)) ||
-          s.folderClosedToNewFiles || s.folderCompression != compression || blocksNeeded > kMaxBlocksPerFolder ||
-          s.folderUncompressed + size > kMaxFolderBytes)
+          s.folderClosedToNewFiles || s.folderCompression != compression ||
+          blocksNeeded > kMaxBlocksPerFolder || s.folderUncompressed + size > kMaxFolderBytes)
         FlushFolder();
     }
     if (!s.folderActive)
@@ -537,8 +541,8 @@ constexpr std::size_t kBlocksPerBatch = 16;
 constexpr unsigned kMaxThreads = 4;
 
 // One complete deflate stream, primed with the previous block as history, after "CK".
-bool compressBlock(z_stream &z, const std::vector<unsigned char> &dictionary, const std::vector<unsigned char> &block,
-                   std::string &payload) {
+bool compressBlock(z_stream &z, const std::vector<unsigned char> &dictionary,
+                   const std::vector<unsigned char> &block, std::string &payload) {
   if (deflateReset(&z) != Z_OK)
     return false;
   if (!dictionary.empty() && deflateSetDictionary(&z, dictionary.data(), uInt(dictionary.size())) != Z_OK)
@@ -638,14 +642,16 @@ void TSTCabWriter::placeBlock(const std::string &payload, std::uint16_t uncompre
     std::size_t remaining = payload.size() - pos;
     if (CabinetSizeThreshold <= 0 ||
         cabinetSize(false) + blockHeader + remaining <= std::uint64_t(CabinetSizeThreshold)) {
-      writeDataBlock(reinterpret_cast<const unsigned char *>(payload.data()) + pos, remaining, uncompressedSize);
+      writeDataBlock(reinterpret_cast<const unsigned char *>(payload.data()) + pos, remaining,
+                     uncompressedSize);
       return;
     }
     prepareNextContext();
     std::uint64_t used = cabinetSize(true) + blockHeader;
     std::uint64_t space = used < std::uint64_t(CabinetSizeThreshold) ? CabinetSizeThreshold - used : 0;
     if (space >= remaining) {
-      writeDataBlock(reinterpret_cast<const unsigned char *>(payload.data()) + pos, remaining, uncompressedSize);
+      writeDataBlock(reinterpret_cast<const unsigned char *>(payload.data()) + pos, remaining,
+                     uncompressedSize);
       return;
     }
     if (space == 0)
@@ -656,7 +662,8 @@ void TSTCabWriter::placeBlock(const std::string &payload, std::uint16_t uncompre
   }
 }
 
-void TSTCabWriter::writeDataBlock(const unsigned char *data, std::size_t size, std::uint16_t uncompressedSize) {
+void TSTCabWriter::writeDataBlock(const unsigned char *data, std::size_t size,
+                                  std::uint16_t uncompressedSize) {
   State &s = *state_;
   std::string header;
   putU32(header, dataBlockChecksum(data, std::uint16_t(size), uncompressedSize));
@@ -707,7 +714,8 @@ void TSTCabWriter::writeCabinet(bool hasNext) {
     tail += s.nextContext.DiskLabel + '\0';
   }
   std::uint64_t foldersOffset = kHeaderSize + tail.size();
-  std::uint64_t filesOffset = foldersOffset + s.folders.size() * (kFolderEntrySize + std::uint64_t(ReservePerFolderSize));
+  std::uint64_t filesOffset =
+      foldersOffset + s.folders.size() * (kFolderEntrySize + std::uint64_t(ReservePerFolderSize));
   std::uint64_t filesSize = 0;
   for (const auto &file : s.files)
     filesSize += kFileEntrySize + file.name.size() + 1;
@@ -760,7 +768,8 @@ void TSTCabWriter::writeCabinet(bool hasNext) {
     std::vector<unsigned char> buffer(1 << 16);
     std::uint64_t left = s.spoolSize;
     while (left > 0) {
-      ssize_t got = ::read(s.spool.get(), buffer.data(), std::size_t(std::min<std::uint64_t>(buffer.size(), left)));
+      ssize_t got =
+          ::read(s.spool.get(), buffer.data(), std::size_t(std::min<std::uint64_t>(buffer.size(), left)));
       if (got < 0 && errno == EINTR)
         continue;
       if (got <= 0)
@@ -785,7 +794,8 @@ void TSTCabWriter::writeCabinet(bool hasNext) {
 
   for (const auto &file : s.files) {
     bool abort = false;
-    bool continuation = file.folderIndex == kFolderContinuedFromPrev || file.folderIndex == kFolderContinuedPrevAndNext;
+    bool continuation =
+        file.folderIndex == kFolderContinuedFromPrev || file.folderIndex == kFolderContinuedPrevAndNext;
     if (OnFilePlaced)
       OnFilePlaced(ctx, file.name, file.size, continuation, abort);
     if (abort)

@@ -177,7 +177,9 @@ std::string translateProviderString(const std::vector<TqvConnectionItem> &items,
   return out;
 }
 
-bool isCloser(char c) { return c == '"' || c == '\'' || c == '}'; }
+bool isCloser(char c) {
+  return c == '"' || c == '\'' || c == '}';
+}
 
 // Masks one value starting at text[pos] (after "=" and blanks); returns the position after it.
 size_t maskValueAt(std::string &text, size_t pos) {

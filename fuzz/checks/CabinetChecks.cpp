@@ -19,8 +19,8 @@ namespace {
 std::set<std::string> regularFilesBelow(const fs::path &folder) {
   std::set<std::string> files;
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(folder, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     FUZZ_EXPECT(!it->is_symlink(ec), "extraction made a link: " + it->path().string());
     if (!it->is_directory(ec))
       files.insert(it->path().string());
@@ -44,8 +44,8 @@ Extraction extract(const std::string &cabinet, const fs::path &folder) {
   // entry that fails after a complete one of the same name leaves the complete one's file).
   std::map<std::string, std::int64_t> announced;
   std::int64_t pending = -1;
-  reader.OnCopyFile = [&](const std::string &, std::int64_t size, std::uint16_t, std::uint16_t, std::uint16_t, int,
-                          std::string &, bool &) { pending = size; };
+  reader.OnCopyFile = [&](const std::string &, std::int64_t size, std::uint16_t, std::uint16_t, std::uint16_t,
+                          int, std::string &, bool &) { pending = size; };
   reader.OnCloseFile = [&](const std::string &, std::uint16_t, std::uint16_t, std::uint16_t, bool &,
                            const std::string &destination, bool &) { announced[destination] = pending; };
   try {
@@ -61,7 +61,8 @@ Extraction extract(const std::string &cabinet, const fs::path &folder) {
   const std::string inside = fs::absolute(folder).lexically_normal().string() + "/";
   std::set<std::string> reported;
   for (const std::string &path : result.paths) {
-    FUZZ_EXPECT(path.compare(0, inside.size(), inside) == 0, "a file was extracted outside the folder: " + path);
+    FUZZ_EXPECT(path.compare(0, inside.size(), inside) == 0,
+                "a file was extracted outside the folder: " + path);
     reported.insert(path);
   }
   std::set<std::string> present;
@@ -70,15 +71,16 @@ Extraction extract(const std::string &cabinet, const fs::path &folder) {
   std::set<std::string> presentAbsolute;
   for (const std::string &path : present)
     presentAbsolute.insert(fs::absolute(path).lexically_normal().string());
-  FUZZ_EXPECT(presentAbsolute == reported,
-         std::to_string(presentAbsolute.size()) + " files present for " + std::to_string(reported.size()) +
-             " reported (a temporary or partial file left behind?) " + (result.ok ? "" : result.error));
+  FUZZ_EXPECT(presentAbsolute == reported, std::to_string(presentAbsolute.size()) + " files present for " +
+                                               std::to_string(reported.size()) +
+                                               " reported (a temporary or partial file left behind?) " +
+                                               (result.ok ? "" : result.error));
   for (const std::string &path : reported) {
     std::error_code ec;
     auto size = static_cast<std::int64_t>(fs::file_size(path, ec));
     FUZZ_EXPECT(!ec && announced.count(path) && size == announced[path],
-           "extracted " + path + " has " + std::to_string(size) + " bytes for an entry of " +
-               std::to_string(announced[path]));
+                "extracted " + path + " has " + std::to_string(size) + " bytes for an entry of " +
+                    std::to_string(announced[path]));
     result.sizes[path] = size;
   }
   return result;
@@ -107,7 +109,7 @@ void CheckCabinet(std::string_view input) {
     FUZZ_EXPECT(!first.ok, "a file that is not a cabinet extracts");
   for (const auto &entry : fs::directory_iterator(work))
     FUZZ_EXPECT(entry.path().filename() == "input.cab" || entry.path().filename() == "out",
-           "extraction left " + entry.path().string() + " beside the destination");
+                "extraction left " + entry.path().string() + " beside the destination");
   if (!first.ok || first.names.empty())
     return;
 
@@ -137,9 +139,11 @@ void CheckCabinet(std::string_view input) {
     const std::string relative = first.paths[i].substr(first.paths[i].find(firstRoot) + firstRoot.size());
     const std::string other = second.paths[i];
     FUZZ_EXPECT(other.substr(other.find(secondRoot) + secondRoot.size()) == relative,
-           "an entry lands elsewhere after repacking: " + relative);
-    FUZZ_EXPECT(ReadWholeFile(first.paths[i]) == ReadWholeFile(other), "the bytes of " + relative + " change on repacking");
-    FUZZ_EXPECT(modeOf(first.paths[i]) == modeOf(other), "the read-only attribute of " + relative + " changes on repacking");
+                "an entry lands elsewhere after repacking: " + relative);
+    FUZZ_EXPECT(ReadWholeFile(first.paths[i]) == ReadWholeFile(other),
+                "the bytes of " + relative + " change on repacking");
+    FUZZ_EXPECT(modeOf(first.paths[i]) == modeOf(other),
+                "the read-only attribute of " + relative + " changes on repacking");
   }
 }
 

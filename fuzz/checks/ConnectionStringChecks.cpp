@@ -13,15 +13,16 @@ namespace fuzzchecks {
 namespace {
 
 const TqvCustomConnectionInfo *const engines[] = {
-    &TqvCustomConnectionInfo::Instance(),   &TqvSQLServerConnectionInfo::Instance(),
-    &TqvOracleConnectionInfo::Instance(),   &TqvAccessConnectionInfo::Instance(),
+    &TqvCustomConnectionInfo::Instance(),      &TqvSQLServerConnectionInfo::Instance(),
+    &TqvOracleConnectionInfo::Instance(),      &TqvAccessConnectionInfo::Instance(),
     &TqvSQLAnyWhereConnectionInfo::Instance(), &TqvMySQLConnectionInfo::Instance(),
 };
 
 std::vector<std::string> keysOf(const TqvCustomConnectionInfo &engine) {
   std::vector<std::string> keys;
-  for (const std::string &key : {engine.ProviderKey(), engine.UserKey(), engine.PasswordKey(), engine.ServerKey(),
-                                 engine.DatabaseKey(), engine.ExtendedPropertiesKey(), std::string("DRIVER=")})
+  for (const std::string &key :
+       {engine.ProviderKey(), engine.UserKey(), engine.PasswordKey(), engine.ServerKey(),
+        engine.DatabaseKey(), engine.ExtendedPropertiesKey(), std::string("DRIVER=")})
     if (!key.empty())
       keys.push_back(key);
   return keys;
@@ -30,7 +31,7 @@ std::vector<std::string> keysOf(const TqvCustomConnectionInfo &engine) {
 // A value read from s holds no quote only when it is a stretch of s.
 void checkValue(const std::string &s, const std::string &key, const std::string &value) {
   FUZZ_EXPECT(value.find('"') != std::string::npos || s.find(value) != std::string::npos,
-         "the value of " + Show(key) + " is not in the string: " + Show(value) + " from " + Show(s));
+              "the value of " + Show(key) + " is not in the string: " + Show(value) + " from " + Show(s));
 }
 
 // Whether text holds one of the engine's keys: a value holding a key text is read from the
@@ -128,8 +129,9 @@ void checkMasked(const std::string &text) {
     std::string value = TrimLeft(item.Value);
     while (!value.empty() && std::string_view("\"'} \t").find(value.back()) != std::string_view::npos)
       value.pop_back();
-    FUZZ_EXPECT(value == "***" || value.empty(), "a password survives masking: " + Show(item.Key) + "=" + Show(item.Value) + " in " +
-                                 Show(masked) + " from " + Show(text));
+    FUZZ_EXPECT(value == "***" || value.empty(), "a password survives masking: " + Show(item.Key) + "=" +
+                                                     Show(item.Value) + " in " + Show(masked) + " from " +
+                                                     Show(text));
   }
 }
 
@@ -159,7 +161,8 @@ void CheckConnectionValue(std::string_view input) {
   for (const std::string &value : {TqvDBInfo::ProviderOf(s), TqvDBInfo::UserOf(s), TqvDBInfo::PasswordOf(s),
                                    TqvDBInfo::ServerOf(s), TqvDBInfo::DatabaseOf(s)})
     checkValue(s, "a field", value);
-  FUZZ_EXPECT(TqvDBInfo::EngineNameOf(s) == TqvDBInfo::InfoClassOf(s).EngineName(), "two engines for one string");
+  FUZZ_EXPECT(TqvDBInfo::EngineNameOf(s) == TqvDBInfo::InfoClassOf(s).EngineName(),
+              "two engines for one string");
 
   // 2. A string built from four fields reads them back, for every engine.
   if (fields.size() < 5)
@@ -173,13 +176,17 @@ void CheckConnectionValue(std::string_view input) {
     const std::string where = engine->EngineName() + " string " + Show(built);
     auto expectField = [&](const std::string &key, const std::string &expected, const char *what) {
       const std::string got = engine->ConnectionValue(built, key);
-      FUZZ_EXPECT(got == expected, std::string(what) + " reads " + Show(got) + " instead of " + Show(expected) + " from " + where);
+      FUZZ_EXPECT(got == expected, std::string(what) + " reads " + Show(got) + " instead of " +
+                                       Show(expected) + " from " + where);
     };
     expectField(engine->UserKey(), user, "the user");
     expectField(engine->PasswordKey(), password, "the password");
     switch (engine->DBType()) {
     case dbtOracle:
-      expectField(engine->ServerKey(), server.empty() ? database : database.empty() ? server : server + "/" + database,
+      expectField(engine->ServerKey(),
+                  server.empty()     ? database
+                  : database.empty() ? server
+                                     : server + "/" + database,
                   "the data source");
       break;
     case dbtAccess:
@@ -193,10 +200,10 @@ void CheckConnectionValue(std::string_view input) {
       expectField(engine->DatabaseKey(), database, "the database");
     }
     if (engine->DBType() != dbtUnknown) {
-      FUZZ_EXPECT(TqvDBInfo::EngineNameOf(built) == engine->EngineName(), "the engine of " + where + " is " +
-                                                                         TqvDBInfo::EngineNameOf(built));
+      FUZZ_EXPECT(TqvDBInfo::EngineNameOf(built) == engine->EngineName(),
+                  "the engine of " + where + " is " + TqvDBInfo::EngineNameOf(built));
       FUZZ_EXPECT(TqvDBInfo::UserOf(built) == user && TqvDBInfo::PasswordOf(built) == password,
-             "the registry reads other fields from " + where);
+                  "the registry reads other fields from " + where);
     }
     checkMasked(built);
   }
@@ -216,7 +223,7 @@ void CheckODBCConnectionString(std::string_view input) {
   } catch (const EqvDatabaseError &error) {
     const std::string message = error.what();
     FUZZ_EXPECT(message.find("No ODBC driver is installed for") == 0 || message.find("Unknown provider") == 0,
-           "unexpected translation error: " + message);
+                "unexpected translation error: " + message);
     return;
   }
   // Every value of the translation is a value of the input, exactly (but the character set
@@ -230,18 +237,21 @@ void CheckODBCConnectionString(std::string_view input) {
 
   bool wellFormed = false;
   const auto strict = parseODBC(out, wellFormed);
-  FUZZ_EXPECT(wellFormed, "the translation is not a well-formed ODBC string: " + Show(out) + " from " + Show(s));
+  FUZZ_EXPECT(wellFormed,
+              "the translation is not a well-formed ODBC string: " + Show(out) + " from " + Show(s));
   FUZZ_EXPECT(strict.size() == ours.size(), "ODBC and our reader see different items in " + Show(out));
   for (std::size_t i = 0; i < strict.size(); ++i)
     FUZZ_EXPECT(strict[i].Key == ours[i].Key && strict[i].Value == ours[i].Value,
-           "ODBC reads " + Show(strict[i].Key) + "=" + Show(strict[i].Value) + " where we read " + Show(ours[i].Key) +
-               "=" + Show(ours[i].Value) + " in " + Show(out));
+                "ODBC reads " + Show(strict[i].Key) + "=" + Show(strict[i].Value) + " where we read " +
+                    Show(ours[i].Key) + "=" + Show(ours[i].Value) + " in " + Show(out));
 
   checkMasked(out);
 
   for (std::size_t i = !strict.empty() && strict[0].Key == "DRIVER" ? 1 : 0; i < strict.size(); ++i)
-    FUZZ_EXPECT(values.count(strict[i].Value) > 0 || (strict[i].Key == "CHARSET" && strict[i].Value == "utf8mb4"), "the translation invents the value " + Show(strict[i].Value) +
-                                                  " for " + Show(strict[i].Key) + " from " + Show(s));
+    FUZZ_EXPECT(values.count(strict[i].Value) > 0 ||
+                    (strict[i].Key == "CHARSET" && strict[i].Value == "utf8mb4"),
+                "the translation invents the value " + Show(strict[i].Value) + " for " + Show(strict[i].Key) +
+                    " from " + Show(s));
 }
 
 } // namespace fuzzchecks

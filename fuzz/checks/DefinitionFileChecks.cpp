@@ -1,8 +1,8 @@
 #include "FuzzChecks.h"
 
+#include "qvCore/io/qvStreams.h"
 #include "qvCore/model/qvDBInfo.h"
 #include "qvCore/model/qvDBResXMLFiler.h"
-#include "qvCore/io/qvStreams.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvCore/xml/qvXML.h"
 
@@ -42,7 +42,7 @@ bool boolValue(const std::string &text, bool absent) {
 // against an element's attribute.
 template <typename Row> struct FieldCheck {
   const char *attribute;
-  std::function<std::string(const Row &)> show;                                   // for messages and comparison
+  std::function<std::string(const Row &)> show; // for messages and comparison
   std::function<std::string(const std::string &attributeValue)> expectedFromText; // same form as show
 };
 
@@ -67,19 +67,32 @@ using H = TqvResTableHeaderInfo;
 
 const std::vector<FieldCheck<C>> &columnFields() {
   static const std::vector<FieldCheck<C>> fields = {
-      boolField<C>("VALID", &C::Valid, true),      textField<C>("NAME", &C::Name),
-      textField<C>("DISPLAYNAME", &C::DisplayName), boolField<C>("ISPK", &C::IsPk, false),
-      intField<C>("INDEX", &C::Index),              textField<C>("TYPENAME", &C::TypeName),
-      intField<C>("PRECISION", &C::Precision),      intField<C>("SCALE", &C::Scale),
-      intField<C>("LENGTH", &C::Length),            boolField<C>("ALLOWNULL", &C::AllowNull, true),
-      boolField<C>("IDENTITY", &C::Identity, false), boolField<C>("VISIBLE", &C::Visible, true),
-      textField<C>("DEFAULT", &C::Default),         textField<C>("REMARK", &C::Remark),
-      textField<C>("OLDCOLUMNNAME", &C::OldColumnName), intField<C>("DISPLAYWIDTH", &C::DisplayWidth),
-      textField<C>("PICKLIST", &C::PickList),       textField<C>("SOURCE", &C::Source),
-      textField<C>("SOURCEITEMS", &C::SourceItems), textField<C>("DESTITEMS", &C::DestItems),
-      textField<C>("RESERVED1", &C::Reserved1),     textField<C>("RESERVED2", &C::Reserved2),
-      textField<C>("RESERVED3", &C::Reserved3),     textField<C>("RESERVED4", &C::Reserved4),
-      textField<C>("RESERVED5", &C::Reserved5),     textField<C>("RESERVED6", &C::Reserved6),
+      boolField<C>("VALID", &C::Valid, true),
+      textField<C>("NAME", &C::Name),
+      textField<C>("DISPLAYNAME", &C::DisplayName),
+      boolField<C>("ISPK", &C::IsPk, false),
+      intField<C>("INDEX", &C::Index),
+      textField<C>("TYPENAME", &C::TypeName),
+      intField<C>("PRECISION", &C::Precision),
+      intField<C>("SCALE", &C::Scale),
+      intField<C>("LENGTH", &C::Length),
+      boolField<C>("ALLOWNULL", &C::AllowNull, true),
+      boolField<C>("IDENTITY", &C::Identity, false),
+      boolField<C>("VISIBLE", &C::Visible, true),
+      textField<C>("DEFAULT", &C::Default),
+      textField<C>("REMARK", &C::Remark),
+      textField<C>("OLDCOLUMNNAME", &C::OldColumnName),
+      intField<C>("DISPLAYWIDTH", &C::DisplayWidth),
+      textField<C>("PICKLIST", &C::PickList),
+      textField<C>("SOURCE", &C::Source),
+      textField<C>("SOURCEITEMS", &C::SourceItems),
+      textField<C>("DESTITEMS", &C::DestItems),
+      textField<C>("RESERVED1", &C::Reserved1),
+      textField<C>("RESERVED2", &C::Reserved2),
+      textField<C>("RESERVED3", &C::Reserved3),
+      textField<C>("RESERVED4", &C::Reserved4),
+      textField<C>("RESERVED5", &C::Reserved5),
+      textField<C>("RESERVED6", &C::Reserved6),
       textField<C>("RESERVED7", &C::Reserved7),
   };
   return fields;
@@ -109,18 +122,12 @@ const std::vector<FieldCheck<I>> &indexFields() {
 
 const std::vector<FieldCheck<K>> &constraintFields() {
   static const std::vector<FieldCheck<K>> fields = {
-      boolField<K>("VALID", &K::Valid, true),
-      textField<K>("TABLENAME", &K::TableName),
-      textField<K>("PKTABLENAME", &K::PkTableName),
-      textField<K>("PKCOLUMNNAME", &K::PkColumnName),
-      textField<K>("FKTABLENAME", &K::FkTableName),
-      textField<K>("FKCOLUMNNAME", &K::FkColumnName),
-      intField<K>("ORDINAL", &K::Ordinal),
-      textField<K>("UPDATERULE", &K::UpdateRule),
-      textField<K>("DELETERULE", &K::DeleteRule),
-      textField<K>("PKNAME", &K::PkName),
-      textField<K>("FKNAME", &K::FkName),
-      intField<K>("DEFERRABILITY", &K::Deferrability),
+      boolField<K>("VALID", &K::Valid, true),       textField<K>("TABLENAME", &K::TableName),
+      textField<K>("PKTABLENAME", &K::PkTableName), textField<K>("PKCOLUMNNAME", &K::PkColumnName),
+      textField<K>("FKTABLENAME", &K::FkTableName), textField<K>("FKCOLUMNNAME", &K::FkColumnName),
+      intField<K>("ORDINAL", &K::Ordinal),          textField<K>("UPDATERULE", &K::UpdateRule),
+      textField<K>("DELETERULE", &K::DeleteRule),   textField<K>("PKNAME", &K::PkName),
+      textField<K>("FKNAME", &K::FkName),           intField<K>("DEFERRABILITY", &K::Deferrability),
       textField<K>("REMARK", &K::Remark),
   };
   return fields;
@@ -145,10 +152,11 @@ const std::vector<FieldCheck<H>> &headerFields() {
 }
 
 template <typename Row>
-void compareRows(const Row &a, const Row &b, const std::vector<FieldCheck<Row>> &fields, const std::string &where) {
+void compareRows(const Row &a, const Row &b, const std::vector<FieldCheck<Row>> &fields,
+                 const std::string &where) {
   for (const auto &field : fields)
-    FUZZ_EXPECT(field.show(a) == field.show(b), where + " " + field.attribute + " changes from " + Show(field.show(a)) +
-                                               " to " + Show(field.show(b)));
+    FUZZ_EXPECT(field.show(a) == field.show(b), where + " " + field.attribute + " changes from " +
+                                                    Show(field.show(a)) + " to " + Show(field.show(b)));
 }
 
 // The stored fields of two tables are equal.
@@ -162,7 +170,8 @@ void compareTables(const TqvResTableInfo &a, const TqvResTableInfo &b, const std
   for (int i = 0; i < a.IndexCount(); ++i)
     compareRows(a.IndexRow(i), b.IndexRow(i), indexFields(), what + ": index row " + std::to_string(i));
   for (int i = 0; i < a.ConstraintCount(); ++i)
-    compareRows(a.ConstraintRow(i), b.ConstraintRow(i), constraintFields(), what + ": constraint row " + std::to_string(i));
+    compareRows(a.ConstraintRow(i), b.ConstraintRow(i), constraintFields(),
+                what + ": constraint row " + std::to_string(i));
 }
 
 // Every field read equals the element's attribute, taken with GetAttribute and the value
@@ -173,8 +182,9 @@ void compareWithElement(const Row &row, const TqvXMLItem *element, const std::ve
   for (const auto &field : fields) {
     const std::string attribute = element ? element->GetAttribute(field.attribute) : std::string();
     const std::string expected = field.expectedFromText(attribute);
-    FUZZ_EXPECT(field.show(row) == expected, where + " " + field.attribute + " reads " + Show(field.show(row)) +
-                                            " but the attribute says " + Show(expected));
+    FUZZ_EXPECT(field.show(row) == expected, where + " " + field.attribute + " reads " +
+                                                 Show(field.show(row)) + " but the attribute says " +
+                                                 Show(expected));
   }
 }
 
@@ -197,15 +207,20 @@ void compareWithDocument(const TqvResTableInfo &table, std::string_view input) {
   };
   auto check = [&](const char *name, int count, auto rowAt, const auto &fields, const char *what) {
     const TqvXMLItem *rows = section(name);
-    FUZZ_EXPECT(count == 0 || (rows && rows->ChildCount() == count), std::string(what) + " count differs from the file");
+    FUZZ_EXPECT(count == 0 || (rows && rows->ChildCount() == count),
+                std::string(what) + " count differs from the file");
     for (int i = 0; i < count; ++i)
       compareWithElement(rowAt(i), &rows->Child(i), fields, std::string(what) + " " + std::to_string(i));
   };
-  check("ROWS", table.ColumnCount(), [&](int i) -> const C & { return table.Column(i); }, columnFields(), "column");
-  check("TABLEINDEXS", table.IndexCount(), [&](int i) -> const I & { return table.IndexRow(i); }, indexFields(),
-        "index row");
-  check("TABLECONSTRAINTS", table.ConstraintCount(), [&](int i) -> const K & { return table.ConstraintRow(i); },
-        constraintFields(), "constraint row");
+  check(
+      "ROWS", table.ColumnCount(), [&](int i) -> const C & { return table.Column(i); }, columnFields(),
+      "column");
+  check(
+      "TABLEINDEXS", table.IndexCount(), [&](int i) -> const I & { return table.IndexRow(i); }, indexFields(),
+      "index row");
+  check(
+      "TABLECONSTRAINTS", table.ConstraintCount(), [&](int i) -> const K & { return table.ConstraintRow(i); },
+      constraintFields(), "constraint row");
 }
 
 // Reads a definition file; false when the reader refuses it with one of its documented errors.
@@ -216,10 +231,11 @@ bool readTable(std::string_view bytes, TqvResTableInfo &table) {
     TqvDBResXMLFiler::ReadTable(reader, table);
     return true;
   } catch (const EqvFormatError &error) {
-    FUZZ_EXPECT(std::string(error.what()) == "Invalid file format", std::string("unexpected format error: ") + error.what());
+    FUZZ_EXPECT(std::string(error.what()) == "Invalid file format",
+                std::string("unexpected format error: ") + error.what());
   } catch (const EqvAssertionError &error) {
     FUZZ_EXPECT(std::string(error.what()).find("Sources/qvCore/qvDBInfo") != std::string::npos,
-           std::string("unexpected assertion: ") + error.what());
+                std::string("unexpected assertion: ") + error.what());
   } catch (const EqvListError &error) {
     Fail(std::string("list index error while reading: ") + error.what());
   } catch (const EqvError &error) {
@@ -253,10 +269,11 @@ void CheckDefinitionFile(std::string_view input) {
     Fail("the reader refuses the writer's file " + Show(written));
   compareTables(table, again, "write -> read");
   FUZZ_EXPECT(again.Header().LoadedIndexCount == table.IndexCount() &&
-             again.Header().LoadedConstraintCount == table.ConstraintCount(),
-         "the loaded counts differ from the rows read");
+                  again.Header().LoadedConstraintCount == table.ConstraintCount(),
+              "the loaded counts differ from the rows read");
   const std::string rewritten = writeTable(again);
-  FUZZ_EXPECT(rewritten == written, "the second write differs from the first: " + Show(written) + " then " + Show(rewritten));
+  FUZZ_EXPECT(rewritten == written,
+              "the second write differs from the first: " + Show(written) + " then " + Show(rewritten));
 }
 
 } // namespace fuzzchecks

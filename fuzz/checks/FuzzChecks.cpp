@@ -20,8 +20,8 @@ namespace {
 // keep a read-only attribute).
 void removeContents(const fs::path &folder) {
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec))
+  for (auto it = fs::recursive_directory_iterator(folder, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
     ::chmod(it->path().c_str(), it->is_directory(ec) ? 0700 : 0600);
   for (const auto &entry : fs::directory_iterator(folder, ec))
     fs::remove_all(entry.path(), ec);
@@ -46,7 +46,9 @@ struct Work {
 
 } // namespace
 
-void Fail(const std::string &what) { throw FuzzInvariantFailure(what); }
+void Fail(const std::string &what) {
+  throw FuzzInvariantFailure(what);
+}
 
 std::string Show(std::string_view bytes, std::size_t limit) {
   std::string out = "\"";
@@ -73,7 +75,9 @@ const std::string &WorkFolder() {
   return work.path;
 }
 
-void ClearWorkFolder() { removeContents(WorkFolder()); }
+void ClearWorkFolder() {
+  removeContents(WorkFolder());
+}
 
 void WriteWholeFile(const std::string &path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

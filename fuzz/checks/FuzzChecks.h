@@ -71,10 +71,10 @@ int RunFuzzInput(CheckFunction check, const std::uint8_t *data, std::size_t size
 
 [[noreturn]] void Fail(const std::string &what);
 // Fails with the message when the condition is false; the message is only built then.
-#define FUZZ_EXPECT(condition, message)                                                                                \
-  do {                                                                                                                 \
-    if (!(condition))                                                                                                  \
-      ::fuzzchecks::Fail(message);                                                                                     \
+#define FUZZ_EXPECT(condition, message)                                                                      \
+  do {                                                                                                       \
+    if (!(condition))                                                                                        \
+      ::fuzzchecks::Fail(message);                                                                           \
   } while (0)
 // The bytes as C-escaped text, shortened, for failure messages.
 std::string Show(std::string_view bytes, std::size_t limit = 200);

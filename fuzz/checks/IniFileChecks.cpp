@@ -15,12 +15,15 @@ using Values = std::vector<std::pair<std::string, std::string>>;
 // matching quotes (the profile functions' rule).
 std::string readBackForm(const std::string &value) {
   std::string trimmed = Trim(value);
-  if (trimmed.size() >= 2 && (trimmed.front() == '"' || trimmed.front() == '\'') && trimmed.back() == trimmed.front())
+  if (trimmed.size() >= 2 && (trimmed.front() == '"' || trimmed.front() == '\'') &&
+      trimmed.back() == trimmed.front())
     return trimmed.substr(1, trimmed.size() - 2);
   return trimmed;
 }
 
-bool writable(const std::string &text) { return text.find_first_of("\r\n") == std::string::npos; }
+bool writable(const std::string &text) {
+  return text.find_first_of("\r\n") == std::string::npos;
+}
 
 // What an ini file holds as its reader sees it: the first section of each name with the
 // first key of each name in it.
@@ -123,10 +126,11 @@ void CheckIniFile(std::string_view input) {
   for (const auto &[section, values] : expected.sections)
     for (const auto &[key, value] : values) {
       const std::string got = copy.ReadString(section, key, "\x01missing");
-      FUZZ_EXPECT(got == value, "[" + section + "] " + key + " reads back " + Show(got) + " instead of " + Show(value) +
-                               " from " + Show(ReadWholeFile(copyPath)));
+      FUZZ_EXPECT(got == value, "[" + section + "] " + key + " reads back " + Show(got) + " instead of " +
+                                    Show(value) + " from " + Show(ReadWholeFile(copyPath)));
       const std::string fresh = TqvIniFile(copyPath).ReadString(section, key, "\x01missing");
-      FUZZ_EXPECT(fresh == value, "a new reader of the copy reads " + Show(fresh) + " for [" + section + "] " + key);
+      FUZZ_EXPECT(fresh == value,
+                  "a new reader of the copy reads " + Show(fresh) + " for [" + section + "] " + key);
     }
 
   // 2. One write into the file itself: the key reads the new value, every other key its old
@@ -140,30 +144,33 @@ void CheckIniFile(std::string_view input) {
   } catch (const EqvError &error) {
     FUZZ_EXPECT(ReadWholeFile(path) == before, "a refused write changed the file");
     const std::string trimmedKey = Trim(key);
-    const bool invalid = !writable(section) || Trim(section).find(']') != std::string::npos || !writable(key) ||
-                         trimmedKey.empty() || trimmedKey.find('=') != std::string::npos || trimmedKey[0] == ';' ||
-                         trimmedKey[0] == '[' || !writable(value);
+    const bool invalid = !writable(section) || Trim(section).find(']') != std::string::npos ||
+                         !writable(key) || trimmedKey.empty() || trimmedKey.find('=') != std::string::npos ||
+                         trimmedKey[0] == ';' || trimmedKey[0] == '[' || !writable(value);
     FUZZ_EXPECT(invalid, "a valid write was refused: " + std::string(error.what()));
     return;
   }
   const std::string after = ReadWholeFile(path);
   TqvIniFile reread(path);
   const std::string got = reread.ReadString(section, key, "\x01missing");
-  FUZZ_EXPECT(got == readBackForm(value), "after writing [" + Show(section) + "] " + Show(key) + "=" + Show(value) +
-                                         " it reads " + Show(got) + "; file " + Show(after));
-  FUZZ_EXPECT(ini.ReadString(section, key, "\x01missing") == got, "the writer reads another value than a new reader");
+  FUZZ_EXPECT(got == readBackForm(value), "after writing [" + Show(section) + "] " + Show(key) + "=" +
+                                              Show(value) + " it reads " + Show(got) + "; file " +
+                                              Show(after));
+  FUZZ_EXPECT(ini.ReadString(section, key, "\x01missing") == got,
+              "the writer reads another value than a new reader");
   for (const auto &[otherSection, values] : contents.sections)
     for (const auto &[otherKey, otherValue] : values) {
       if (SameText(Trim(otherSection), Trim(section)) && SameText(Trim(otherKey), Trim(key)))
         continue;
       const std::string now = reread.ReadString(otherSection, otherKey, "\x01missing");
-      FUZZ_EXPECT(now == otherValue, "writing [" + Show(section) + "] " + Show(key) + " changed [" + otherSection + "] " +
-                                    otherKey + " from " + Show(otherValue) + " to " + Show(now));
+      FUZZ_EXPECT(now == otherValue, "writing [" + Show(section) + "] " + Show(key) + " changed [" +
+                                         otherSection + "] " + otherKey + " from " + Show(otherValue) +
+                                         " to " + Show(now));
     }
   const auto linesBefore = splitLines(before), linesAfter = splitLines(after);
   FUZZ_EXPECT(keepsLines(linesBefore, linesAfter, 1, 0) || keepsLines(linesBefore, linesAfter, 0, 1) ||
-             keepsLines(linesBefore, linesAfter, 0, 2),
-         "the write changed more than its own lines: " + Show(before) + " became " + Show(after));
+                  keepsLines(linesBefore, linesAfter, 0, 2),
+              "the write changed more than its own lines: " + Show(before) + " became " + Show(after));
 }
 
 } // namespace fuzzchecks

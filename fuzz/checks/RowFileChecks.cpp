@@ -23,7 +23,7 @@ void readAndRewrite(std::string_view bytes) {
     std::vector<TqvVariant> row;
     while (reader.ReadRow(row)) {
       FUZZ_EXPECT(row.size() == columns.size(), "a row of " + std::to_string(row.size()) + " values for " +
-                                               std::to_string(columns.size()) + " columns");
+                                                    std::to_string(columns.size()) + " columns");
       rows.push_back(row);
       FUZZ_EXPECT(rows.size() <= count, "more rows than the header announces");
     }
@@ -37,7 +37,8 @@ void readAndRewrite(std::string_view bytes) {
     writer.WriteRow(row);
   writer.Commit();
   const std::string written = ReadWholeFile(copy);
-  FUZZ_EXPECT(written == bytes, "the file reads but writes back as other bytes: " + Show(bytes) + " versus " + Show(written));
+  FUZZ_EXPECT(written == bytes,
+              "the file reads but writes back as other bytes: " + Show(bytes) + " versus " + Show(written));
 }
 
 } // namespace
@@ -49,7 +50,8 @@ void CheckRowFile(std::string_view input) {
   if (input.size() >= fixedHeader + checksum) {
     std::string patched(input);
     const std::size_t end = patched.size() - checksum;
-    uLong crc = crc32(0, reinterpret_cast<const Bytef *>(patched.data() + fixedHeader), uInt(end - fixedHeader));
+    uLong crc =
+        crc32(0, reinterpret_cast<const Bytef *>(patched.data() + fixedHeader), uInt(end - fixedHeader));
     for (std::size_t i = 0; i < checksum; ++i)
       patched[end + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
     if (patched != input)

@@ -6,7 +6,9 @@ namespace fuzzchecks {
 
 namespace {
 
-bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
+bool isLineBreak(char c) {
+  return c == '\r' || c == '\n';
+}
 
 } // namespace
 
@@ -25,7 +27,8 @@ void CheckSplitText(std::string_view input) {
   for (char c : text)
     onlyLineBreaks = onlyLineBreaks && isLineBreak(c);
   if (onlyLineBreaks) {
-    FUZZ_EXPECT(items.size() == 1 && items[0] == text, "a text of line breaks only is not returned whole: " + Show(text));
+    FUZZ_EXPECT(items.size() == 1 && items[0] == text,
+                "a text of line breaks only is not returned whole: " + Show(text));
     return;
   }
 
@@ -37,25 +40,26 @@ void CheckSplitText(std::string_view input) {
     while (pos < text.size() && isLineBreak(text[pos]))
       ++pos;
     FUZZ_EXPECT(text.substr(pos, item.size()) == item,
-           "item " + std::to_string(k) + " " + Show(item) + " is not the text at " + std::to_string(pos) + " of " +
-               Show(text) + " split at " + Show(delimiters));
+                "item " + std::to_string(k) + " " + Show(item) + " is not the text at " +
+                    std::to_string(pos) + " of " + Show(text) + " split at " + Show(delimiters));
     FUZZ_EXPECT(item.empty() || !isLineBreak(item[0]), "an item starts with a line break: " + Show(item));
     bool mayHoldDelimiter = false;
     for (char c : item)
       mayHoldDelimiter = mayHoldDelimiter || c == '"' || c == '\'' || static_cast<unsigned char>(c) >= 0x80;
     FUZZ_EXPECT(mayHoldDelimiter || item.find_first_of(delimiters) == std::string::npos,
-           "an item holds a delimiter outside quotes: " + Show(item));
+                "an item holds a delimiter outside quotes: " + Show(item));
     pos += item.size();
     if (pos < text.size()) {
       FUZZ_EXPECT(delimiters.find(text[pos]) != std::string::npos,
-             "item " + std::to_string(k) + " does not end at a delimiter in " + Show(text));
+                  "item " + std::to_string(k) + " does not end at a delimiter in " + Show(text));
       ++pos;
     } else {
       FUZZ_EXPECT(k + 1 == items.size(), "items follow the end of the text " + Show(text));
     }
   }
   for (; pos < text.size(); ++pos)
-    FUZZ_EXPECT(isLineBreak(text[pos]), "text after the last item is lost: " + Show(text.substr(pos)) + " of " + Show(text));
+    FUZZ_EXPECT(isLineBreak(text[pos]),
+                "text after the last item is lost: " + Show(text.substr(pos)) + " of " + Show(text));
 }
 
 } // namespace fuzzchecks

@@ -19,7 +19,7 @@ bool load(TqvXMLDocument &document, std::string_view bytes, bool keep) {
     return true;
   } catch (const EqvFormatError &error) {
     FUZZ_EXPECT(std::string(error.what()) == "Invalid file format",
-           std::string("unexpected format error text: ") + error.what());
+                std::string("unexpected format error text: ") + error.what());
     return false;
   }
 }
@@ -41,7 +41,8 @@ void reload(TqvXMLDocument &document, const std::string &written, const char *wh
 // previous blank or quote, plus a few fixed ones.
 std::vector<std::string> candidateNames(const std::string &attributes) {
   std::vector<std::string> names = {"a", "ld", "NAME", ""};
-  for (std::size_t at = attributes.find("=\""); at != std::string::npos; at = attributes.find("=\"", at + 1)) {
+  for (std::size_t at = attributes.find("=\""); at != std::string::npos;
+       at = attributes.find("=\"", at + 1)) {
     std::size_t start = at;
     while (start > 0 && attributes[start - 1] != ' ' && attributes[start - 1] != '"')
       --start;
@@ -58,7 +59,8 @@ void compareLookups(const TqvXMLItem &element, int depth = 0) {
     qvxml::AttributeSpan span;
     std::string searched;
     bool found = qvxml::FindAttribute(element.Attributes, name, span);
-    std::string raw = found ? element.Attributes.substr(span.valueStart, span.valueEnd - span.valueStart) : "";
+    std::string raw =
+        found ? element.Attributes.substr(span.valueStart, span.valueEnd - span.valueStart) : "";
     std::string viaIndex;
     bool indexThrew = false, searchThrew = false;
     try {
@@ -72,8 +74,8 @@ void compareLookups(const TqvXMLItem &element, int depth = 0) {
       searchThrew = true;
     }
     FUZZ_EXPECT(indexThrew == searchThrew && viaIndex == searched,
-           "attribute lookups disagree on " + Show(name) + " in " + Show(element.Attributes) + ": " +
-               Show(viaIndex) + " versus " + Show(searched));
+                "attribute lookups disagree on " + Show(name) + " in " + Show(element.Attributes) + ": " +
+                    Show(viaIndex) + " versus " + Show(searched));
   }
   if (depth < 64)
     for (int i = 0; i < element.ChildCount(); ++i)
@@ -103,15 +105,16 @@ void CheckXMLDocument(std::string_view input) {
   TqvXMLDocument again;
   reload(again, plain, "unformatted");
   const std::string plain2 = save(again, false);
-  FUZZ_EXPECT(plain2 == plain, "write -> read -> write changes the document: " + Show(plain) + " then " + Show(plain2));
+  FUZZ_EXPECT(plain2 == plain,
+              "write -> read -> write changes the document: " + Show(plain) + " then " + Show(plain2));
 
   reload(again, formatted, "formatted");
   const std::string formatted2 = save(again, true);
-  FUZZ_EXPECT(formatted2 == formatted,
-         "formatted write -> read -> write changes the document: " + Show(formatted) + " then " + Show(formatted2));
+  FUZZ_EXPECT(formatted2 == formatted, "formatted write -> read -> write changes the document: " +
+                                           Show(formatted) + " then " + Show(formatted2));
   const std::string plainOfFormatted = save(again, false);
-  FUZZ_EXPECT(plainOfFormatted == plain, "the formatted file reads as another document: " + Show(plain) + " versus " +
-                                        Show(plainOfFormatted));
+  FUZZ_EXPECT(plainOfFormatted == plain, "the formatted file reads as another document: " + Show(plain) +
+                                             " versus " + Show(plainOfFormatted));
 
   // Deferred mode: subtrees marked ld="0" stay in the source and are fetched while writing;
   // reading that output in full gives the same document as reading the input in full.
@@ -121,13 +124,13 @@ void CheckXMLDocument(std::string_view input) {
   const std::string deferredPlain = save(deferred, false);
   const std::string deferredPlain2 = save(deferred, false);
   FUZZ_EXPECT(deferredPlain2 == deferredPlain, "writing a deferred document twice gives two results: " +
-                                              Show(deferredPlain) + " then " + Show(deferredPlain2));
+                                                   Show(deferredPlain) + " then " + Show(deferredPlain2));
   if (!balancedQuotes(full.Root()))
     return; // a mark after an unclosed value is not an attribute on reading: nothing to compare
   reload(again, deferredPlain, "deferred");
   const std::string deferredFull = save(again, false);
-  FUZZ_EXPECT(deferredFull == plain,
-         "the deferred document writes other subtrees: " + Show(plain) + " versus " + Show(deferredFull));
+  FUZZ_EXPECT(deferredFull == plain, "the deferred document writes other subtrees: " + Show(plain) +
+                                         " versus " + Show(deferredFull));
 }
 
 void CheckXMLAttributes(std::string_view input) {
@@ -159,14 +162,15 @@ void CheckXMLAttributes(std::string_view input) {
     expected[key] = value;
     for (const auto &[other, otherValue] : expected) {
       const std::string got = element.GetAttribute(other);
-      FUZZ_EXPECT(got == otherValue, "after setting " + name + "=" + Show(value) + ", " + other + " reads " + Show(got) +
-                                    " instead of " + Show(otherValue) + "; attributes " +
-                                    Show(element.Attributes));
+      FUZZ_EXPECT(got == otherValue, "after setting " + name + "=" + Show(value) + ", " + other + " reads " +
+                                         Show(got) + " instead of " + Show(otherValue) + "; attributes " +
+                                         Show(element.Attributes));
     }
     for (std::size_t i = 0; i < nameCount; ++i)
       if (!expected.count(fold(names[i])))
         FUZZ_EXPECT(element.GetAttribute(names[i]).empty(),
-               std::string("an attribute never set reads a value: ") + names[i] + " in " + Show(element.Attributes));
+                    std::string("an attribute never set reads a value: ") + names[i] + " in " +
+                        Show(element.Attributes));
   }
 
   // Attributes keep their places: the names stand in the text in first-set order, and the
@@ -184,7 +188,8 @@ void CheckXMLAttributes(std::string_view input) {
   FUZZ_EXPECT(read.Root().ChildCount() == 1, "the element is lost in " + Show(out.DataString()));
   for (const auto &[name, value] : expected)
     FUZZ_EXPECT(read.Root().Child(0).GetAttribute(name) == value,
-           "after a write and a read " + name + " reads " + Show(read.Root().Child(0).GetAttribute(name)));
+                "after a write and a read " + name + " reads " +
+                    Show(read.Root().Child(0).GetAttribute(name)));
   std::size_t at = 0;
   const std::string folded = " " + fold(element.Attributes);
   for (const std::string &name : order) {

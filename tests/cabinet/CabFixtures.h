@@ -13,7 +13,7 @@ struct Entry {
   std::string name; // stored as given
   std::string data;
   std::uint16_t date = (41 << 9) | (3 << 5) | 4; // 2021-03-04
-  std::uint16_t time = (5 << 11) | (6 << 5) | 4;  // 05:06:08
+  std::uint16_t time = (5 << 11) | (6 << 5) | 4; // 05:06:08
   std::uint16_t attributes = 0x20;
 };
 

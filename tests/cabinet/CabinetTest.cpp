@@ -13,9 +13,9 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -150,13 +150,16 @@ TEST(CabinetTest, LargeFilesSpanManyBlocksWithEitherCompression) {
 TEST(CabinetTest, EveryMsZipLevelWritesTheSameFiles) {
   TempDir dir;
   // Many batches of blocks (compressed together on several threads) and a partial last one.
-  std::vector<SourceFile> files = {{"text.txt", textBytes(3'000'000, 11)}, {"tail.bin", randomBytes(40'000, 12)}};
+  std::vector<SourceFile> files = {{"text.txt", textBytes(3'000'000, 11)},
+                                   {"tail.bin", randomBytes(40'000, 12)}};
   std::vector<std::uintmax_t> sizes;
   for (int level : {1, 6, 9}) {
     TSTCabWriter writer;
     writer.MsZipLevel = level;
     std::vector<std::uint32_t> order;
-    writer.OnFileStatus = [&](std::uint32_t, std::uint32_t uncompressed, bool &) { order.push_back(uncompressed); };
+    writer.OnFileStatus = [&](std::uint32_t, std::uint32_t uncompressed, bool &) {
+      order.push_back(uncompressed);
+    };
     fs::path cabinet = writeCabinet(dir, files, writer);
     EXPECT_TRUE(cabextractAccepts(cabinet)) << "level " << level;
     TSTCabReader reader;
@@ -189,9 +192,8 @@ TEST(CabinetTest, StoredDateTimeAndAttributesAreKept) {
   ASSERT_EQ(chmod(source.c_str(), 0444), 0);
 
   TSTCabWriter writer;
-  writer.OnGetOpenInfo = [](const std::string &, std::uint16_t &, std::uint16_t &, std::uint16_t &attributes) {
-    attributes |= cabAttrHidden | cabAttrSystem;
-  };
+  writer.OnGetOpenInfo = [](const std::string &, std::uint16_t &, std::uint16_t &,
+                            std::uint16_t &attributes) { attributes |= cabAttrHidden | cabAttrSystem; };
   writer.Open((dir / "a.cab").string());
   writer.AddFile(source.string(), "\\kept.txt"); // the leading "\" is dropped
   writer.AddFile(source.string(), "plain.txt");
@@ -200,8 +202,8 @@ TEST(CabinetTest, StoredDateTimeAndAttributesAreKept) {
 
   TSTCabReader reader;
   std::vector<std::uint16_t> closedAttributes;
-  reader.OnCloseFile = [&](const std::string &, std::uint16_t, std::uint16_t, std::uint16_t attributes, bool &,
-                           const std::string &, bool &) { closedAttributes.push_back(attributes); };
+  reader.OnCloseFile = [&](const std::string &, std::uint16_t, std::uint16_t, std::uint16_t attributes,
+                           bool &, const std::string &, bool &) { closedAttributes.push_back(attributes); };
   reader.Extract((dir / "a.cab").string(), (dir / "out").string());
   ASSERT_EQ(reader.SourceNames().front(), "kept.txt");
   struct stat st {};
@@ -328,7 +330,9 @@ TEST(CabinetTest, WriterEventsReportPlacementAndCanAbort) {
   writer.OnFilePlaced = [&](const TSTCabContext &, const std::string &name, std::int64_t, bool, bool &) {
     placed.push_back(name);
   };
-  writer.OnBeforeFileAdd = [](const std::string &, const std::string &name, bool &skip) { skip = name == "skip.txt"; };
+  writer.OnBeforeFileAdd = [](const std::string &, const std::string &name, bool &skip) {
+    skip = name == "skip.txt";
+  };
   writeCabinet(dir, {{"one.txt", "1"}, {"skip.txt", "2"}, {"dir/two.txt", "3"}}, writer);
   EXPECT_EQ(placed, (std::vector<std::string>{"one.txt", "dir\\two.txt"}));
 
@@ -375,17 +379,18 @@ TEST(CabinetTest, ReadsLzxCabinets) {
   ASSERT_TRUE(cabextractAccepts(dir / "lzx.cab")) << "the fixture itself is a valid LZX cabinet";
   TSTCabReader reader;
   reader.Extract((dir / "lzx.cab").string(), (dir / "out").string());
-  expectExtracted(dir / "out", {{"big.txt", entries[0].data}, {"odd.bin", entries[1].data}, {"dir\\last.txt", "end"}});
+  expectExtracted(dir / "out",
+                  {{"big.txt", entries[0].data}, {"odd.bin", entries[1].data}, {"dir\\last.txt", "end"}});
 }
 
 TEST(CabinetTest, EntriesThatWouldLeaveTheDestinationRefuseTheWholeCabinet) {
-  const char *const hostile[] = {"..\\evil.txt", "../evil.txt",   "sub\\..\\..\\evil.txt", "\\evil.txt",
-                                 "/tmp/evil.txt", "C:\\evil.txt", "c:evil.txt",            "sub\\",
-                                 ".."};
+  const char *const hostile[] = {"..\\evil.txt", "../evil.txt",   "sub\\..\\..\\evil.txt",
+                                 "\\evil.txt",   "/tmp/evil.txt", "C:\\evil.txt",
+                                 "c:evil.txt",   "sub\\",         ".."};
   for (const char *name : hostile) {
     TempDir dir;
-    writeFile(dir / "bad.cab", cabfixtures::buildCabinet({{"good.txt", "good"}, {name, "evil"}},
-                                                         cabfixtures::Method::Stored));
+    writeFile(dir / "bad.cab",
+              cabfixtures::buildCabinet({{"good.txt", "good"}, {name, "evil"}}, cabfixtures::Method::Stored));
     TSTCabReader reader;
     try {
       reader.Extract((dir / "bad.cab").string(), (dir / "a/b/out").string());
@@ -410,8 +415,8 @@ TEST(CabinetTest, EntriesTheLibraryReadsElsewhereAreCheckedToo) {
   const std::size_t filesAt = 36 + 8; // header, one folder
   const std::uint32_t decoyAt = std::uint32_t(bytes.size());
   bytes += bytes.substr(filesAt, 16) + std::string("good.txt") + '\0';
-  put32(16, decoyAt);                       // where the header says the entries are
-  put32(8, std::uint32_t(bytes.size()));    // the cabinet's size
+  put32(16, decoyAt);                    // where the header says the entries are
+  put32(8, std::uint32_t(bytes.size())); // the cabinet's size
   writeFile(dir / "two.cab", bytes);
   TSTCabReader reader;
   try {
@@ -426,7 +431,8 @@ TEST(CabinetTest, EntriesTheLibraryReadsElsewhereAreCheckedToo) {
 TEST(CabinetTest, DamagedAndForeignFilesFailCleanly) {
   TempDir dir;
   TSTCabWriter writer;
-  fs::path cabinet = writeCabinet(dir, {{"a.txt", textBytes(100'000, 1)}, {"b.bin", randomBytes(50'000, 2)}}, writer);
+  fs::path cabinet =
+      writeCabinet(dir, {{"a.txt", textBytes(100'000, 1)}, {"b.bin", randomBytes(50'000, 2)}}, writer);
   const std::string good = readFile(cabinet);
   const std::size_t dataStart = good.size() - 40'000;
 
@@ -464,11 +470,13 @@ TEST(CabinetTest, DamagedAndForeignFilesFailCleanly) {
 TEST(CabinetTest, AnyFlippedByteEndsInSuccessOrACabinetError) {
   TempDir dir;
   TSTCabWriter writer;
-  fs::path cabinet = writeCabinet(dir, {{"a.txt", textBytes(3000, 1)}, {"dir/b.bin", randomBytes(200, 2)}}, writer);
+  fs::path cabinet =
+      writeCabinet(dir, {{"a.txt", textBytes(3000, 1)}, {"dir/b.bin", randomBytes(200, 2)}}, writer);
   const std::string good = readFile(cabinet);
   TSTCabReader reader;
   // Every byte of the directory and of the first block's header, then a sample of the data.
-  const std::size_t directoryEnd = cabformat::getU32(reinterpret_cast<const unsigned char *>(good.data()) + 36) + 12;
+  const std::size_t directoryEnd =
+      cabformat::getU32(reinterpret_cast<const unsigned char *>(good.data()) + 36) + 12;
   for (std::size_t at = 0; at < good.size(); at += at < directoryEnd ? 1 : 37) {
     std::string damaged = good;
     damaged[at] = char(damaged[at] ^ (at % 2 ? 0xFF : 0x10));
@@ -500,15 +508,16 @@ TEST(CabinetTest, AnEmptyCabinetIsACabinetWithNoFiles) {
 TEST(CabinetTest, CopyHandlerRedirectsOrSkipsAndReadOnlyFilesCanBeKept) {
   TempDir dir;
   TSTCabWriter writer;
-  fs::path cabinet = writeCabinet(dir, {{"keep.txt", "new keep"}, {"skip.txt", "s"}, {"ro.txt", "new ro"}}, writer);
+  fs::path cabinet =
+      writeCabinet(dir, {{"keep.txt", "new keep"}, {"skip.txt", "s"}, {"ro.txt", "new ro"}}, writer);
   writeFile(dir / "out/ro.txt", "old ro");
   chmod((dir / "out/ro.txt").c_str(), 0444);
 
   TSTCabReader reader;
   reader.Options.insert(TSTCabReaderOption::croDontOverwriteReadOnlyFiles);
   std::vector<std::string> seen;
-  reader.OnCopyFile = [&](const std::string &name, std::int64_t, std::uint16_t, std::uint16_t, std::uint16_t, int,
-                          std::string &destination, bool &) {
+  reader.OnCopyFile = [&](const std::string &name, std::int64_t, std::uint16_t, std::uint16_t, std::uint16_t,
+                          int, std::string &destination, bool &) {
     seen.push_back(name);
     if (name == "skip.txt")
       destination.clear();

@@ -3,9 +3,9 @@
 // tells from a file which round wrote it. Each round's files differ in size and in every
 // part (a column count, names and a long text that all follow n), so a torn or mixed file
 // never passes for a whole one.
+#include "qvCore/io/qvIniFile.h"
 #include "qvCore/model/qvDBInfo.h"
 #include "qvCore/model/qvDBResXMLFiler.h"
-#include "qvCore/io/qvIniFile.h"
 #include "qvCore/xml/qvXML.h"
 
 #include <charconv>
@@ -80,7 +80,9 @@ inline long documentRound(TqvXMLDocument &document) {
   return n;
 }
 
-inline std::string iniValue(long n) { return std::to_string(n) + ":" + padding(n, "i"); }
+inline std::string iniValue(long n) {
+  return std::to_string(n) + ":" + padding(n, "i");
+}
 
 inline long iniRound(const std::string &value) {
   const auto colon = value.find(':');

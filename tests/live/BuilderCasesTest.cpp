@@ -6,8 +6,8 @@
 #include "SchemaSupport.h"
 
 #include "qvCore/text/qvSysUtils.h"
-#include "support/DialectTestSupport.h"
 #include "qvDB/engines/MySQL/qvMySQLMorwen.h"
+#include "support/DialectTestSupport.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -8,10 +8,10 @@
 
 #include "cabinet/TSTCabReader.h"
 #include "cabinet/TSTCabWriter.h"
-#include "qvDB/registry/qvDBResControllers.h"
 #include "qvDB/data/qvDataPackage.h"
-#include "qvDB/engines/MySQL/qvMySQLMorwen.h"
 #include "qvDB/data/qvRowFile.h"
+#include "qvDB/engines/MySQL/qvMySQLMorwen.h"
+#include "qvDB/registry/qvDBResControllers.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>

@@ -7,10 +7,10 @@
 #include "qvCore/model/qvDBInfo.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvSysUtils.h"
-#include "support/DialectTestSupport.h"
-#include "qvDB/registry/qvDBInfo.h"
-#include "qvDB/engines/MySQL/qvMySQLMorwen.h"
 #include "qvDB/builder/qvSQLLog.h"
+#include "qvDB/engines/MySQL/qvMySQLMorwen.h"
+#include "qvDB/registry/qvDBInfo.h"
+#include "support/DialectTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>

@@ -1,18 +1,18 @@
 // Fault injection against a live server: a private MariaDB of the test's own is killed with
 // SIGKILL while the framework works on it (a build of all tables and a data-package import
 // through morwen-cli, a script run by the builder in one transaction, array-bound inserts in a
-// transaction), then started again on the same data. The operation must fail with a clear message that holds no secret,
-// what it touched must be whole or rolled back, nothing else may be lost, and the next run must
+// transaction), then started again on the same data. The operation must fail with a clear message that holds
+// no secret, what it touched must be whole or rolled back, nothing else may be lost, and the next run must
 // succeed.
 #include "PackageSupport.h"
 #include "SchemaSupport.h"
 #include "qvADO/qvConnection.h"
 #include "qvADO/qvDatabaseError.h"
-#include "qvDB/builder/qvCustomBuilder.h"
-#include "qvDB/registry/qvDBResControllers.h"
-#include "qvDB/engines/MySQL/qvMySQLMorwen.h"
 #include "qvCore/text/qvSysUtils.h"
+#include "qvDB/builder/qvCustomBuilder.h"
 #include "qvDB/builder/qvSQLLog.h"
+#include "qvDB/engines/MySQL/qvMySQLMorwen.h"
+#include "qvDB/registry/qvDBResControllers.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
@@ -36,7 +36,9 @@ namespace {
 
 const std::string Secret = "Kill-Test-Secret-7";
 
-std::string shop() { return (testsupport::sourceDir() / "examples" / "shop").string(); }
+std::string shop() {
+  return (testsupport::sourceDir() / "examples" / "shop").string();
+}
 
 // Runs a command, returns its standard output; fails the test when it fails.
 std::string run(const std::string &command) {
@@ -96,8 +98,8 @@ public:
            "; UID=root; OPTION=3;PORT=" + std::to_string(port_) + ";";
   }
   std::string ConnectionStringWithPassword(const std::string &database) const {
-    return "DRIVER={MySQL Connector/ODBC v5}; SERVER=127.0.0.1; DATABASE=" + database + "; UID=root; PWD=" +
-           Secret + "; OPTION=3;PORT=" + std::to_string(port_) + ";";
+    return "DRIVER={MySQL Connector/ODBC v5}; SERVER=127.0.0.1; DATABASE=" + database +
+           "; UID=root; PWD=" + Secret + "; OPTION=3;PORT=" + std::to_string(port_) + ";";
   }
   TqvConnectionPtr connect(const std::string &database, const std::string &password = Secret) const {
     auto connection = TqvConnection::Create();
@@ -215,18 +217,20 @@ TEST(ServerKill, ABuildOfAllTablesFailsClearlyLeavesWholeTablesAndTheNextRunComp
   server.connect("keep")->Execute("INSERT INTO t SELECT seq, CONCAT('row ', seq) FROM seq_1_to_1000");
   const std::map<std::string, std::string> env = {{"MORWEN_HOME", home.str()}, {"MORWEN_PASSWORD", Secret}};
   auto build = [&](const char *command) {
-    const pid_t pid = startCli({command, "--folder", shop(), "--connection", server.ConnectionString("shop")}, env,
-                               files / "out", files / "err");
+    const pid_t pid = startCli({command, "--folder", shop(), "--connection", server.ConnectionString("shop")},
+                               env, files / "out", files / "err");
     const int status = waitFor(pid, std::chrono::seconds(120));
-    return std::make_pair(status, testsupport::readFile(files / "out") + testsupport::readFile(files / "err"));
+    return std::make_pair(status,
+                          testsupport::readFile(files / "out") + testsupport::readFile(files / "err"));
   };
 
   // The shop built once, with rows in a table of it and a table of its own beside it.
   auto first = build("build");
   ASSERT_TRUE(WIFEXITED(first.first) && WEXITSTATUS(first.first) == 0) << first.second;
   admin = server.connect("shop");
-  admin->Execute("INSERT INTO CATEGORIES (CategoryId, Name, SortOrder) SELECT seq, CONCAT('c', seq), seq FROM "
-                 "seq_1_to_50");
+  admin->Execute(
+      "INSERT INTO CATEGORIES (CategoryId, Name, SortOrder) SELECT seq, CONCAT('c', seq), seq FROM "
+      "seq_1_to_50");
   admin->Execute("CREATE TABLE EXTRA (id INT PRIMARY KEY) ENGINE=InnoDB");
   admin->Execute("INSERT INTO EXTRA SELECT seq FROM seq_1_to_77");
 
@@ -240,7 +244,8 @@ TEST(ServerKill, ABuildOfAllTablesFailsClearlyLeavesWholeTablesAndTheNextRunComp
   prepare();
   const auto started = std::chrono::steady_clock::now();
   auto timed = build("build");
-  const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  const auto span =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
   ASSERT_TRUE(WIFEXITED(timed.first) && WEXITSTATUS(timed.first) == 0) << timed.second;
   const std::size_t progress = progressLines(files / "err");
 
@@ -250,11 +255,12 @@ TEST(ServerKill, ABuildOfAllTablesFailsClearlyLeavesWholeTablesAndTheNextRunComp
   for (int trial = 0; trial < 4; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     prepare();
-    const pid_t pid = startCli({"build", "--folder", shop(), "--connection", server.ConnectionString("shop")}, env,
-                               files / "out", files / "err");
+    const pid_t pid = startCli({"build", "--folder", shop(), "--connection", server.ConnectionString("shop")},
+                               env, files / "out", files / "err");
     // The kill lands after a random number of progress lines and a little more.
     waitForProgress(files / "err", std::uniform_int_distribution<std::size_t>(1, progress)(random), pid);
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<long>(0, 3000)(random)));
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(std::uniform_int_distribution<long>(0, 3000)(random)));
     server.Kill();
     const int status = waitFor(pid, std::chrono::seconds(120));
     const std::string out = testsupport::readFile(files / "out"), err = testsupport::readFile(files / "err");
@@ -280,12 +286,15 @@ TEST(ServerKill, ABuildOfAllTablesFailsClearlyLeavesWholeTablesAndTheNextRunComp
     // Every table is whole: no half-made table (MariaDB's DDL is atomic), nothing left of an
     // interrupted ALTER, and each table there has its defined columns or its old ones.
     auto c = server.connect("shop");
-    auto leftovers = c->Execute("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = 'shop' AND "
-                                "TABLE_NAME LIKE '#sql%'");
+    auto leftovers =
+        c->Execute("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = 'shop' AND "
+                   "TABLE_NAME LIKE '#sql%'");
     EXPECT_EQ(leftovers->Value(0).ToString(), "0");
     for (const auto &table : definitions) {
-      auto columns = c->Execute("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = 'shop' AND "
-                                "TABLE_NAME = '" + UpperCase(table->Header().Name) + "'");
+      auto columns =
+          c->Execute("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = 'shop' AND "
+                     "TABLE_NAME = '" +
+                     UpperCase(table->Header().Name) + "'");
       const int found = std::stoi(columns->Value(0).ToString());
       EXPECT_TRUE(found == 0 || found == table->ColumnCount())
           << table->Header().Name << " has " << found << " of its " << table->ColumnCount() << " columns";
@@ -318,7 +327,8 @@ TEST(ServerKill, AScriptRunByTheBuilderIsWholeOrRolledBack) {
   std::string script;
   const int statements = 3000;
   for (int i = 0; i < statements; ++i)
-    script += "INSERT INTO t VALUES (" + std::to_string(100 + i) + ", 'script; row " + std::to_string(i) + "');\r\n";
+    script += "INSERT INTO t VALUES (" + std::to_string(100 + i) + ", 'script; row " + std::to_string(i) +
+              "');\r\n";
   script += "UPDATE t SET v = 'after' WHERE id <= 10";
 
   // How long the script takes, to place the kills in it.
@@ -343,11 +353,11 @@ TEST(ServerKill, AScriptRunByTheBuilderIsWholeOrRolledBack) {
     TqvCustomBuilder builder(dbtMySQL);
     builder.SetConnectionString(server.ConnectionStringWithPassword("s"));
     builder.Connect();
-    std::thread killer([&, delay = std::uniform_int_distribution<long>(runTime.count() / 20,
-                                                                        runTime.count() / 2)(random)] {
-      std::this_thread::sleep_for(std::chrono::microseconds(delay));
-      server.Kill();
-    });
+    std::thread killer(
+        [&, delay = std::uniform_int_distribution<long>(runTime.count() / 20, runTime.count() / 2)(random)] {
+          std::this_thread::sleep_for(std::chrono::microseconds(delay));
+          server.Kill();
+        });
     bool failed = false;
     try {
       builder.ExecuteScript(script);
@@ -358,7 +368,8 @@ TEST(ServerKill, AScriptRunByTheBuilderIsWholeOrRolledBack) {
     }
     killer.join();
     interrupted += failed;
-    std::printf("kill during a builder script: %s\n", failed ? "failed, rolled back" : "done before the kill");
+    std::printf("kill during a builder script: %s\n",
+                failed ? "failed, rolled back" : "done before the kill");
     if (failed) {
       const std::string log = testsupport::readFile(SQLLogFileName());
       EXPECT_NE(log.find("INSERT INTO t VALUES"), std::string::npos) << "the failing statement is not logged";
@@ -403,10 +414,9 @@ TEST(ServerKill, ArrayBoundInsertsInATransactionAreAllOrNothing) {
     bool failed = false;
     try {
       connection->BeginTrans();
-      connection->ExecuteBatch("INSERT INTO t (id, v) VALUES (?, ?)", batch, 2,
-                               [&](size_t row, size_t param) -> const TqvVariant & {
-                                 return param == 0 ? ids[row] : texts[row];
-                               });
+      connection->ExecuteBatch(
+          "INSERT INTO t (id, v) VALUES (?, ?)", batch, 2,
+          [&](size_t row, size_t param) -> const TqvVariant & { return param == 0 ? ids[row] : texts[row]; });
       connection->CommitTrans();
       expected += batch;
     } catch (const EqvError &error) {
@@ -416,7 +426,8 @@ TEST(ServerKill, ArrayBoundInsertsInATransactionAreAllOrNothing) {
     }
     killer.join();
     interrupted += failed;
-    std::printf("kill during array-bound inserts: %s\n", failed ? "failed, rolled back" : "done before the kill");
+    std::printf("kill during array-bound inserts: %s\n",
+                failed ? "failed, rolled back" : "done before the kill");
     server.Restart();
     EXPECT_EQ(server.Count("b.t"), expected) << (failed ? "the insert failed" : "the insert was committed");
   }
@@ -430,7 +441,8 @@ TEST(ServerKill, APackageImportLeavesEveryTableWholeOrEmptyAndTheNextRunComplete
                          testsupport::readFile(testsupport::sourceDir() / "Languages" / "English.en"));
   auto admin = server.connect("");
   for (const char *db : {"src", "dst", "keep"})
-    admin->Execute(std::string("CREATE DATABASE ") + db + " CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
+    admin->Execute(std::string("CREATE DATABASE ") + db +
+                   " CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
   server.connect("keep")->Execute("CREATE TABLE t (id INT PRIMARY KEY) ENGINE=InnoDB");
   server.connect("keep")->Execute("INSERT INTO t SELECT seq FROM seq_1_to_1000");
 
@@ -482,17 +494,19 @@ TEST(ServerKill, APackageImportLeavesEveryTableWholeOrEmptyAndTheNextRunComplete
   const std::map<std::string, std::string> env = {
       {"MORWEN_HOME", home.str()}, {"MORWEN_PASSWORD", Secret}, {"TMPDIR", temp.str()}};
   auto startImport = [&] {
-    return startCli({"import", "--folder", shop(), "--connection", server.ConnectionString("dst"), "--package",
-                     package, "--replace"},
+    return startCli({"import", "--folder", shop(), "--connection", server.ConnectionString("dst"),
+                     "--package", package, "--replace"},
                     env, files / "out", files / "err");
   };
   auto importAll = [&] {
     const int status = waitFor(startImport(), std::chrono::seconds(300));
-    return std::make_pair(status, testsupport::readFile(files / "out") + testsupport::readFile(files / "err"));
+    return std::make_pair(status,
+                          testsupport::readFile(files / "out") + testsupport::readFile(files / "err"));
   };
   const auto started = std::chrono::steady_clock::now();
   auto first = importAll();
-  const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  const auto span =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
   ASSERT_TRUE(WIFEXITED(first.first) && WEXITSTATUS(first.first) == 0) << first.second;
   const std::size_t progress = progressLines(files / "err");
   for (const std::string &table : tables)
@@ -505,7 +519,8 @@ TEST(ServerKill, APackageImportLeavesEveryTableWholeOrEmptyAndTheNextRunComplete
     const pid_t pid = startImport();
     // The kill lands after a random number of progress lines and a little more.
     waitForProgress(files / "err", std::uniform_int_distribution<std::size_t>(1, progress)(random), pid);
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<long>(0, 3000)(random)));
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(std::uniform_int_distribution<long>(0, 3000)(random)));
     server.Kill();
     const int status = waitFor(pid, std::chrono::seconds(300));
     const std::string out = testsupport::readFile(files / "out"), err = testsupport::readFile(files / "err");

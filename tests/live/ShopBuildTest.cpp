@@ -214,8 +214,8 @@ bool removeColumnWithItsKey(Schema &s) {
         continue;
       bool inPrimaryKey = false, referenced = false;
       for (int j = 0; j < (*t)->IndexCount(); ++j)
-        inPrimaryKey = inPrimaryKey || ((*t)->IndexRow(j).PrimaryKey &&
-                                        SameText((*t)->IndexRow(j).ColumnName, column->Name));
+        inPrimaryKey = inPrimaryKey ||
+                       ((*t)->IndexRow(j).PrimaryKey && SameText((*t)->IndexRow(j).ColumnName, column->Name));
       for (const auto &other : s)
         for (int j = 0; j < other->ConstraintCount(); ++j)
           referenced = referenced || (SameText(other->ConstraintRow(j).PkTableName, (*t)->Header().Name) &&

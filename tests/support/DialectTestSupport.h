@@ -1,11 +1,11 @@
 #pragma once
 // The six dialects by engine, for the tables of cases of the dialect tests.
 #include "qvDB/engines/Access/qvAccessDialect.h"
-#include "qvDB/sql/qvCustomSQLInfo.h"
 #include "qvDB/engines/MySQL/qvMySQLDialect.h"
 #include "qvDB/engines/Oracle/qvOracleDialect.h"
 #include "qvDB/engines/SQLAnyWhere/qvSQLAnyWhereDialect.h"
 #include "qvDB/engines/SQLServer/qvSQLServerDialect.h"
+#include "qvDB/sql/qvCustomSQLInfo.h"
 
 namespace dialecttest {
 
@@ -37,9 +37,9 @@ inline const char *name(Engine engine) {
 } // namespace dialecttest
 
 #include "qvCore/model/qvDBInfo.h"
+#include "qvDB/registry/qvSQLParserFactory.h"
 #include "qvDB/sql/qvCustomSQLParser.h"
 #include "qvDB/sql/qvParserHost.h"
-#include "qvDB/registry/qvSQLParserFactory.h"
 
 #include <map>
 #include <memory>

@@ -37,6 +37,8 @@ void writeFile(const fs::path &file, const std::string &bytes) {
     throw std::runtime_error("cannot write " + file.string());
 }
 
-fs::path sourceDir() { return MORWEN_SOURCE_DIR; }
+fs::path sourceDir() {
+  return MORWEN_SOURCE_DIR;
+}
 
 } // namespace testsupport

@@ -1,7 +1,7 @@
 #include "qvCore/io/qvIniFile.h"
 
-#include "qvCore/text/qvErrors.h"
 #include "qvCore/io/qvStreams.h"
+#include "qvCore/text/qvErrors.h"
 
 #include <cerrno>
 #include <cstring>

@@ -53,7 +53,8 @@ bool FindDeferredMark(std::string_view attributes, qvxml::AttributeSpan &span) {
       return false; // an unclosed value is not a mark
     // (c | 0x20) turns exactly "L" and "D" into "l" and "d".
     if (i == quote + 2 && data[quote + 1] == '0' && quote >= 3 && data[quote - 1] == '=' &&
-        (data[quote - 2] | 0x20) == 'd' && (data[quote - 3] | 0x20) == 'l' && (quote == 3 || data[quote - 4] == ' ')) {
+        (data[quote - 2] | 0x20) == 'd' && (data[quote - 3] | 0x20) == 'l' &&
+        (quote == 3 || data[quote - 4] == ' ')) {
       span.nameStart = quote - 3;
       span.valueStart = quote + 1;
       span.valueEnd = i;

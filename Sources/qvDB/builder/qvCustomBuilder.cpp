@@ -8,11 +8,11 @@
 #include "qvCore/text/qvLookup.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/builder/qvCatalogDialect.h"
-#include "qvDB/engines/MySQL/qvMySQLCatalog.h"
 #include "qvDB/builder/qvSQLInfoCatalog.h"
 #include "qvDB/builder/qvSQLLog.h"
-#include "qvDB/sql/qvSQLScript.h"
 #include "qvDB/builder/qvSchemaCache.h"
+#include "qvDB/engines/MySQL/qvMySQLCatalog.h"
+#include "qvDB/sql/qvSQLScript.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "qvDB/controller/qvDBResController.h"
 
+#include "qvCore/io/qvStreams.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvLookup.h"
-#include "qvCore/io/qvStreams.h"
 #include "qvDB/sql/qvTableScriptText.h"
 
 #include <filesystem>

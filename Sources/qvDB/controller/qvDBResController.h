@@ -14,10 +14,10 @@
 #include "qvCore/model/qvDBResXMLFiler.h"
 #include "qvCore/res/qvResController.h"
 #include "qvCore/text/qvSysUtils.h"
-#include "qvDB/registry/qvDBList.h"
-#include "qvDB/schemes/qvDBResSet.h"
 #include "qvDB/builder/qvMorwen.h"
 #include "qvDB/controller/qvUserPrompts.h"
+#include "qvDB/registry/qvDBList.h"
+#include "qvDB/schemes/qvDBResSet.h"
 
 #include <functional>
 #include <memory>
@@ -268,8 +268,8 @@ public:
   // checked before the commit). keepRows: add to the rows the tables hold; else the package's
   // tables are first emptied together, in one transaction that changes nothing when any of
   // them cannot be emptied (rows of other tables refer to them), and then loaded; a table
-  // that then fails to load stays empty. names (when given) receives the package's table names. The whole package is checked
-  // before the database is touched: a file that is not a cabinet, an entry that is not a
+  // that then fails to load stays empty. names (when given) receives the package's table names. The whole
+  // package is checked before the database is touched: a file that is not a cabinet, an entry that is not a
   // table's row file or would leave the staging folder, and damaged data fail with a message.
   // An empty fileName asks for one (none: 0). The number of tables loaded.
   virtual int ImportData(const std::string &fileName, TqvStringArray *names = nullptr, bool keepRows = true,

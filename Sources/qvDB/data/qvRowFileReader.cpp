@@ -168,8 +168,12 @@ TqvRowFileReader::TqvRowFileReader(const std::string &fileName) : state_(std::ma
 
 TqvRowFileReader::~TqvRowFileReader() = default;
 
-const std::vector<TqvRowFileColumn> &TqvRowFileReader::Columns() const { return state_->columns; }
-std::uint64_t TqvRowFileReader::RowCount() const { return state_->rowCount; }
+const std::vector<TqvRowFileColumn> &TqvRowFileReader::Columns() const {
+  return state_->columns;
+}
+std::uint64_t TqvRowFileReader::RowCount() const {
+  return state_->rowCount;
+}
 
 bool TqvRowFileReader::ReadRow(std::vector<TqvVariant> &row) {
   State &s = *state_;
@@ -181,8 +185,8 @@ bool TqvRowFileReader::ReadRow(std::vector<TqvVariant> &row) {
     s.foldChecksum();
     std::uint32_t stored = s.u32();
     if (count != s.rowsRead || count != s.rowCount)
-      s.bad("the row counts disagree (" + std::to_string(s.rowsRead) + " rows read, " + std::to_string(count) +
-            " in the trailer, " + std::to_string(s.rowCount) + " in the header)");
+      s.bad("the row counts disagree (" + std::to_string(s.rowsRead) + " rows read, " +
+            std::to_string(count) + " in the trailer, " + std::to_string(s.rowCount) + " in the header)");
     if (stored != std::uint32_t(s.crc))
       s.bad("the file is damaged (checksum mismatch)");
     if (s.remaining() != 0)
@@ -260,8 +264,8 @@ void TqvRowFileReader::Verify(const std::string &fileName) {
   if (trailer[0] != kEndMarker)
     s.bad("the end of the rows is missing (truncated or damaged)");
   if (count != s.rowCount)
-    s.bad("the row counts disagree (" + std::to_string(count) + " in the trailer, " + std::to_string(s.rowCount) +
-          " in the header)");
+    s.bad("the row counts disagree (" + std::to_string(count) + " in the trailer, " +
+          std::to_string(s.rowCount) + " in the header)");
   if (stored != std::uint32_t(s.crc))
     s.bad("the file is damaged (checksum mismatch)");
 }

@@ -84,7 +84,8 @@ struct TqvRowFileWriter::State {
   // Writes out the buffer; the checksum covers everything after the fixed header.
   void flush(std::size_t checksumFrom = 0) {
     if (buffer.size() > checksumFrom)
-      crc = crc32(crc, reinterpret_cast<const Bytef *>(buffer.data() + checksumFrom), uInt(buffer.size() - checksumFrom));
+      crc = crc32(crc, reinterpret_cast<const Bytef *>(buffer.data() + checksumFrom),
+                  uInt(buffer.size() - checksumFrom));
     const char *p = buffer.data();
     std::size_t left = buffer.size();
     while (left > 0) {
@@ -106,7 +107,9 @@ TqvRowFileWriter::TqvRowFileWriter(const std::string &fileName, std::vector<TqvR
   s.target = fileName;
   s.columns = std::move(columns);
   fs::path folder = fs::path(fileName).parent_path();
-  s.temp = ((folder.empty() ? fs::path(".") : folder) / ("." + fs::path(fileName).filename().string() + ".XXXXXX")).string();
+  s.temp =
+      ((folder.empty() ? fs::path(".") : folder) / ("." + fs::path(fileName).filename().string() + ".XXXXXX"))
+          .string();
   s.fd = mkstemp(s.temp.data());
   if (s.fd < 0) {
     int error = errno;
@@ -115,8 +118,8 @@ TqvRowFileWriter::TqvRowFileWriter(const std::string &fileName, std::vector<TqvR
   }
   s.put(kMagic, sizeof kMagic);
   s.putU16(qvRowFileVersion);
-  s.putU16(0);          // flags, none defined
-  s.putU64(0);          // row count, filled in by Commit
+  s.putU16(0);              // flags, none defined
+  s.putU64(0);              // row count, filled in by Commit
   s.flush(s.buffer.size()); // the fixed header is outside the checksum
   s.putU32(std::uint32_t(s.columns.size()));
   for (const TqvRowFileColumn &column : s.columns) {
@@ -131,16 +134,20 @@ TqvRowFileWriter::TqvRowFileWriter(const std::string &fileName, std::vector<TqvR
 
 TqvRowFileWriter::~TqvRowFileWriter() = default;
 
-std::uint64_t TqvRowFileWriter::RowCount() const { return state_->rows; }
-const std::vector<TqvRowFileColumn> &TqvRowFileWriter::Columns() const { return state_->columns; }
+std::uint64_t TqvRowFileWriter::RowCount() const {
+  return state_->rows;
+}
+const std::vector<TqvRowFileColumn> &TqvRowFileWriter::Columns() const {
+  return state_->columns;
+}
 
 void TqvRowFileWriter::WriteRow(const std::vector<TqvVariant> &row) {
   State &s = *state_;
   if (s.committed)
     throw EqvError("The row file \"" + s.target + "\" is already complete");
   if (row.size() != s.columns.size())
-    throw EqvError("A row of " + std::to_string(row.size()) + " values for " + std::to_string(s.columns.size()) +
-                   " columns in \"" + s.target + "\"");
+    throw EqvError("A row of " + std::to_string(row.size()) + " values for " +
+                   std::to_string(s.columns.size()) + " columns in \"" + s.target + "\"");
   s.putByte(kRowMarker);
   for (const TqvVariant &value : row) {
     struct Visitor {

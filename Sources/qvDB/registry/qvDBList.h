@@ -10,8 +10,8 @@
 // names, providers and builder classes all the same. Registering a controller class first lets
 // it win, since a second registration under a name already present is ignored; Clear() empties
 // the registry for a fresh set.
-#include "qvDB/registry/qvDBInfo.h"
 #include "qvDB/builder/qvMorwen.h"
+#include "qvDB/registry/qvDBInfo.h"
 
 #include <memory>
 #include <string>

@@ -1,11 +1,11 @@
 #include "qvDB/registry/qvDBResControllers.h"
 
 #include "qvDB/engines/Access/qvAccessMorwen.h"
-#include "qvDB/registry/qvDBInfo.h"
 #include "qvDB/engines/MySQL/qvMySQLMorwen.h"
 #include "qvDB/engines/Oracle/qvOracleMorwen.h"
 #include "qvDB/engines/SQLAnyWhere/qvSQLAnyWhereMorwen.h"
 #include "qvDB/engines/SQLServer/qvSQLServerMorwen.h"
+#include "qvDB/registry/qvDBInfo.h"
 
 namespace {
 

@@ -105,11 +105,14 @@ TEST(KillDuringSave, EveryFileLeftBehindHoldsTheOldOrTheNewContent) {
       line = next + 1;
     }
 
-    const std::array<std::string, 3> paths = {folder + "/" + DefinitionFile, folder + "/" + DocumentFile, ini};
+    const std::array<std::string, 3> paths = {folder + "/" + DefinitionFile, folder + "/" + DocumentFile,
+                                              ini};
     for (int k = 0; k < 3; ++k) {
       long found = -1;
       try {
-        found = k == 0 ? readDefinitionRound(paths[k]) : k == 1 ? readDocumentRound(paths[k]) : readIniRound(paths[k]);
+        found = k == 0   ? readDefinitionRound(paths[k])
+                : k == 1 ? readDocumentRound(paths[k])
+                         : readIniRound(paths[k]);
       } catch (const std::exception &error) {
         FAIL() << paths[k] << " does not read after a kill: " << error.what();
       }

@@ -1,7 +1,7 @@
+#include "qvCore/io/qvStreams.h"
 #include "qvCore/model/qvDBResXMLFiler.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvProgress.h"
-#include "qvCore/io/qvStreams.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvCore/xml/qvXML.h"
 

@@ -1,7 +1,7 @@
 // The sample definition folder examples/shop: every file reads, writes back unchanged, and
 // its foreign keys refer to tables and columns that exist.
-#include "qvCore/model/qvDBResXMLFiler.h"
 #include "qvCore/io/qvStreams.h"
+#include "qvCore/model/qvDBResXMLFiler.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvCore/xml/qvXML.h"
 

@@ -1,5 +1,5 @@
-#include "qvCore/res/qvResFiler.h"
 #include "qvCore/io/qvStreams.h"
+#include "qvCore/res/qvResFiler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "qvCore/text/qvErrors.h"
 #include "qvCore/res/qvRes.h"
+#include "qvCore/text/qvErrors.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -12,8 +12,8 @@
 #include "qvDB/engines/MySQL/qvMySQLMorwen.h"
 #include "qvDB/engines/Oracle/qvOracleMorwen.h"
 #include "qvDB/engines/SQLAnyWhere/qvSQLAnyWhereMorwen.h"
-#include "qvDB/sql/qvSQLScript.h"
 #include "qvDB/engines/SQLServer/qvSQLServerMorwen.h"
+#include "qvDB/sql/qvSQLScript.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>

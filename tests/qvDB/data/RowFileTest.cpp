@@ -141,7 +141,8 @@ TEST(RowFileTest, EveryTruncationAndEveryFlippedByteIsRefused) {
       damaged[at] = char(damaged[at] ^ mask);
       writeFile(bad, damaged);
       EXPECT_THROW(readAll(bad), EqvRowFileError) << "byte " << at << " ^ " << int(mask);
-      EXPECT_THROW(TqvRowFileReader::Verify(bad.string()), EqvRowFileError) << "byte " << at << " ^ " << int(mask);
+      EXPECT_THROW(TqvRowFileReader::Verify(bad.string()), EqvRowFileError)
+          << "byte " << at << " ^ " << int(mask);
     }
   }
   writeFile(bad, good + "x");
@@ -204,7 +205,8 @@ TEST(RowFileTest, UnknownColumnFlagsAreRefused) {
     writer.Commit();
   }
   std::string bytes = readFile(file);
-  const std::size_t flagsAt = 20 + 4 + 4 + 1 + 2 + 8 + 1 + 1; // header, count, name, type, size, precision, scale
+  const std::size_t flagsAt =
+      20 + 4 + 4 + 1 + 2 + 8 + 1 + 1; // header, count, name, type, size, precision, scale
   ASSERT_EQ(bytes[flagsAt], '\x01');
   bytes[flagsAt] = '\x03';
   writeFile(file, bytes);

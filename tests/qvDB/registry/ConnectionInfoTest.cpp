@@ -52,9 +52,11 @@ const BuildCase buildCases[] = {
     // So is one whose quote follows a tab (readers skip tabs before a quote), and one starting
     // with an ODBC brace.
     {dbtSQLServer, "srv", "shop", "sa", "\t\"",
-     "Provider=SQLOLEDB;User ID=sa;Password=\"\t\"\"\";Data Source=srv;Initial Catalog=shop;Persist Security Info=True"},
+     "Provider=SQLOLEDB;User ID=sa;Password=\"\t\"\"\";Data Source=srv;Initial Catalog=shop;Persist Security "
+     "Info=True"},
     {dbtSQLServer, "srv", "shop", "sa", "{ ",
-     "Provider=SQLOLEDB;User ID=sa;Password=\"{ \";Data Source=srv;Initial Catalog=shop;Persist Security Info=True"},
+     "Provider=SQLOLEDB;User ID=sa;Password=\"{ \";Data Source=srv;Initial Catalog=shop;Persist Security "
+     "Info=True"},
 };
 
 std::string expand(std::string text) {

@@ -1,9 +1,9 @@
 // The engine registry: order, lookups by name and by provider, builder classes, and controller
 // classes that take the place of the builders' stand-ins.
 #include "qvCore/text/qvErrors.h"
-#include "qvDB/registry/qvDBList.h"
 #include "qvDB/engines/MySQL/qvMySQLMorwen.h"
 #include "qvDB/engines/SQLServer/qvSQLServerMorwen.h"
+#include "qvDB/registry/qvDBList.h"
 
 #include <gtest/gtest.h>
 

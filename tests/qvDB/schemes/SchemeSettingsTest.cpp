@@ -1,9 +1,9 @@
 // Scheme and settings files: the system file, one settings file per scheme, the program
 // settings file, the encrypted connection string and the scheme list.
 #include "qvCore/cipher/qvCipher.h"
-#include "qvCore/text/qvErrors.h"
 #include "qvCore/io/qvIniFile.h"
 #include "qvCore/res/qvResIniSet.h"
+#include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/schemes/qvDBResSchemeController.h"
 #include "qvDB/schemes/qvUIDBResSet.h"

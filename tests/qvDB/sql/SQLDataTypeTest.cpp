@@ -1,5 +1,5 @@
-#include "support/DialectTestSupport.h"
 #include "qvCore/model/qvDBInfo.h"
+#include "support/DialectTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "qvDB/engines/Oracle/qvOracleMorwen.h"
 
 #include "qvCore/text/qvSysUtils.h"
-#include "qvDB/registry/qvConnectionInfo.h"
 #include "qvDB/engines/Oracle/qvOracleDialect.h"
+#include "qvDB/registry/qvConnectionInfo.h"
 
 #include <filesystem>
 

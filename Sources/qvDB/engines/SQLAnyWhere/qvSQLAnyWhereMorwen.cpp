@@ -1,8 +1,8 @@
 #include "qvDB/engines/SQLAnyWhere/qvSQLAnyWhereMorwen.h"
 
 #include "qvCore/text/qvSysUtils.h"
-#include "qvDB/registry/qvConnectionInfo.h"
 #include "qvDB/engines/SQLAnyWhere/qvSQLAnyWhereDialect.h"
+#include "qvDB/registry/qvConnectionInfo.h"
 
 namespace {
 
