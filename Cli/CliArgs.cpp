@@ -1,6 +1,11 @@
 #include "CliArgs.h"
 
+#include "qvDB/registry/qvConnectionInfo.h"
+#include "qvDB/registry/qvEngineTable.h"
+
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 namespace cli {
 
@@ -65,6 +70,35 @@ const std::vector<std::string> &Args::Values(const std::string &name) const {
   return it == values_.end() ? none : it->second;
 }
 
+namespace {
+
+// The names as "A, B or C".
+std::string listed(const std::vector<std::string> &names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  return text;
+}
+
+std::string withEngineNames(std::string text) {
+  const std::pair<const char *, std::vector<std::string>> placeholders[] = {
+      {"{engines}", EngineNames()}, {"{port-engines}", PortEngineNames()}};
+  for (const auto &[placeholder, names] : placeholders)
+    for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at))
+      text.replace(at, std::string_view(placeholder).size(), listed(names));
+  return text;
+}
+
+} // namespace
+
+std::vector<std::string> PortEngineNames() {
+  std::vector<std::string> names;
+  for (const TqvEngineRow *row : EngineTable())
+    if (!row->ConnectionInfo().PortKey().empty())
+      names.push_back(row->Name);
+  return names;
+}
+
 std::string OptionsHelp(std::span<const OptionSpec> specs) {
   std::vector<std::string> heads;
   std::size_t width = 0;
@@ -77,7 +111,7 @@ std::string OptionsHelp(std::span<const OptionSpec> specs) {
   }
   std::string text;
   for (std::size_t i = 0; i < specs.size(); ++i) {
-    text += "  " + heads[i] + std::string(width - heads[i].size() + 2, ' ') + specs[i].help;
+    text += "  " + heads[i] + std::string(width - heads[i].size() + 2, ' ') + withEngineNames(specs[i].help);
     if (specs[i].required)
       text += " (required)";
     if (specs[i].repeatable)

@@ -19,6 +19,8 @@ struct OptionSpec {
   const char *valueName; // nullptr for a flag
   bool repeatable;
   bool required;
+  // "{engines}" in the text stands for the names of the engine table's engines, and
+  // "{port-engines}" for those whose connections take a port.
   const char *help;
 };
 
@@ -45,5 +47,8 @@ private:
 
 // The options of a command as help lines: "  --name VALUE  help".
 std::string OptionsHelp(std::span<const OptionSpec> specs);
+
+// The engines whose connections take a port (their connection facet has a port key).
+std::vector<std::string> PortEngineNames();
 
 } // namespace cli

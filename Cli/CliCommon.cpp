@@ -1,4 +1,5 @@
 #include "CliCommon.h"
+#include "DefinitionFolder.h"
 
 #include "qvADO/qvConnectionString.h"
 #include "qvCore/io/qvApp.h"
@@ -10,6 +11,7 @@
 #include "qvDB/registry/qvDBInfo.h"
 #include "qvDB/registry/qvDBList.h"
 #include "qvDB/registry/qvDBResControllers.h"
+#include "qvDB/registry/qvEngineTable.h"
 #include "qvDB/schemes/qvDBResSchemeController.h"
 
 #include <cstdlib>
@@ -27,10 +29,9 @@ const OptionSpec SchemeOption = {"scheme", "NAME", false, false,
 const OptionSpec FolderOption = {"folder", "DIR", false, false, "the folder of definition files (*.qv)"};
 const OptionSpec ConnectionOption = {"connection", "STRING", false, false,
                                      "connection string, without the password (see --password-file)"};
-const OptionSpec EngineOption = {"engine", "NAME", false, false,
-                                 "Access, SQLServer, Oracle, MySQL or SQLAnyWhere (any letter case)"};
+const OptionSpec EngineOption = {"engine", "NAME", false, false, "{engines} (any letter case)"};
 const OptionSpec ServerOption = {"server", "HOST", false, false, "database server"};
-const OptionSpec PortOption = {"port", "N", false, false, "server port (MySQL)"};
+const OptionSpec PortOption = {"port", "N", false, false, "server port ({port-engines})"};
 const OptionSpec DatabaseOption = {"database", "NAME", false, false,
                                    "database (for Access: the database file)"};
 const OptionSpec UserOption = {"user", "NAME", false, false,
@@ -52,7 +53,7 @@ namespace {
 const char *const connectionParts[] = {"server", "port", "database", "user"};
 
 std::string knownEngines() {
-  return "Access, SQLServer, Oracle, MySQL, SQLAnyWhere";
+  return JoinNames(EngineNames());
 }
 
 std::string readPassword(const Args &args) {
@@ -140,9 +141,10 @@ std::string ConnectionFromOptions(const Args &args) {
     int port = 0;
     if (!TryStrToInt(args.Value("port"), port) || port <= 0 || port > 65535)
       throw UsageError("--port needs a port number, not '" + args.Value("port") + "'");
-    if (info.DBType() != dbtMySQL)
-      throw UsageError("--port applies to MySQL; give the port of other engines with --server");
-    text = SetConnectionValue(text, "PORT=", std::to_string(port));
+    if (info.PortKey().empty())
+      throw UsageError("--port applies to " + JoinNames(PortEngineNames()) +
+                       "; give the port of other engines with --server");
+    text = SetConnectionValue(text, info.PortKey(), std::to_string(port));
   }
   return text;
 }

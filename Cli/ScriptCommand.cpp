@@ -10,7 +10,7 @@
 #include "qvCore/io/qvStreams.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvDB/controller/qvDBResController.h"
-#include "qvDB/registry/qvSQLParserFactory.h"
+#include "qvDB/registry/qvEngineTable.h"
 #include "qvDB/sql/qvCustomSQLParser.h"
 #include "qvDB/sql/qvTableScriptText.h"
 
@@ -23,8 +23,7 @@ namespace cli {
 namespace {
 
 const OptionSpec options[] = {
-    {"engine", "NAME", false, false,
-     "engine to write for: Access, SQLServer, Oracle, MySQL or SQLAnyWhere (any letter case)"},
+    {"engine", "NAME", false, false, "engine to write for: {engines} (any letter case)"},
     {"folder", "DIR", false, false, "folder of definition files (*.qv), one per table"},
     {"table", "NAME", true, false, "script only this table (default: every table of the folder)"},
     {"output", "FILE", false, false,
@@ -74,7 +73,7 @@ int runScript(const Args &args, std::ostream &out, std::ostream &err) {
   const std::string engine = args.Value("engine");
   const std::unique_ptr<TqvCustomSQLParser> parser = CreateSQLParser(engine, nullptr);
   if (!parser) {
-    err << "morwen-cli script: unknown engine '" << engine << "' (known: " << JoinNames(SQLEngineNames())
+    err << "morwen-cli script: unknown engine '" << engine << "' (known: " << JoinNames(EngineNames())
         << ")\n";
     return BadUsage;
   }

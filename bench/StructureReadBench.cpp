@@ -7,7 +7,7 @@
 #include "qvADO/qvConnection.h"
 #include "qvCore/model/qvDBInfo.h"
 #include "qvDB/builder/qvCustomBuilder.h"
-#include "qvDB/builder/qvSQLInfoCatalog.h"
+#include "qvDB/engines/MySQL/qvMySQLMorwen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -132,7 +132,7 @@ void readAll(TqvCustomBuilder &builder, benchmark::State &state) {
 }
 
 void BM_ReadStructureSnapshot(benchmark::State &state) {
-  TqvCustomBuilder builder(dbtMySQL);
+  TqvMySQLMorwen builder;
   builder.SetConnectionString(server.connectionString(database));
   builder.Connect();
   for (auto _ : state) {
@@ -143,7 +143,7 @@ void BM_ReadStructureSnapshot(benchmark::State &state) {
 
 // Only the set-based reading of the catalogue (the five information_schema queries).
 void BM_CatalogSnapshotLoad(benchmark::State &state) {
-  TqvCustomBuilder builder(dbtMySQL);
+  TqvMySQLMorwen builder;
   builder.SetConnectionString(server.connectionString(database));
   builder.Connect();
   for (auto _ : state)
@@ -151,7 +151,7 @@ void BM_CatalogSnapshotLoad(benchmark::State &state) {
 }
 
 void BM_ReadStructurePerTable(benchmark::State &state) {
-  TqvCustomBuilder builder(dbtMySQL);
+  TqvMySQLMorwen builder;
   builder.SetConnectionString(server.connectionString(database));
   builder.Connect();
   for (auto _ : state)
@@ -160,8 +160,17 @@ void BM_ReadStructurePerTable(benchmark::State &state) {
 
 // The same reads through the ODBC driver's own catalogue (what a builder without the engine's
 // catalogue would do): one schema-wide scan per foreign-key call.
+// MySQL's builder reading every schema rowset through the ODBC driver's catalogue instead of the
+// engine's own.
+class ODBCCatalogueBuilder : public TqvMySQLMorwen {
+protected:
+  std::unique_ptr<TqvRecordset> ReadSchema(int schema, const std::vector<TqvVariant> &restrictions) override {
+    return TqvCustomBuilder::ReadSchema(schema, restrictions);
+  }
+};
+
 void BM_ReadStructureODBCCatalogue(benchmark::State &state) {
-  TqvCustomBuilder builder(dbtUnknown, &TqvSQLInfoCatalog::OfType(dbtMySQL));
+  ODBCCatalogueBuilder builder;
   builder.SetConnectionString(server.connectionString(database));
   builder.Connect();
   for (auto _ : state) {

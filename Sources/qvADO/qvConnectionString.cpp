@@ -85,7 +85,23 @@ std::string driverItem(const std::string &name) {
   throw EqvDatabaseError(message);
 }
 
-// DRIVER=... strings: the named driver when it is installed and nothing overrides it.
+bool hasItem(const std::vector<TqvConnectionItem> &items, const std::string &key) {
+  for (const auto &item : items)
+    if (SameText(item.Key, key))
+      return true;
+  return false;
+}
+
+// The items the engine's ODBC strings get when the stored string lacks them.
+void appendDefaults(std::string &out, TqvDBType engine, const std::vector<TqvConnectionItem> &items) {
+  if (const TqvEngineFacts *facts = EngineFacts(engine))
+    for (const auto &[key, value] : facts->ODBCDefaults)
+      if (!hasItem(items, key))
+        appendItem(out, key, value);
+}
+
+// DRIVER=... strings: the named driver when it is installed and nothing overrides it; the other
+// items as written.
 std::string translateDriverString(const std::vector<TqvConnectionItem> &items,
                                   const TqvConnectionItem &driver, const TqvDriverMap &drivers) {
   std::string name = stripBraces(driver.Value);
@@ -100,80 +116,48 @@ std::string translateDriverString(const std::vector<TqvConnectionItem> &items,
       noDriver(engine, stripBraces(driver.Value));
   }
   std::string out = driverItem(name);
-  bool charset = false;
-  for (const auto &item : items) {
-    if (&item == &driver || item.Key.empty() || isOleDbOnlyKey(item.Key))
-      continue;
-    charset = charset || SameText(item.Key, "CHARSET");
-    appendItem(out, item.Key, item.Value);
-  }
-  // All text travels as UTF-8 (the program's strings are UTF-8, and so is what it reads back).
-  if (engine == dbtMySQL && !charset)
-    out += "CHARSET=utf8mb4;";
+  for (const auto &item : items)
+    if (&item != &driver && !item.Key.empty() && !isOleDbOnlyKey(item.Key))
+      appendItem(out, item.Key, item.Value);
+  appendDefaults(out, engine, items);
   return out;
 }
 
-struct KeyMap {
-  const char *from;
-  const char *to;
-};
-
-// OLE DB provider strings: the engine's driver, with the provider's keys renamed.
+// OLE DB provider strings: the engine's driver, with the provider's keys renamed by the engine
+// table; the first item of a key wins.
 std::string translateProviderString(const std::vector<TqvConnectionItem> &items, TqvDBType engine,
                                     const TqvDriverMap &drivers) {
-  static const KeyMap sqlServer[] = {
-      {"User ID", "UID"}, {"Password", "PWD"}, {"Data Source", "SERVER"}, {"Initial Catalog", "DATABASE"}};
-  static const KeyMap oracle[] = {{"User ID", "UID"}, {"Password", "PWD"}, {"Data Source", "DBQ"}};
-  static const KeyMap access[] = {{"User ID", "UID"},
-                                  {"Password", "PWD"},
-                                  {"Jet OLEDB:Database Password", "PWD"},
-                                  {"Data Source", "DBQ"}};
-  static const KeyMap anywhere[] = {
-      {"User ID", "UID"}, {"Password", "PWD"}, {"Data Source", "DSN"}, {"Initial Catalog", "DBF"}};
-  const KeyMap *begin = nullptr, *end = nullptr;
-  switch (engine) {
-  case dbtSQLServer:
-    begin = std::begin(sqlServer), end = std::end(sqlServer);
-    break;
-  case dbtOracle:
-    begin = std::begin(oracle), end = std::end(oracle);
-    break;
-  case dbtAccess:
-    begin = std::begin(access), end = std::end(access);
-    break;
-  case dbtSQLAnyWhere:
-    begin = std::begin(anywhere), end = std::end(anywhere);
-    break;
-  default:
-    break;
-  }
   std::string driver = drivers.DriverFor(engine);
   if (driver.empty())
     noDriver(engine, {});
+  const TqvEngineFacts *facts = EngineFacts(engine);
   std::string out = driverItem(driver);
   std::vector<std::string> written;
+  auto write = [&](const std::string &key, const std::string &value) {
+    for (const std::string &done : written)
+      if (SameText(done, key))
+        return;
+    written.push_back(key);
+    appendItem(out, key, value);
+  };
   for (const auto &item : items) {
     if (item.Key.empty() || item.Value.empty())
       continue;
     std::string key;
-    for (const KeyMap *m = begin; m != end; ++m)
-      if (SameText(item.Key, m->from))
-        key = m->to;
+    for (const auto &[from, to] : facts->ODBCKeys)
+      if (SameText(item.Key, from))
+        key = to;
     if (key.empty()) {
       if (isOleDbOnlyKey(item.Key))
         continue;
       key = item.Key;
     }
-    bool duplicate = false;
-    for (const auto &w : written)
-      duplicate = duplicate || SameText(w, key);
-    if (duplicate)
-      continue;
-    written.push_back(key);
-    appendItem(out, key, item.Value);
-    if (engine == dbtAccess && key == "DBQ") // MDB Tools reads "Database"
-      appendItem(out, "Database", item.Value);
+    write(key, item.Value);
+    for (const auto &[first, second] : facts->ODBCKeyCopies)
+      if (SameText(key, first))
+        write(second, item.Value);
   }
+  appendDefaults(out, engine, items);
   return out;
 }
 
@@ -329,7 +313,10 @@ TqvDriverMap &TqvDriverMap::Instance() {
 }
 
 void TqvDriverMap::SetDriver(TqvDBType engine, std::string driver) {
-  explicit_[size_t(engine)] = std::move(driver);
+  if (driver.empty())
+    explicit_.erase(engine);
+  else
+    explicit_[engine] = std::move(driver);
 }
 
 void TqvDriverMap::SetInstalledDrivers(std::vector<std::string> drivers) {
@@ -360,22 +347,16 @@ std::string TqvDriverMap::DriverFor(TqvDBType engine) const {
 }
 
 std::string TqvDriverMap::ConfiguredDriver(TqvDBType engine) const {
-  if (!explicit_[size_t(engine)].empty())
-    return explicit_[size_t(engine)];
+  if (auto found = explicit_.find(engine); found != explicit_.end())
+    return found->second;
   return hook_ ? stripBraces(hook_(engine)) : std::string();
 }
 
 std::string TqvDriverMap::DetectedDriver(TqvDBType engine) const {
-  // Name fragments in order of preference; the first installed driver containing one wins.
-  static const std::vector<std::vector<const char *>> preferences = {
-      /* SQLServer */ {"ODBC Driver 18 for SQL Server", "ODBC Driver 17 for SQL Server", "SQL Server",
-                       "FreeTDS"},
-      /* Oracle */ {"Oracle"},
-      /* Access */ {"MDBTools", "MDB Tools", "Microsoft Access"},
-      /* SQLAnyWhere */ {"SQL Anywhere"},
-      /* MySQL */ {"MariaDB Unicode", "MySQL ODBC 9", "MySQL ODBC 8", "MariaDB", "MySQL"},
-      /* Common */ {}};
-  for (const char *fragment : preferences[size_t(engine)])
+  const TqvEngineFacts *facts = EngineFacts(engine);
+  if (!facts)
+    return {};
+  for (const std::string &fragment : facts->DriverPreferences)
     for (const auto &d : InstalledDrivers())
       if (FindText(d, fragment) != std::string::npos)
         return d;

@@ -5,10 +5,10 @@
 // The translation picks the installed ODBC driver for the engine through TqvDriverMap: drivers are
 // detected with SQLDrivers, and a settings hook (filled from the program settings) or an explicit
 // entry overrides the detected choice.
-#include "qvADO/qvDBType.h"
+#include "qvADO/qvEngineFacts.h"
 
-#include <array>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,7 +62,7 @@ public:
 
 private:
   SettingsHook hook_;
-  std::array<std::string, 6> explicit_;
+  std::map<TqvDBType, std::string> explicit_;
   mutable std::optional<std::vector<std::string>> installed_;
 };
 

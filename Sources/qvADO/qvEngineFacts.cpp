@@ -1,45 +1,105 @@
-#include "qvADO/qvDBType.h"
+#include "qvADO/qvEngineFacts.h"
 
+#include "qvCore/text/qvAppendOnlyList.h"
+#include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvSysUtils.h"
 
-#include <array>
+#include <algorithm>
 
 namespace {
 
-const std::array<const char *, 6> names = {"SQLServer", "Oracle", "Access", "SQLAnyWhere", "MySQL", "Common"};
+std::vector<TqvEngineFacts> builtInRows() {
+  std::vector<TqvEngineFacts> rows;
+  rows.push_back(
+      {dbtSQLServer,
+       "SQLServer",
+       {"MSDASQL", "SQLOLEDB"},
+       {{"User ID", "UID"}, {"Password", "PWD"}, {"Data Source", "SERVER"}, {"Initial Catalog", "DATABASE"}},
+       {},
+       {},
+       {"ODBC Driver 18 for SQL Server", "ODBC Driver 17 for SQL Server", "SQL Server", "FreeTDS"}});
+  rows.push_back({dbtOracle,
+                  "Oracle",
+                  {"MSDAORA", "OraOLEDB"},
+                  {{"User ID", "UID"}, {"Password", "PWD"}, {"Data Source", "DBQ"}},
+                  {},
+                  {},
+                  {"Oracle"}});
+  rows.push_back({dbtAccess,
+                  "Access",
+                  {"Microsoft.Jet.OLEDB"},
+                  {{"User ID", "UID"},
+                   {"Password", "PWD"},
+                   {"Jet OLEDB:Database Password", "PWD"},
+                   {"Data Source", "DBQ"}},
+                  // The MDB Tools driver reads the file from "Database".
+                  {{"DBQ", "Database"}},
+                  {},
+                  {"MDBTools", "MDB Tools", "Microsoft Access"}});
+  rows.push_back(
+      {dbtSQLAnyWhere,
+       "SQLAnyWhere",
+       {"SAOLEDB"},
+       {{"User ID", "UID"}, {"Password", "PWD"}, {"Data Source", "DSN"}, {"Initial Catalog", "DBF"}},
+       {},
+       {},
+       {"SQL Anywhere"}});
+  // All text travels as UTF-8: the program's strings are UTF-8, and so is what it reads back.
+  rows.push_back({dbtMySQL,
+                  "MySQL",
+                  {"{MySQL", "MySQL"},
+                  {},
+                  {},
+                  {{"CHARSET", "utf8mb4"}},
+                  {"MariaDB Unicode", "MySQL ODBC 9", "MySQL ODBC 8", "MariaDB", "MySQL"}});
+  return rows;
+}
+
+TqvAppendOnlyList<TqvEngineFacts> &table() {
+  static TqvAppendOnlyList<TqvEngineFacts> rows{builtInRows()};
+  return rows;
+}
 
 } // namespace
 
+const std::vector<const TqvEngineFacts *> &EngineFactsTable() {
+  return table().Rows();
+}
+
+const TqvEngineFacts *EngineFacts(TqvDBType type) {
+  for (const TqvEngineFacts *row : EngineFactsTable())
+    if (row->Type == type)
+      return row;
+  return nullptr;
+}
+
+TqvDBType RegisterEngineFacts(TqvEngineFacts facts) {
+  int next = dbtUnknown + 1;
+  for (const TqvEngineFacts *row : table().Rows()) {
+    if (SameText(row->Name, facts.Name))
+      throw EqvError("The engine " + facts.Name + " is registered already");
+    next = std::max(next, int(row->Type) + 1);
+  }
+  facts.Type = TqvDBType(next);
+  return table().Add(std::move(facts)).Type;
+}
+
 std::string DBTypeName(TqvDBType type) {
-  int i = int(type);
-  return names[i >= 0 && i <= int(dbtUnknown) ? i : int(dbtUnknown)];
+  const TqvEngineFacts *row = EngineFacts(type);
+  return row ? row->Name : "Common";
 }
 
 TqvDBType DBTypeOfName(const std::string &name) {
-  for (int i = 0; i < int(dbtUnknown); ++i)
-    if (SameText(name, names[i]))
-      return TqvDBType(i);
+  for (const TqvEngineFacts *row : EngineFactsTable())
+    if (SameText(name, row->Name))
+      return row->Type;
   return dbtUnknown;
 }
 
 TqvDBType DBTypeOfProvider(const std::string &provider) {
-  struct Prefix {
-    const char *text;
-    TqvDBType type;
-  };
-  // Order matters: the first matching prefix wins.
-  static const Prefix prefixes[] = {
-      {"MSDAORA", dbtOracle},
-      {"OraOLEDB", dbtOracle},
-      {"MSDASQL", dbtSQLServer},
-      {"SQLOLEDB", dbtSQLServer},
-      {"Microsoft.Jet.OLEDB", dbtAccess},
-      {"{MySQL", dbtMySQL},
-      {"MySQL", dbtMySQL},
-      {"SAOLEDB", dbtSQLAnyWhere},
-  };
-  for (const auto &p : prefixes)
-    if (StartsText(p.text, provider))
-      return p.type;
+  for (const TqvEngineFacts *row : EngineFactsTable())
+    for (const std::string &prefix : row->ProviderPrefixes)
+      if (StartsText(prefix, provider))
+        return row->Type;
   return dbtUnknown;
 }

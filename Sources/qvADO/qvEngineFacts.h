@@ -1,24 +1,61 @@
 #pragma once
-// The five engines the system works with, their names as stored in settings files and shown
-// in engine lists, and how an OLE DB provider or ODBC driver text is recognised.
+// The data-access layer's engine table: one row per engine with the facts a connection needs,
+// namely the engine's name as stored in settings files and shown in engine lists, the provider
+// and driver texts that name it, how the keys of its stored connection strings become ODBC
+// keys, and which installed ODBC drivers serve it. Everything that recognises an engine or
+// opens a connection to one reads this table; adding an engine adds one row
+// (RegisterEngineFacts, or a row of the built-in list in qvEngineFacts.cpp).
 #include <string>
+#include <utility>
+#include <vector>
 
-enum TqvDBType {
+// An engine's identity. The built-in engines have fixed values; an engine added at run time
+// gets the next free value from RegisterEngineFacts.
+enum TqvDBType : int {
   dbtSQLServer = 0,
   dbtOracle = 1,
   dbtAccess = 2,
   dbtSQLAnyWhere = 3,
   dbtMySQL = 4,
+  // No engine: the generic ("Common") dialect and builder.
   dbtUnknown = 5
 };
 
-// "SQLServer", "Oracle", "Access", "SQLAnyWhere", "MySQL"; "Common" for dbtUnknown.
+using TqvKeyPair = std::pair<std::string, std::string>;
+
+struct TqvEngineFacts {
+  TqvDBType Type = dbtUnknown;
+  // "SQLServer", "MySQL", ...: compared ignoring case.
+  std::string Name;
+  // Provider or driver texts that name the engine, matched as prefixes ignoring case.
+  std::vector<std::string> ProviderPrefixes;
+  // Keys of the engine's OLE DB provider strings (first) and the ODBC keys they become.
+  std::vector<TqvKeyPair> ODBCKeys;
+  // ODBC keys written a second time under another key (first, second), for drivers that read
+  // the other spelling.
+  std::vector<TqvKeyPair> ODBCKeyCopies;
+  // Items an ODBC string for the engine gets when the stored string lacks them (key, value).
+  std::vector<TqvKeyPair> ODBCDefaults;
+  // Fragments of installed driver names, in order of preference: the first installed driver
+  // whose name holds one serves the engine.
+  std::vector<std::string> DriverPreferences;
+};
+
+// Every row, built-in ones first, in the order of their types. Rows are added before the table
+// is read from more than one thread.
+const std::vector<const TqvEngineFacts *> &EngineFactsTable();
+// The row of an engine; nullptr for dbtUnknown and values no row has.
+const TqvEngineFacts *EngineFacts(TqvDBType type);
+// Adds a row (its Type is assigned) and answers its type. A name that a row has already is
+// refused with EqvError.
+TqvDBType RegisterEngineFacts(TqvEngineFacts facts);
+
+// The engine's name; "Common" for dbtUnknown and values no row has.
 std::string DBTypeName(TqvDBType type);
 
 // The engine of a name, compared ignoring case; dbtUnknown for any other text.
 TqvDBType DBTypeOfName(const std::string &name);
 
-// The engine of a provider or driver text by its prefix, ignoring case: "MSDAORA"/"OraOLEDB" Oracle,
-// "MSDASQL"/"SQLOLEDB" SQL Server, "Microsoft.Jet.OLEDB" Access, "{MySQL"/"MySQL" MySQL, "SAOLEDB"
-// SQL Anywhere, dbtUnknown otherwise.
+// The engine of a provider or driver text by the rows' prefixes, ignoring case; dbtUnknown when
+// no row's prefix starts the text.
 TqvDBType DBTypeOfProvider(const std::string &provider);

@@ -31,16 +31,6 @@ private:
   std::optional<WText> wide_;
 };
 
-// A restriction value: none when absent, NULL or empty.
-std::optional<std::string> restriction(const std::vector<TqvVariant> &r, size_t i) {
-  if (i >= r.size() || r[i].IsNull())
-    return std::nullopt;
-  std::string text = r[i].ToString();
-  if (text.empty())
-    return std::nullopt;
-  return text;
-}
-
 // The catalog functions' results read by column position (names differ between ODBC versions).
 struct Result {
   std::unique_ptr<TqvRecordset> rows;
@@ -213,7 +203,7 @@ int schemaTypeOf(long long sqlType, bool isUnsigned) {
 }
 
 std::unique_ptr<TqvRecordset> catalogs(SchemaReader &reader, const std::vector<TqvVariant> &r) {
-  auto name = restriction(r, 0);
+  auto name = RestrictionText(r, 0);
   SQLWCHAR all[] = {'%', 0};
   SQLWCHAR empty[] = {0};
   Result result = reader.call(
@@ -230,8 +220,8 @@ std::unique_ptr<TqvRecordset> catalogs(SchemaReader &reader, const std::vector<T
 }
 
 std::unique_ptr<TqvRecordset> tables(SchemaReader &reader, const std::vector<TqvVariant> &r) {
-  auto type = restriction(r, 3);
-  Result result = reader.tables(restriction(r, 0), restriction(r, 1), restriction(r, 2), type);
+  auto type = RestrictionText(r, 3);
+  Result result = reader.tables(RestrictionText(r, 0), RestrictionText(r, 1), RestrictionText(r, 2), type);
   auto rowset = NewSchemaRowset(adSchemaTables);
   TqvSchemaRow row(*rowset);
   for (long long i = 0; i < result.count(); ++i) {
@@ -251,8 +241,8 @@ std::unique_ptr<TqvRecordset> tables(SchemaReader &reader, const std::vector<Tqv
 }
 
 std::unique_ptr<TqvRecordset> columns(SchemaReader &reader, const std::vector<TqvVariant> &r) {
-  Arg c(restriction(r, 0)), s(reader.pattern(restriction(r, 1))), t(reader.pattern(restriction(r, 2))),
-      n(reader.pattern(restriction(r, 3)));
+  Arg c(RestrictionText(r, 0)), s(reader.pattern(RestrictionText(r, 1))),
+      t(reader.pattern(RestrictionText(r, 2))), n(reader.pattern(RestrictionText(r, 3)));
   Result result = reader.call(
       [&](SQLHSTMT h) {
         return SQLColumnsW(h, c.ptr(), c.len(), s.ptr(), s.len(), t.ptr(), t.len(), n.ptr(), n.len());
@@ -301,7 +291,8 @@ std::unique_ptr<TqvRecordset> columns(SchemaReader &reader, const std::vector<Tq
 std::unique_ptr<TqvRecordset> primaryKeys(SchemaReader &reader, const std::vector<TqvVariant> &r) {
   auto rowset = NewSchemaRowset(adSchemaPrimaryKeys);
   TqvSchemaRow row(*rowset);
-  for (const auto &t : reader.tablesFor(restriction(r, 0), restriction(r, 1), restriction(r, 2))) {
+  for (const auto &t :
+       reader.tablesFor(RestrictionText(r, 0), RestrictionText(r, 1), RestrictionText(r, 2))) {
     Result result = reader.primaryKeys(t[0], t[1], *t[2]);
     for (long long i = 0; i < result.count(); ++i)
       row.Set("TABLE_CATALOG", textOrNull(result, i, 1))
@@ -370,11 +361,12 @@ std::vector<IndexRow> indexRows(SchemaReader &reader, const std::array<std::opti
 }
 
 std::unique_ptr<TqvRecordset> indexes(SchemaReader &reader, const std::vector<TqvVariant> &r) {
-  auto indexName = restriction(r, 2);
-  auto type = restriction(r, 3);
+  auto indexName = RestrictionText(r, 2);
+  auto type = RestrictionText(r, 3);
   auto rowset = NewSchemaRowset(adSchemaIndexes);
   TqvSchemaRow row(*rowset);
-  for (const auto &t : reader.tablesFor(restriction(r, 0), restriction(r, 1), restriction(r, 4))) {
+  for (const auto &t :
+       reader.tablesFor(RestrictionText(r, 0), RestrictionText(r, 1), RestrictionText(r, 4))) {
     std::string primaryName;
     for (const auto &ix : indexRows(reader, t, primaryName)) {
       int indexType = ix.type == SQL_INDEX_CLUSTERED ? DBPROPVAL_IT_BTREE
@@ -424,8 +416,8 @@ TqvVariant deferrability(const TqvVariant &odbc) {
 }
 
 std::unique_ptr<TqvRecordset> foreignKeys(SchemaReader &reader, const std::vector<TqvVariant> &r) {
-  auto pkTable = restriction(r, 2);
-  auto fkTable = restriction(r, 5);
+  auto pkTable = RestrictionText(r, 2);
+  auto fkTable = RestrictionText(r, 5);
   auto rowset = NewSchemaRowset(adSchemaForeignKeys);
   TqvSchemaRow row(*rowset);
   auto add = [&](const Result &result) {
@@ -451,21 +443,22 @@ std::unique_ptr<TqvRecordset> foreignKeys(SchemaReader &reader, const std::vecto
           .Append();
   };
   if (pkTable || fkTable) {
-    add(reader.foreignKeys(restriction(r, 0), restriction(r, 1), pkTable, restriction(r, 3),
-                           restriction(r, 4), fkTable));
+    add(reader.foreignKeys(RestrictionText(r, 0), RestrictionText(r, 1), pkTable, RestrictionText(r, 3),
+                           RestrictionText(r, 4), fkTable));
   } else {
-    for (const auto &t : reader.tablesFor(restriction(r, 3), restriction(r, 4), std::nullopt))
-      add(reader.foreignKeys(restriction(r, 0), restriction(r, 1), std::nullopt, t[0], t[1], t[2]));
+    for (const auto &t : reader.tablesFor(RestrictionText(r, 3), RestrictionText(r, 4), std::nullopt))
+      add(reader.foreignKeys(RestrictionText(r, 0), RestrictionText(r, 1), std::nullopt, t[0], t[1], t[2]));
   }
   return rowset;
 }
 
 std::unique_ptr<TqvRecordset> tableConstraints(SchemaReader &reader, const std::vector<TqvVariant> &r) {
-  auto name = restriction(r, 2);
-  auto type = restriction(r, 6);
+  auto name = RestrictionText(r, 2);
+  auto type = RestrictionText(r, 6);
   auto rowset = NewSchemaRowset(adSchemaTableConstraints);
   TqvSchemaRow row(*rowset);
-  for (const auto &t : reader.tablesFor(restriction(r, 3), restriction(r, 4), restriction(r, 5))) {
+  for (const auto &t :
+       reader.tablesFor(RestrictionText(r, 3), RestrictionText(r, 4), RestrictionText(r, 5))) {
     auto add = [&](const std::string &constraint, const char *kind) {
       if ((name && !SameText(constraint, *name)) || (type && !SameText(kind, *type)))
         return;

@@ -154,3 +154,12 @@ std::string ReferentialRuleText(long long rule) {
     return "NO ACTION"; // SQL_NO_ACTION and SQL_RESTRICT
   }
 }
+
+std::optional<std::string> RestrictionText(const std::vector<TqvVariant> &restrictions, size_t i) {
+  if (i >= restrictions.size() || restrictions[i].IsNull())
+    return std::nullopt;
+  std::string text = restrictions[i].ToString();
+  if (text.empty())
+    return std::nullopt;
+  return text;
+}

@@ -4,6 +4,7 @@
 #include "qvADO/qvRecordset.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +26,9 @@ private:
   std::vector<TqvVariant> values_;
   std::unordered_map<std::string, int> fields_;
 };
+
+// The text of restriction i of a schema rowset: none when it is not given, NULL or empty.
+std::optional<std::string> RestrictionText(const std::vector<TqvVariant> &restrictions, size_t i);
 
 // "CASCADE", "SET NULL", "SET DEFAULT" or "NO ACTION" for an ODBC referential rule code.
 // RESTRICT (1) reads as "NO ACTION": OLE DB has no other word for an immediate refusal.

@@ -5,6 +5,7 @@
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/registry/qvConnectionInfo.h"
 #include "qvDB/registry/qvDBInfo.h"
+#include "qvDB/registry/qvEngineTable.h"
 
 #include <set>
 
@@ -12,11 +13,16 @@ namespace fuzzchecks {
 
 namespace {
 
-const TqvCustomConnectionInfo *const engines[] = {
-    &TqvCustomConnectionInfo::Instance(),      &TqvSQLServerConnectionInfo::Instance(),
-    &TqvOracleConnectionInfo::Instance(),      &TqvAccessConnectionInfo::Instance(),
-    &TqvSQLAnyWhereConnectionInfo::Instance(), &TqvMySQLConnectionInfo::Instance(),
-};
+// The "Common" facet and every engine's, from the engine table.
+const std::vector<const TqvCustomConnectionInfo *> &connectionFacets() {
+  static const std::vector<const TqvCustomConnectionInfo *> facets = [] {
+    std::vector<const TqvCustomConnectionInfo *> list{&TqvCustomConnectionInfo::Instance()};
+    for (const TqvEngineRow *row : EngineTable())
+      list.push_back(&row->ConnectionInfo());
+    return list;
+  }();
+  return facets;
+}
 
 std::vector<std::string> keysOf(const TqvCustomConnectionInfo &engine) {
   std::vector<std::string> keys;
@@ -151,7 +157,7 @@ void CheckConnectionValue(std::string_view input) {
   const std::string &s = fields[0];
 
   // 1. Reading never fails, whatever the string.
-  for (const TqvCustomConnectionInfo *engine : engines) {
+  for (const TqvCustomConnectionInfo *engine : connectionFacets()) {
     std::vector<std::string> keys = keysOf(*engine);
     if (fields.size() == 6 && !fields[5].empty())
       keys.push_back(fields[5]);
@@ -168,7 +174,7 @@ void CheckConnectionValue(std::string_view input) {
   if (fields.size() < 5)
     return;
   const std::string &server = fields[1], &database = fields[2], &user = fields[3], &password = fields[4];
-  for (const TqvCustomConnectionInfo *engine : engines) {
+  for (const TqvCustomConnectionInfo *engine : connectionFacets()) {
     if (holdsKey(*engine, server) || holdsKey(*engine, database) || holdsKey(*engine, user) ||
         holdsKey(*engine, password))
       continue;

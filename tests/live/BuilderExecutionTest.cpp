@@ -5,6 +5,7 @@
 #include "qvCore/text/qvErrors.h"
 #include "qvDB/builder/qvCustomBuilder.h"
 #include "qvDB/builder/qvSQLLog.h"
+#include "qvDB/engines/MySQL/qvMySQLMorwen.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ protected:
   static int lines(const std::string &text) { return int(std::count(text.begin(), text.end(), '\n')); }
 
   ScratchDatabase db_;
-  TqvCustomBuilder builder_{dbtMySQL};
+  TqvMySQLMorwen builder_;
 };
 
 } // namespace
@@ -126,7 +127,7 @@ TEST_F(BuilderExecution, AClosedAdoptedConnectionIsRefusedAndItsPasswordMasked) 
   auto connection = TqvConnection::Create();
   connection->Open(withPassword); // a password holding ";" opens
   connection->Close();
-  TqvCustomBuilder adopted(dbtMySQL);
+  TqvMySQLMorwen adopted;
   adopted.SetConnection(connection);
   EXPECT_THROW(adopted.Execute("SELECT 1"), EqvError);
   const std::string text = log();

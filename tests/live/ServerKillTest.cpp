@@ -333,7 +333,7 @@ TEST(ServerKill, AScriptRunByTheBuilderIsWholeOrRolledBack) {
 
   // How long the script takes, to place the kills in it.
   auto runTime = [&] {
-    TqvCustomBuilder builder(dbtMySQL);
+    TqvMySQLMorwen builder;
     builder.SetConnectionString(server.ConnectionStringWithPassword("s"));
     builder.Connect();
     const auto started = std::chrono::steady_clock::now();
@@ -350,7 +350,7 @@ TEST(ServerKill, AScriptRunByTheBuilderIsWholeOrRolledBack) {
     server.connect("s")->Execute("DELETE FROM t WHERE id >= 100");
     server.connect("s")->Execute("UPDATE t SET v = 'before'");
     fs::remove(SQLLogFileName());
-    TqvCustomBuilder builder(dbtMySQL);
+    TqvMySQLMorwen builder;
     builder.SetConnectionString(server.ConnectionStringWithPassword("s"));
     builder.Connect();
     std::thread killer(

@@ -4,7 +4,8 @@
 
 #include "qvCore/model/qvDBInfo.h"
 #include "qvDB/builder/qvCustomBuilder.h"
-#include "qvDB/registry/qvSQLParserFactory.h"
+#include "qvDB/engines/MySQL/qvMySQLMorwen.h"
+#include "qvDB/registry/qvEngineTable.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -114,7 +115,7 @@ protected:
   }
 
   ScratchDatabase db_;
-  TqvCustomBuilder builder_{dbtMySQL};
+  TqvMySQLMorwen builder_;
 };
 
 } // namespace

@@ -37,7 +37,7 @@ inline const char *name(Engine engine) {
 } // namespace dialecttest
 
 #include "qvCore/model/qvDBInfo.h"
-#include "qvDB/registry/qvSQLParserFactory.h"
+#include "qvDB/registry/qvEngineTable.h"
 #include "qvDB/sql/qvCustomSQLParser.h"
 #include "qvDB/sql/qvParserHost.h"
 

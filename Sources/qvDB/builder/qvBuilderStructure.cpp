@@ -3,19 +3,16 @@
 #include "qvCore/model/qvDBInfo.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvSysUtils.h"
-#include "qvDB/builder/qvCatalogDialect.h"
 #include "qvDB/builder/qvCustomBuilder.h"
 #include "qvDB/builder/qvSchemaCache.h"
+#include "qvDB/sql/qvCustomSQLInfo.h"
+#include "qvDB/sql/qvSQLText.h"
 
 #include <algorithm>
 
 using namespace qvado;
 
 namespace {
-
-TqvVariant text(const std::string &value) {
-  return value.empty() ? TqvVariant() : TqvVariant(value);
-}
 
 std::string fieldText(const TqvRecordset &rs, const char *name) {
   int index = rs.FindField(name);
@@ -32,38 +29,14 @@ bool fieldBool(const TqvRecordset &rs, const char *name) {
   return index < 0 ? false : VarToBoolDef(rs.Value(index));
 }
 
-// A default written as a quoted literal loses its quotes; doubled quotes inside become single.
-std::string unquoteDefault(const std::string &value) {
-  if (value.size() < 2 || value.front() != '\'' || value.back() != '\'')
-    return value;
-  std::string out;
-  for (size_t i = 1; i + 1 < value.size(); ++i) {
-    out += value[i];
-    if (value[i] == '\'' && i + 2 < value.size() && value[i + 1] == '\'')
-      ++i;
-  }
-  return out;
-}
-
 } // namespace
 
 TqvVariant TqvCustomBuilder::SchemaRestriction() const {
-  switch (engine_) {
-  case dbtSQLServer:
-    return userName_.empty() || SameText(userName_, "SA") ? TqvVariant("dbo") : TqvVariant(userName_);
-  case dbtOracle:
-  case dbtSQLAnyWhere:
-    return text(UpperCase(userName_));
-  default:
-    return TqvVariant();
-  }
+  return TqvVariant();
 }
 
 TqvVariant TqvCustomBuilder::CatalogRestriction() {
-  if (engine_ != dbtSQLServer)
-    return TqvVariant();
-  std::string owner = OwnerName();
-  return owner.empty() ? TqvVariant() : TqvVariant(Dialect().CaseName(owner));
+  return TqvVariant();
 }
 
 std::vector<TqvVariant> TqvCustomBuilder::TableListRestrictions() const {
@@ -102,7 +75,7 @@ void TqvCustomBuilder::ReadDatabaseNames(std::vector<std::string> &list, bool cl
 
 void TqvCustomBuilder::ReadTableNames(std::vector<std::string> &list, bool clearFirst) {
   auto rows = OpenSchema(adSchemaTables, TableListRestrictions());
-  const TqvCatalogDialect &dialect = Dialect();
+  const TqvCustomSQLInfo &dialect = Dialect();
   if (clearFirst)
     list.clear();
   for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
@@ -113,13 +86,12 @@ void TqvCustomBuilder::ReadTableNames(std::vector<std::string> &list, bool clear
 }
 
 std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenColumns(const std::string &table) {
-  return OpenSchema(adSchemaColumns, {NoRestriction(), SchemaRestriction(),
-                                      TqvVariant(engine_ == dbtOracle ? UpperCase(table) : table)});
+  return OpenSchema(adSchemaColumns, {NoRestriction(), SchemaRestriction(), TqvVariant(table)});
 }
 
 std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenIndexes(const std::string &table,
                                                             const std::string &indexName) {
-  const TqvCatalogDialect &dialect = Dialect();
+  const TqvCustomSQLInfo &dialect = Dialect();
   return OpenSchema(adSchemaIndexes,
                     {NoRestriction(), SchemaRestriction(),
                      indexName.empty() ? NoRestriction() : TqvVariant(dialect.CaseName(indexName)),
@@ -129,10 +101,9 @@ std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenIndexes(const std::string &t
 std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenConstraints(const std::string &table,
                                                                 const std::string &constraintName,
                                                                 const std::string &owner) {
-  const TqvCatalogDialect &dialect = Dialect();
+  const TqvCustomSQLInfo &dialect = Dialect();
   const std::string query = dialect.ConstraintsSQL(table, constraintName, owner);
-  // MySQL's list comes from the same catalogue table as the snapshot's, so the snapshot answers it.
-  if (query.empty() || (snapshot_ && engine_ == dbtMySQL))
+  if (query.empty() || (snapshot_ && SnapshotHoldsConstraints()))
     return OpenSchema(
         adSchemaTableConstraints,
         {NoRestriction(), NoRestriction(),
@@ -170,7 +141,7 @@ int TqvCustomBuilder::ReadStructure(const std::string &table, TqvResTableInfo &d
 }
 
 int TqvCustomBuilder::ReadColumns(const std::string &table, TqvResTableInfo &definition) {
-  const TqvCatalogDialect &dialect = Dialect();
+  const TqvCustomSQLInfo &dialect = Dialect();
   if (!TableExists(table))
     return -1;
   auto rows = OpenColumns(table);
@@ -196,7 +167,7 @@ int TqvCustomBuilder::ReadColumns(const std::string &table, TqvResTableInfo &def
     if (!dialect.IsLengthlessType(scratch.TypeName) && !LengthsInCharacters())
       scratch.Length = dialect.AdjustLength(scratch.Length);
     scratch.AllowNull = fieldBool(*rows, "IS_NULLABLE");
-    scratch.Default = unquoteDefault(fieldText(*rows, "COLUMN_DEFAULT"));
+    scratch.Default = qvsql::UnquoteLiteral(fieldText(*rows, "COLUMN_DEFAULT"));
     scratch.Valid = true;
     scratch.Visible = true;
     scratch.Identity = false;
@@ -218,7 +189,7 @@ int TqvCustomBuilder::ReadColumns(const std::string &table, TqvResTableInfo &def
 }
 
 int TqvCustomBuilder::ReadIndexes(const std::string &table, TqvResTableInfo &definition) {
-  const TqvCatalogDialect &dialect = Dialect();
+  const TqvCustomSQLInfo &dialect = Dialect();
   if (!TableExists(table))
     return -1;
   definition.ClearIndexes();
@@ -284,23 +255,17 @@ int TqvCustomBuilder::ReadReferences(const std::string &table, TqvResTableInfo &
 }
 
 void TqvCustomBuilder::ReadColumnDescriptions(TqvResTableInfo &definition) {
-  if (engine_ != dbtSQLServer)
+  const std::string query =
+      Dialect().ColumnDescriptionsSQL(SchemaRestriction().ToString(), definition.Header().Name);
+  if (query.empty())
     return;
-  // The schema and table are placed in string literals: their quotes are doubled.
-  auto literal = [](std::string value) {
-    for (size_t at = value.find('\''); at != std::string::npos; at = value.find('\'', at + 2))
-      value.insert(at, 1, '\'');
-    return value;
-  };
-  auto rows = CatalogueQuery("SELECT * FROM ::fn_listextendedproperty ('MS_Description', 'USER', '" +
-                             literal(SchemaRestriction().ToString()) + "', 'TABLE', '" +
-                             literal(definition.Header().Name) + "', 'COLUMN', default)");
-  if (!rows)
+  auto rows = CatalogueQuery(query);
+  if (!rows || rows->FieldCount() < 2)
     return;
   for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
-    TqvResRecordInfo *column = definition.FindColumn(fieldText(*rows, "objname"));
+    TqvResRecordInfo *column = definition.FindColumn(rows->Value(0).ToString());
     if (column && column->Remark.empty())
-      column->Remark = fieldText(*rows, "value");
+      column->Remark = rows->Value(1).ToString();
   }
 }
 

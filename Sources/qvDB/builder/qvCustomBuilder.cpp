@@ -7,11 +7,9 @@
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvLookup.h"
 #include "qvCore/text/qvSysUtils.h"
-#include "qvDB/builder/qvCatalogDialect.h"
-#include "qvDB/builder/qvSQLInfoCatalog.h"
 #include "qvDB/builder/qvSQLLog.h"
 #include "qvDB/builder/qvSchemaCache.h"
-#include "qvDB/engines/MySQL/qvMySQLCatalog.h"
+#include "qvDB/sql/qvCustomSQLInfo.h"
 #include "qvDB/sql/qvSQLScript.h"
 
 namespace {
@@ -32,11 +30,10 @@ const char *const unit = "Sources/qvDB/qvDBRes";
 
 } // namespace
 
-TqvCustomBuilder::TqvCustomBuilder(TqvDBType engine, const TqvCatalogDialect *dialect)
-    : engine_(engine), dialect_(dialect ? dialect : &TqvSQLInfoCatalog::OfType(engine)) {}
+TqvCustomBuilder::TqvCustomBuilder(TqvDBType engine) : engine_(engine) {}
 
-void TqvCustomBuilder::SetDialect(const TqvCatalogDialect *dialect) {
-  dialect_ = dialect ? dialect : &TqvSQLInfoCatalog::OfType(engine_);
+const TqvCustomSQLInfo &TqvCustomBuilder::Dialect() const {
+  return TqvCustomSQLInfo::Instance();
 }
 
 TqvCustomBuilder::~TqvCustomBuilder() = default;
@@ -89,8 +86,6 @@ void TqvCustomBuilder::Open() {
 }
 
 std::string TqvCustomBuilder::OwnerName() {
-  if (engine_ == dbtOracle)
-    return userName_;
   if (!databaseName_.empty())
     return databaseName_;
   if (connection_ && connection_->IsOpen())
@@ -158,7 +153,7 @@ bool TqvCustomBuilder::ExecSQL(const std::string &statement, bool noRecords) {
 }
 
 void TqvCustomBuilder::ExecuteScript(const std::string &script) {
-  const auto pieces = SplitSQLScript(script, engine_ == dbtMySQL);
+  const auto pieces = SplitSQLScript(script, Dialect().BackslashEscapes());
   auto connection = GetConnection();
   if (!connection)
     CheckConnection(true);
@@ -185,8 +180,9 @@ void TqvCustomBuilder::ExecuteScript(const std::string &script) {
   }
 }
 
-bool TqvCustomBuilder::LengthsInCharacters() const {
-  return engine_ == dbtMySQL;
+TqvConnection &TqvCustomBuilder::OpenConnection() {
+  CheckConnection(true);
+  return *connection_;
 }
 
 std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenSchema(int schema,
@@ -194,36 +190,38 @@ std::unique_ptr<TqvRecordset> TqvCustomBuilder::OpenSchema(int schema,
   if (snapshot_)
     if (auto rows = snapshot_->Filter(schema, restrictions))
       return rows;
-  CheckConnection(true);
-  if (engine_ == dbtMySQL)
-    return TqvMySQLCatalog::Rowset(*connection_, schema, restrictions, OwnerName());
-  return connection_->OpenSchema(schema, restrictions);
+  return ReadSchema(schema, restrictions);
+}
+
+std::unique_ptr<TqvRecordset> TqvCustomBuilder::ReadSchema(int schema,
+                                                           const std::vector<TqvVariant> &restrictions) {
+  return OpenConnection().OpenSchema(schema, restrictions);
 }
 
 void TqvCustomBuilder::BeginCatalogSnapshot() {
   CheckConnection(true);
-  const std::string owner = OwnerName();
-  if (engine_ == dbtMySQL) {
-    snapshot_ = TqvMySQLCatalog::Snapshot(*connection_, owner);
-    return;
-  }
   snapshot_.reset();
+  snapshot_ = ReadCatalogSnapshot(OwnerName());
+}
+
+std::unique_ptr<TqvSchemaCache> TqvCustomBuilder::ReadCatalogSnapshot(const std::string &) {
+  TqvConnection &connection = OpenConnection();
   const TqvVariant catalog = CatalogRestriction();
   const TqvVariant schemaName = SchemaRestriction();
   auto cache =
-      std::make_unique<TqvSchemaCache>(catalog.IsNull() ? connection_->CurrentCatalog() : catalog.ToString());
+      std::make_unique<TqvSchemaCache>(catalog.IsNull() ? connection.CurrentCatalog() : catalog.ToString());
   using namespace qvado;
-  cache->Put(adSchemaTables, connection_->OpenSchema(adSchemaTables, TableListRestrictions()));
-  cache->Put(adSchemaColumns, connection_->OpenSchema(adSchemaColumns, {catalog, schemaName}));
-  cache->Put(adSchemaIndexes, connection_->OpenSchema(adSchemaIndexes, {catalog, schemaName}));
-  cache->Put(adSchemaPrimaryKeys, connection_->OpenSchema(adSchemaPrimaryKeys, {catalog, schemaName}));
+  cache->Put(adSchemaTables, connection.OpenSchema(adSchemaTables, TableListRestrictions()));
+  cache->Put(adSchemaColumns, connection.OpenSchema(adSchemaColumns, {catalog, schemaName}));
+  cache->Put(adSchemaIndexes, connection.OpenSchema(adSchemaIndexes, {catalog, schemaName}));
+  cache->Put(adSchemaPrimaryKeys, connection.OpenSchema(adSchemaPrimaryKeys, {catalog, schemaName}));
   cache->Put(adSchemaForeignKeys,
-             connection_->OpenSchema(adSchemaForeignKeys,
-                                     {TqvVariant(), TqvVariant(), TqvVariant(), catalog, schemaName}));
+             connection.OpenSchema(adSchemaForeignKeys,
+                                   {TqvVariant(), TqvVariant(), TqvVariant(), catalog, schemaName}));
   cache->Put(adSchemaTableConstraints,
-             connection_->OpenSchema(adSchemaTableConstraints,
-                                     {TqvVariant(), TqvVariant(), TqvVariant(), catalog, schemaName}));
-  snapshot_ = std::move(cache);
+             connection.OpenSchema(adSchemaTableConstraints,
+                                   {TqvVariant(), TqvVariant(), TqvVariant(), catalog, schemaName}));
+  return cache;
 }
 
 void TqvCustomBuilder::EndCatalogSnapshot() {

@@ -4,12 +4,13 @@
 // connection, writes every failure to the SQL log, and reads the structure of the database
 // (databases, tables, columns, keys, indexes, constraints, foreign keys) into definitions.
 //
-// The table builder and its engine variants derive from it and name their engine: it chooses
-// the catalogue restrictions, the dialect's catalogue queries and type names, and the engine's
-// own catalogue where the ODBC one answers wrongly or slowly. It is also the live side of the
-// statement generators (TqvParserHost).
+// The table builder and its engine variants derive from it: the engine's builder overrides
+// what its engine does differently (catalogue restrictions, the engine's own catalogue where the
+// ODBC one answers wrongly or slowly, how names are folded for lookups), and its dialect gives
+// the catalogue queries and type names. It is also the live side of the statement generators
+// (TqvParserHost).
 #include "qvADO/qvConnection.h"
-#include "qvADO/qvDBType.h"
+#include "qvADO/qvEngineFacts.h"
 #include "qvCore/text/qvVariant.h"
 #include "qvDB/sql/qvParserHost.h"
 
@@ -18,7 +19,7 @@
 #include <string>
 #include <vector>
 
-class TqvCatalogDialect;
+class TqvCustomSQLInfo;
 class TqvResTableInfo;
 class TqvSchemaCache;
 
@@ -27,16 +28,15 @@ public:
   // Receives the failing source text and the error message (secrets masked).
   using TqvErrorEvent = std::function<void(const std::string &source, const std::string &message)>;
 
-  // dialect: the engine's own unless given.
-  explicit TqvCustomBuilder(TqvDBType engine = dbtUnknown, const TqvCatalogDialect *dialect = nullptr);
+  explicit TqvCustomBuilder(TqvDBType engine = dbtUnknown);
   ~TqvCustomBuilder() override;
   TqvCustomBuilder(const TqvCustomBuilder &) = delete;
   TqvCustomBuilder &operator=(const TqvCustomBuilder &) = delete;
 
   TqvDBType Engine() const { return engine_; }
-  const TqvCatalogDialect &Dialect() const { return *dialect_; }
-  // nullptr: the engine's own dialect.
-  void SetDialect(const TqvCatalogDialect *dialect);
+  // The dialect whose catalogue queries and type names structure reading uses: the generic
+  // ("Common") one here, the engine's own in the table builders.
+  virtual const TqvCustomSQLInfo &Dialect() const;
 
   // ---- Connection
 
@@ -61,7 +61,7 @@ public:
   TqvErrorEvent OnError;
 
   // The name catalogue queries use as owner or catalog: DatabaseName, or the open connection's
-  // current database when that is not set; Oracle answers UserName.
+  // current database when that is not set (engines whose owners are users answer UserName).
   virtual std::string OwnerName();
   virtual void Open();
   // Fails with the "connection object not initialised" error (after logging it) when there is no
@@ -77,14 +77,16 @@ public:
   virtual std::unique_ptr<TqvRecordset> Execute(const std::string &statement, int options = qvado::adCmdText);
   // With noRecords: runs the statement, true. Otherwise: true when it returned at least one row.
   bool ExecSQL(const std::string &statement, bool noRecords);
-  // Runs a script statement by statement in one transaction; a failure rolls the whole script
-  // back and is raised again (the failing statement is logged). Inside a transaction the caller
-  // began, the script joins it.
+  // Runs a script statement by statement in one transaction; a failure rolls the script back
+  // and is raised again (the failing statement is logged). Inside a transaction the caller
+  // began, the script joins it. Engines that commit data-definition statements on their own
+  // (MySQL) keep what such a statement did; everything else of the script is undone.
   virtual void ExecuteScript(const std::string &script);
 
   // ---- Structure reading
 
-  // Restriction values of the schema rowsets (NULL means none).
+  // Restriction values of the schema rowsets (NULL means none): no schema and no catalog here;
+  // engines with schemas or catalogs override them.
   virtual TqvVariant SchemaRestriction() const;
   virtual TqvVariant CatalogRestriction();
   virtual std::vector<TqvVariant> TableListRestrictions() const;
@@ -107,7 +109,8 @@ public:
   virtual int ReadColumns(const std::string &table, TqvResTableInfo &definition);
   virtual int ReadIndexes(const std::string &table, TqvResTableInfo &definition);
   virtual int ReadReferences(const std::string &table, TqvResTableInfo &definition);
-  // Column remarks from the database's descriptions (SQL Server); nothing elsewhere.
+  // Column remarks from the database's descriptions, by the dialect's query
+  // (ColumnDescriptionsSQL); nothing for dialects without one.
   virtual void ReadColumnDescriptions(TqvResTableInfo &definition);
 
   std::unique_ptr<TqvRecordset> OpenCatalogs(const TqvVariant &databaseName);
@@ -138,11 +141,21 @@ public:
   bool InCatalogSnapshot() const { return snapshot_ != nullptr; }
 
 protected:
-  // Every schema rowset is opened here: from the snapshot, from the engine's own catalogue where
-  // ODBC's answers are wrong or slow (MySQL), or from the connection's OpenSchema.
+  // Every schema rowset is opened here: from the snapshot, else from ReadSchema.
   virtual std::unique_ptr<TqvRecordset> OpenSchema(int schema, const std::vector<TqvVariant> &restrictions);
+  // A schema rowset from the live database: the connection's OpenSchema here; engines whose ODBC
+  // catalogue answers wrongly or slowly read their own.
+  virtual std::unique_ptr<TqvRecordset> ReadSchema(int schema, const std::vector<TqvVariant> &restrictions);
+  // The catalogue snapshot of the owner's database: the schema rowsets read once through
+  // OpenSchema of the connection here; engines with a catalogue of their own read that.
+  virtual std::unique_ptr<TqvSchemaCache> ReadCatalogSnapshot(const std::string &owner);
+  // Whether the snapshot answers the constraint list, so that no constraint query is run while
+  // it stands.
+  virtual bool SnapshotHoldsConstraints() const { return false; }
   // Whether the catalogue gives character lengths in characters, so they need no adjustment.
-  virtual bool LengthsInCharacters() const;
+  virtual bool LengthsInCharacters() const { return false; }
+  // The open connection (CheckConnection(true) first).
+  TqvConnection &OpenConnection();
 
   // Runs a query of the builder's own catalogue reading; unlike Execute it keeps the snapshot.
   std::unique_ptr<TqvRecordset> CatalogueQuery(const std::string &statement);
@@ -151,7 +164,6 @@ private:
   void dropConnection();
 
   TqvDBType engine_;
-  const TqvCatalogDialect *dialect_;
   std::string databaseName_;
   std::string userName_;
   std::string connectionString_;

@@ -7,9 +7,9 @@
 // them and reads the live structure the generator compares against.
 //
 // TqvMorwen itself is the generic builder (the "Common" dialect); each engine derives its own
-// (qvSQLServerMorwen.h, qvOracleMorwen.h, qvAccessMorwen.h, qvSQLAnyWhereMorwen.h,
-// qvMySQLMorwen.h). Builder classes are named by TqvBuilderClass descriptors, which the engine
-// registry (qvDBList.h) hands out.
+// in its folder (engines/<engine>/qv<engine>Morwen.h) and lists it in the engine table
+// (registry/qvEngineTable.h). Builder classes are named by TqvBuilderClass descriptors, which
+// the engine registry (qvDBList.h) hands out.
 #include "qvDB/builder/qvCustomBuilder.h"
 #include "qvDB/sql/qvCustomSQLParser.h"
 #include "qvDB/sql/qvParserHost.h"
@@ -65,6 +65,8 @@ public:
   // The statement generator, owned; this builder answers its questions about the live database.
   TqvCustomSQLParser &Parser() const { return *parser_; }
   const TqvCustomSQLInfo &Info() const { return parser_->Info(); }
+  // The generator's dialect.
+  const TqvCustomSQLInfo &Dialect() const override { return parser_->Info(); }
 
   // Receives every statement that changes the database (run without records: the statements of
   // builds, drops and database creation) just before it runs; catalogue queries are not passed.

@@ -226,8 +226,8 @@ public:
   //
   // Scripts name the tables as builds create them (upper case on every engine but SQL
   // Server), so that a script runs exactly what a build of the same tables would run.
-  // Parts: qvPartTable | qvPartIndexes (7: the table with its keys and indexes),
-  // qvPartForeignKeys (8), or all (15).
+  // Parts: qvPartTable | qvPartIndexes (5: the table with its keys and indexes),
+  // qvPartForeignKeys (8), or all three (13).
 
   // The script of the current table: with withHeader, a comment line "--[TABLE];" first (the
   // name as builds give it); when there is nothing to do, "--[No Update];". recreate: drop and
@@ -342,3 +342,13 @@ private:
   int importCount_ = 0;
   TqvDBResProgress importProgress_;
 };
+
+// The class of a controller type that differs from the generic controller only in its table
+// builder: named name, creating Controller objects, using Builder's class.
+template <class Controller, class Builder>
+const TqvDBResControllerClass &ControllerClassOf(const char *name) {
+  static const TqvDBResControllerClass instance(name, &Builder::Class, [] {
+    return std::unique_ptr<TqvDBResController>(std::make_unique<Controller>());
+  });
+  return instance;
+}

@@ -1,16 +1,16 @@
 #include "qvDB/registry/qvConnectionInfo.h"
 
 #include "qvCore/text/qvSysUtils.h"
+#include "qvDB/registry/qvEngineTable.h"
 
-#include <array>
-#include <filesystem>
+#include <map>
 #include <mutex>
 
 namespace {
 
-// The default administrator passwords; SQL Anywhere's documented one unless the settings say otherwise.
+// The default administrator passwords the program settings give, by engine.
 std::mutex passwordsMutex;
-std::array<std::string, 6> defaultPasswords = {"", "", "", "sql", "", ""};
+std::map<TqvDBType, std::string> configuredPasswords;
 
 // A value that the reader would not get back whole is written in double quotes.
 bool needsQuotes(const std::string &value) {
@@ -32,15 +32,6 @@ std::string quoted(const std::string &value) {
   return out + "\"";
 }
 
-std::string valueText(const std::string &value) {
-  return needsQuotes(value) ? quoted(value) : value;
-}
-
-bool sameFolderExists(const std::string &folder) {
-  std::error_code ec;
-  return !folder.empty() && std::filesystem::is_directory(folder, ec);
-}
-
 } // namespace
 
 const TqvCustomConnectionInfo &TqvCustomConnectionInfo::Instance() {
@@ -49,24 +40,16 @@ const TqvCustomConnectionInfo &TqvCustomConnectionInfo::Instance() {
 }
 
 const TqvCustomConnectionInfo &TqvCustomConnectionInfo::OfType(TqvDBType type) {
-  switch (type) {
-  case dbtSQLServer:
-    return TqvSQLServerConnectionInfo::Instance();
-  case dbtOracle:
-    return TqvOracleConnectionInfo::Instance();
-  case dbtAccess:
-    return TqvAccessConnectionInfo::Instance();
-  case dbtSQLAnyWhere:
-    return TqvSQLAnyWhereConnectionInfo::Instance();
-  case dbtMySQL:
-    return TqvMySQLConnectionInfo::Instance();
-  default:
-    return Instance();
-  }
+  const TqvEngineRow *row = FindEngine(type);
+  return row ? row->ConnectionInfo() : Instance();
+}
+
+std::string TqvCustomConnectionInfo::ValueText(const std::string &value) {
+  return needsQuotes(value) ? quoted(value) : value;
 }
 
 std::string TqvCustomConnectionInfo::Item(const std::string &key, const std::string &value) {
-  return key + valueText(value) + ";";
+  return key + ValueText(value) + ";";
 }
 
 std::string TqvCustomConnectionInfo::OleDbString(const std::string &dataSourceKey,
@@ -124,95 +107,15 @@ std::string TqvCustomConnectionInfo::ConnectionValue(const std::string &s, const
 
 std::string TqvCustomConnectionInfo::DefaultPassword() const {
   std::lock_guard lock(passwordsMutex);
-  return defaultPasswords[size_t(DBType())];
+  auto configured = configuredPasswords.find(DBType());
+  return configured != configuredPasswords.end() ? configured->second : EngineDefaultPassword();
 }
 
 void TqvCustomConnectionInfo::SetDefaultPassword(TqvDBType type, const std::string &password) {
   std::lock_guard lock(passwordsMutex);
-  defaultPasswords[size_t(type)] = password;
+  configuredPasswords[type] = password;
 }
 
 std::string TqvCustomConnectionInfo::DatabaseFileName(const std::string &, const std::string &) const {
   return {};
-}
-
-const TqvSQLServerConnectionInfo &TqvSQLServerConnectionInfo::Instance() {
-  static const TqvSQLServerConnectionInfo instance;
-  return instance;
-}
-
-std::string TqvSQLServerConnectionInfo::DatabaseFileName(const std::string &folder,
-                                                         const std::string &databaseName) const {
-  return IncludeTrailingPathDelimiter(folder) + databaseName + "_Data" + ".mdf";
-}
-
-const TqvOracleConnectionInfo &TqvOracleConnectionInfo::Instance() {
-  static const TqvOracleConnectionInfo instance;
-  return instance;
-}
-
-std::string TqvOracleConnectionInfo::BuildConnectionString(const std::string &server,
-                                                           const std::string &database,
-                                                           const std::string &user,
-                                                           const std::string &password) const {
-  std::string source = server.empty() ? database : database.empty() ? server : server + "/" + database;
-  return OleDbString(ServerKey(), source, {}, {}, user, password);
-}
-
-std::string TqvOracleConnectionInfo::DatabaseFileName(const std::string &folder,
-                                                      const std::string &databaseName) const {
-  return IncludeTrailingPathDelimiter(folder) + databaseName + ".dbf";
-}
-
-const TqvAccessConnectionInfo &TqvAccessConnectionInfo::Instance() {
-  static const TqvAccessConnectionInfo instance;
-  return instance;
-}
-
-std::string TqvAccessConnectionInfo::BuildConnectionString(const std::string &, const std::string &database,
-                                                           const std::string &user,
-                                                           const std::string &password) const {
-  return OleDbString({}, {}, DatabaseKey(), ExpandAppPath(database), user, password);
-}
-
-std::string TqvAccessConnectionInfo::DatabaseFileName(const std::string &folder,
-                                                      const std::string &databaseName) const {
-  return IncludeTrailingPathDelimiter(folder) + databaseName + ".mdb";
-}
-
-const TqvSQLAnyWhereConnectionInfo &TqvSQLAnyWhereConnectionInfo::Instance() {
-  static const TqvSQLAnyWhereConnectionInfo instance;
-  return instance;
-}
-
-std::string TqvSQLAnyWhereConnectionInfo::BuildConnectionString(const std::string &,
-                                                                const std::string &database,
-                                                                const std::string &user,
-                                                                const std::string &password) const {
-  return OleDbString({}, {}, DatabaseKey(), database, user, password);
-}
-
-std::string TqvSQLAnyWhereConnectionInfo::DatabaseFileName(const std::string &folder,
-                                                           const std::string &databaseName) const {
-  if (!sameFolderExists(folder))
-    return {};
-  return IncludeTrailingPathDelimiter(folder) + databaseName + ".db";
-}
-
-const TqvMySQLConnectionInfo &TqvMySQLConnectionInfo::Instance() {
-  static const TqvMySQLConnectionInfo instance;
-  return instance;
-}
-
-std::string TqvMySQLConnectionInfo::BuildConnectionString(const std::string &server,
-                                                          const std::string &database,
-                                                          const std::string &user,
-                                                          const std::string &password) const {
-  std::string s = "DRIVER=" + ProviderName() + "; SERVER=" + valueText(server) +
-                  "; DATABASE=" + valueText(database) + "; UID=" + valueText(user) +
-                  "; PWD=" + valueText(password) + "; OPTION=3;";
-  // A remote server is reached on MySQL's port; the local one through the client's default.
-  if (!SameText(server, "localhost"))
-    s += "PORT=3306; ";
-  return s;
 }

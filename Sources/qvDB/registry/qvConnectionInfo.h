@@ -1,17 +1,19 @@
 #pragma once
-// The connection facet of the five engines: the keys of their connection strings, how a string
-// is built from server, database, user and password, how one value is read back, the engines'
-// default user and password, and where a database keeps its primary file.
+// The connection facet of an engine: the keys of its connection strings, how a string is built
+// from server, database, user and password, how one value is read back, the engine's default
+// user and password, and where a database keeps its primary file.
 //
-// One constant object per engine; TqvCustomConnectionInfo itself is the "Common" engine.
-#include "qvADO/qvDBType.h"
+// One constant object per engine, kept in the engine's folder (engines/<engine>/) and listed in
+// the engine table; TqvCustomConnectionInfo itself is the "Common" engine.
+#include "qvADO/qvEngineFacts.h"
 
 #include <string>
 
 class TqvCustomConnectionInfo {
 public:
   static const TqvCustomConnectionInfo &Instance();
-  // The object of an engine (the "Common" one for dbtUnknown).
+  // The object of an engine, from the engine table (the "Common" one for dbtUnknown and for
+  // engines without a row).
   static const TqvCustomConnectionInfo &OfType(TqvDBType type);
 
   virtual ~TqvCustomConnectionInfo() = default;
@@ -27,6 +29,8 @@ public:
   virtual std::string ServerKey() const { return "Data Source="; }
   virtual std::string DatabaseKey() const { return "Initial Catalog="; }
   virtual std::string ExtendedPropertiesKey() const { return "Extended Properties="; }
+  // The key of the server's port, for engines whose strings carry one; empty elsewhere.
+  virtual std::string PortKey() const { return {}; }
 
   // A connection string for the engine. A value that would end its item early (one holding ";"
   // or starting with a quote) is written in double quotes, inner quotes doubled, so that it reads
@@ -41,8 +45,9 @@ public:
 
   virtual std::string MasterDatabase() const { return {}; }
   virtual std::string DefaultUser() const { return {}; }
-  // The engine's default administrator password, a setting (see SetDefaultPassword).
-  virtual std::string DefaultPassword() const;
+  // The engine's default administrator password: the setting (SetDefaultPassword) when there is
+  // one, else the password the engine's documentation gives (EngineDefaultPassword).
+  std::string DefaultPassword() const;
   // The full path of a database's primary file in folder, or empty when the engine has none.
   virtual std::string DatabaseFileName(const std::string &folder, const std::string &databaseName) const;
 
@@ -51,79 +56,15 @@ public:
 
 protected:
   TqvCustomConnectionInfo() = default;
+  // The administrator password of a fresh installation, as the engine documents it; empty here.
+  virtual std::string EngineDefaultPassword() const { return {}; }
+  // A value as written into a string: in double quotes, inner quotes doubled, when it would not
+  // read back whole otherwise (it holds ";" or starts with a quote or brace); else as given.
+  static std::string ValueText(const std::string &value);
   // key + value (quoted when needed) + ";"
   static std::string Item(const std::string &key, const std::string &value);
   // The "key=value;" items of the OLE DB engines, closed by "Persist Security Info=True".
   std::string OleDbString(const std::string &dataSourceKey, const std::string &dataSource,
                           const std::string &databaseKey, const std::string &database,
                           const std::string &user, const std::string &password) const;
-};
-
-class TqvSQLServerConnectionInfo : public TqvCustomConnectionInfo {
-public:
-  static const TqvSQLServerConnectionInfo &Instance();
-  TqvDBType DBType() const override { return dbtSQLServer; }
-  std::string EngineName() const override { return "SQLServer"; }
-  std::string ProviderName() const override { return "SQLOLEDB"; }
-  std::string MasterDatabase() const override { return "master"; }
-  std::string DefaultUser() const override { return "SA"; }
-  std::string DatabaseFileName(const std::string &folder, const std::string &databaseName) const override;
-};
-
-class TqvOracleConnectionInfo : public TqvCustomConnectionInfo {
-public:
-  static const TqvOracleConnectionInfo &Instance();
-  TqvDBType DBType() const override { return dbtOracle; }
-  std::string EngineName() const override { return "Oracle"; }
-  std::string ProviderName() const override { return "OraOLEDB.Oracle"; }
-  std::string DefaultUser() const override { return "SYSTEM"; }
-  // Server and database joined by "/" as the data source.
-  std::string BuildConnectionString(const std::string &server, const std::string &database,
-                                    const std::string &user, const std::string &password) const override;
-  std::string DatabaseFileName(const std::string &folder, const std::string &databaseName) const override;
-};
-
-class TqvAccessConnectionInfo : public TqvCustomConnectionInfo {
-public:
-  static const TqvAccessConnectionInfo &Instance();
-  TqvDBType DBType() const override { return dbtAccess; }
-  std::string EngineName() const override { return "Access"; }
-  std::string ProviderName() const override { return "Microsoft.Jet.OLEDB.4.0"; }
-  std::string ServerKey() const override { return {}; }
-  std::string DatabaseKey() const override { return "Data Source="; }
-  std::string DefaultUser() const override { return "Admin"; }
-  // The database file (after ExpandAppPath) as the data source; the server is ignored.
-  std::string BuildConnectionString(const std::string &server, const std::string &database,
-                                    const std::string &user, const std::string &password) const override;
-  std::string DatabaseFileName(const std::string &folder, const std::string &databaseName) const override;
-};
-
-class TqvSQLAnyWhereConnectionInfo : public TqvCustomConnectionInfo {
-public:
-  static const TqvSQLAnyWhereConnectionInfo &Instance();
-  TqvDBType DBType() const override { return dbtSQLAnyWhere; }
-  std::string EngineName() const override { return "SQLAnyWhere"; }
-  std::string ProviderName() const override { return "SAOLEDB"; }
-  std::string DefaultUser() const override { return "dba"; }
-  // The database (normally the database file) as the initial catalog; the server is ignored.
-  std::string BuildConnectionString(const std::string &server, const std::string &database,
-                                    const std::string &user, const std::string &password) const override;
-  // Empty when the folder does not exist.
-  std::string DatabaseFileName(const std::string &folder, const std::string &databaseName) const override;
-};
-
-class TqvMySQLConnectionInfo : public TqvCustomConnectionInfo {
-public:
-  static const TqvMySQLConnectionInfo &Instance();
-  TqvDBType DBType() const override { return dbtMySQL; }
-  std::string EngineName() const override { return "MySQL"; }
-  std::string ProviderName() const override { return "{MySQL Connector/ODBC v5}"; }
-  std::string UserKey() const override { return "UID="; }
-  std::string PasswordKey() const override { return "PWD="; }
-  std::string ServerKey() const override { return "SERVER="; }
-  std::string DatabaseKey() const override { return "DATABASE="; }
-  std::string DefaultUser() const override { return "root"; }
-  // An ODBC driver string; servers other than the local host get the MySQL port.
-  std::string BuildConnectionString(const std::string &server, const std::string &database,
-                                    const std::string &user, const std::string &password) const override;
 };

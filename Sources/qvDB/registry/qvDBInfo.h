@@ -1,7 +1,7 @@
 #pragma once
 // Recognising the engine of a connection string and reading its fields: the class-level
 // operations the engine registry, the connection dialog and the builders use.
-#include "qvADO/qvDBType.h"
+#include "qvADO/qvEngineFacts.h"
 #include "qvDB/registry/qvConnectionInfo.h"
 
 #include <string>

@@ -2,11 +2,6 @@
 
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvSysUtils.h"
-#include "qvDB/engines/Access/qvAccessMorwen.h"
-#include "qvDB/engines/MySQL/qvMySQLMorwen.h"
-#include "qvDB/engines/Oracle/qvOracleMorwen.h"
-#include "qvDB/engines/SQLAnyWhere/qvSQLAnyWhereMorwen.h"
-#include "qvDB/engines/SQLServer/qvSQLServerMorwen.h"
 
 namespace {
 
@@ -111,19 +106,6 @@ const TqvDBInfo &TqvDBList::Info() const {
 TqvDBList &DBList() {
   static TqvDBList list;
   return list;
-}
-
-void RegisterBuilderClasses(TqvDBList &list) {
-  static const TqvBuilderControllerClass access(TqvAccessMorwen::Class());
-  static const TqvBuilderControllerClass sqlServer(TqvSQLServerMorwen::Class());
-  static const TqvBuilderControllerClass oracle(TqvOracleMorwen::Class());
-  static const TqvBuilderControllerClass mySQL(TqvMySQLMorwen::Class());
-  static const TqvBuilderControllerClass sqlAnyWhere(TqvSQLAnyWhereMorwen::Class());
-  for (const TqvControllerClass *controllerClass :
-       {static_cast<const TqvControllerClass *>(&access), static_cast<const TqvControllerClass *>(&sqlServer),
-        static_cast<const TqvControllerClass *>(&oracle), static_cast<const TqvControllerClass *>(&mySQL),
-        static_cast<const TqvControllerClass *>(&sqlAnyWhere)})
-    list.Register(*controllerClass);
 }
 
 const TqvBuilderClass &BuilderClassOfEngine(const std::string &engineName, const TqvDBList &list) {

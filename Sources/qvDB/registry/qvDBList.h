@@ -1,15 +1,12 @@
 #pragma once
 // The engine registry: which engines the programs offer, in the order their engine lists show
 // them, and which controller class (and through it which table builder class) serves each.
-// Everything that chooses an engine goes through it.
+// The programs fill it from the engine table at start-up (RegisterControllerClasses).
 //
 // The registry keeps class references: constant descriptor objects that live as long as the
 // process. A controller class descriptor derives from TqvControllerClass and names its builder
-// class. Until the database resource controllers register their own classes, each builder
-// class stands in for its controller (RegisterBuilderClasses): the registry then answers engine
-// names, providers and builder classes all the same. Registering a controller class first lets
-// it win, since a second registration under a name already present is ignored; Clear() empties
-// the registry for a fresh set.
+// class. A second registration under a name already present is ignored, so a class registered
+// first wins; Clear() empties the registry for a fresh set.
 #include "qvDB/builder/qvMorwen.h"
 #include "qvDB/registry/qvDBInfo.h"
 
@@ -25,18 +22,6 @@ public:
   virtual std::string ClassName() const = 0;
   virtual const TqvBuilderClass &BuilderClass() const = 0;
   virtual std::string EngineName() const { return BuilderClass().EngineName(); }
-};
-
-// The stand-in controller class of a builder class: serves the builder's engine, and is no more.
-class TqvBuilderControllerClass : public TqvControllerClass {
-public:
-  explicit constexpr TqvBuilderControllerClass(const TqvBuilderClass &builderClass)
-      : builderClass_(builderClass) {}
-  std::string ClassName() const override { return builderClass_.ClassName(); }
-  const TqvBuilderClass &BuilderClass() const override { return builderClass_; }
-
-private:
-  const TqvBuilderClass &builderClass_;
 };
 
 // One registry entry.
@@ -94,10 +79,6 @@ private:
 
 // The process-wide registry (empty until something registers).
 TqvDBList &DBList();
-
-// Registers the builder class of each of the five engines as stand-in controller class, in the
-// order of the engine lists: Access, SQLServer, Oracle, MySQL, SQLAnyWhere.
-void RegisterBuilderClasses(TqvDBList &list = DBList());
 
 // The builder class of an engine name (ignoring case), through the registry; the generic
 // builder class when the engine is not registered.

@@ -1,64 +1,11 @@
 #include "qvDB/registry/qvDBResControllers.h"
 
-#include "qvDB/engines/Access/qvAccessMorwen.h"
-#include "qvDB/engines/MySQL/qvMySQLMorwen.h"
-#include "qvDB/engines/Oracle/qvOracleMorwen.h"
-#include "qvDB/engines/SQLAnyWhere/qvSQLAnyWhereMorwen.h"
-#include "qvDB/engines/SQLServer/qvSQLServerMorwen.h"
 #include "qvDB/registry/qvDBInfo.h"
-
-namespace {
-
-template <class Controller, class Builder> const TqvDBResControllerClass &ClassOf(const char *name) {
-  static const TqvDBResControllerClass instance(name, &Builder::Class, [] {
-    return std::unique_ptr<TqvDBResController>(std::make_unique<Controller>());
-  });
-  return instance;
-}
-
-} // namespace
-
-const TqvDBResControllerClass &TqvSQLDBResController::Class() {
-  return ClassOf<TqvSQLDBResController, TqvSQLServerMorwen>("TqvSQLDBResController");
-}
-const TqvDBResControllerClass &TqvSQLDBResController::ControllerClass() const {
-  return Class();
-}
-
-const TqvDBResControllerClass &TqvOracleDBResController::Class() {
-  return ClassOf<TqvOracleDBResController, TqvOracleMorwen>("TqvOracleDBResController");
-}
-const TqvDBResControllerClass &TqvOracleDBResController::ControllerClass() const {
-  return Class();
-}
-
-const TqvDBResControllerClass &TqvAccessDBResController::Class() {
-  return ClassOf<TqvAccessDBResController, TqvAccessMorwen>("TqvAccessDBResController");
-}
-const TqvDBResControllerClass &TqvAccessDBResController::ControllerClass() const {
-  return Class();
-}
-
-const TqvDBResControllerClass &TqvSQLAnyWhereDBResController::Class() {
-  return ClassOf<TqvSQLAnyWhereDBResController, TqvSQLAnyWhereMorwen>("TqvSQLAnyWhereDBResController");
-}
-const TqvDBResControllerClass &TqvSQLAnyWhereDBResController::ControllerClass() const {
-  return Class();
-}
-
-const TqvDBResControllerClass &TqvMySQLDBResController::Class() {
-  return ClassOf<TqvMySQLDBResController, TqvMySQLMorwen>("TqvMySQLDBResController");
-}
-const TqvDBResControllerClass &TqvMySQLDBResController::ControllerClass() const {
-  return Class();
-}
+#include "qvDB/registry/qvEngineTable.h"
 
 void RegisterControllerClasses(TqvDBList &list) {
-  list.Register(TqvAccessDBResController::Class());
-  list.Register(TqvSQLDBResController::Class());
-  list.Register(TqvOracleDBResController::Class());
-  list.Register(TqvMySQLDBResController::Class());
-  list.Register(TqvSQLAnyWhereDBResController::Class());
+  for (const TqvEngineRow *row : EngineTable())
+    list.Register(row->ControllerClass());
 }
 
 namespace {

@@ -1,40 +1,10 @@
 #pragma once
-// The database resource controllers of the five engines. They differ only in the table
-// builder they use; the engine registry maps engine names to them.
+// The controller classes of the engine table in the engine registry, and new controllers by
+// engine name or connection string.
 #include "qvDB/controller/qvDBResController.h"
 
-class TqvSQLDBResController : public TqvDBResController {
-public:
-  static const TqvDBResControllerClass &Class();
-  const TqvDBResControllerClass &ControllerClass() const override;
-};
-
-class TqvOracleDBResController : public TqvDBResController {
-public:
-  static const TqvDBResControllerClass &Class();
-  const TqvDBResControllerClass &ControllerClass() const override;
-};
-
-class TqvAccessDBResController : public TqvDBResController {
-public:
-  static const TqvDBResControllerClass &Class();
-  const TqvDBResControllerClass &ControllerClass() const override;
-};
-
-class TqvSQLAnyWhereDBResController : public TqvDBResController {
-public:
-  static const TqvDBResControllerClass &Class();
-  const TqvDBResControllerClass &ControllerClass() const override;
-};
-
-class TqvMySQLDBResController : public TqvDBResController {
-public:
-  static const TqvDBResControllerClass &Class();
-  const TqvDBResControllerClass &ControllerClass() const override;
-};
-
-// Registers the five controller classes, in the order the engine lists show them: Access,
-// SQLServer, Oracle, MySQL, SQLAnyWhere. Engines registered already keep their entry.
+// Registers the controller class of every row of the engine table, in table order (the order
+// the engine lists show them). Engines registered already keep their entry.
 void RegisterControllerClasses(TqvDBList &list = DBList());
 
 // A new controller for an engine name (ignoring case), or for the engine of a connection

@@ -276,6 +276,14 @@ int TqvCustomSQLInfo::AdjustLength(int length) const {
 bool TqvCustomSQLInfo::DefaultBeforeNull() const {
   return true;
 }
+std::string TqvCustomSQLInfo::ColumnDescriptionsSQL(std::string_view, std::string_view) const {
+  return {};
+}
+
+bool TqvCustomSQLInfo::BackslashEscapes() const {
+  return false;
+}
+
 bool TqvCustomSQLInfo::ReadsColumnDescriptions() const {
   return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The statement catalogue of a dialect: how one engine spells every statement and
-// catalogue query the system issues, its identifier quoting, and its type services.
+// The statement catalogue of a dialect: how one engine spells the statements and
+// catalogue queries of the builders and generators, its identifier quoting, and its type
+// services.
 // TqvCustomSQLInfo is the dialect named "Common"; each engine derives from it and
 // overrides what it spells differently. Dialects hold no state: each is one
 // constant descriptor object reached through its Instance().
@@ -62,6 +63,9 @@ public:
                                      std::string_view owner) const;
   virtual std::string DisableConstraintSQL(std::string_view table, std::string_view name) const;
   virtual std::string EnableConstraintSQL(std::string_view table, std::string_view name) const;
+  // Query listing the descriptions of a table's columns (column name, description); empty
+  // where the engine keeps none.
+  virtual std::string ColumnDescriptionsSQL(std::string_view schema, std::string_view table) const;
   // Switches the session's foreign-key checks off or on (MySQL); empty elsewhere.
   virtual std::string ForeignKeyChecksSQL(bool enabled) const;
 
@@ -90,6 +94,9 @@ public:
   // Whether altering a column redefines it completely, so that the alter clause must carry
   // the column's default too (MySQL's MODIFY): otherwise the default would be lost.
   virtual bool AlterRedefinesColumn() const;
+  // Whether a backslash escapes the next character inside string literals, so that a script is
+  // split with that in mind.
+  virtual bool BackslashEscapes() const;
 
   // Database-level statements that only Oracle has (users and tablespaces).
   virtual std::string UserExistsSQL(std::string_view user) const;

@@ -30,26 +30,6 @@ void addDiff(std::string &report, const char *field, const std::string &oldValue
   report += Format("%s|%s;%s", {field, oldValue, newValue});
 }
 
-// The text of a default given as a quoted literal: one level of single quotes
-// removed (up to the matching closing quote, doubled quotes made single).
-std::string unquoteDefault(const std::string &text) {
-  if (text.empty() || text.front() != '\'')
-    return text;
-  std::string result;
-  for (std::size_t i = 1; i < text.size(); ++i) {
-    if (text[i] == '\'') {
-      if (i + 1 < text.size() && text[i + 1] == '\'') {
-        result += '\'';
-        ++i;
-        continue;
-      }
-      break;
-    }
-    result += text[i];
-  }
-  return result;
-}
-
 // The default as a number, 0 when it is not one.
 double defaultNumber(const std::string &text) {
   const std::string trimmed = Trim(text);
@@ -120,7 +100,7 @@ std::string TqvCustomSQLParser::ColumnClause(const TqvResRecordInfo &column, boo
       defaultText = Format("default %s", {generalNumber(defaultNumber(column.Default))});
       break;
     default:
-      defaultText = Format("default %s", {info.QuoteLiteral(unquoteDefault(column.Default))});
+      defaultText = Format("default %s", {info.QuoteLiteral(qvsql::UnquoteLiteral(column.Default))});
       break;
     }
   }

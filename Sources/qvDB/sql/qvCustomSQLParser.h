@@ -21,8 +21,8 @@ class TqvResConstraintItemInfo;
 class TqvResTableIndexInfo;
 class TqvResTableConstraintInfo;
 
-// Parts of a table script, a bit set: callers pass 7 (table and keys), 8 (foreign
-// keys) or 15 (everything).
+// Parts of a table script, a bit set: callers pass qvPartTable | qvPartIndexes (5: the
+// table with its keys and indexes), qvPartForeignKeys (8), or all three (13).
 enum TqvScriptPart : int {
   qvPartTable = 1,       // the table and its columns; also governs dropping the table
   qvPartIndexes = 4,     // every index row: primary keys, unique constraints, indexes

@@ -1,11 +1,6 @@
 #include "qvDB/sql/qvSQLDataType.h"
 
 #include "qvCore/text/qvSysUtils.h"
-#include "qvDB/engines/Access/qvAccessDialect.h"
-#include "qvDB/engines/MySQL/qvMySQLDialect.h"
-#include "qvDB/engines/Oracle/qvOracleDialect.h"
-#include "qvDB/engines/SQLAnyWhere/qvSQLAnyWhereDialect.h"
-#include "qvDB/engines/SQLServer/qvSQLServerDialect.h"
 #include "qvDB/sql/qvSQLText.h"
 
 #include <array>
@@ -79,10 +74,7 @@ const TqvSQLTrans &TqvSQLTrans::Instance() {
 }
 
 std::string TqvSQLTrans::ToCommonType(std::string_view name) const {
-  const TqvSQLDataType *const vocabularies[] = {
-      &TqvSQLServerDataType::Instance(), &TqvOracleDataType::Instance(), &TqvAccessDataType::Instance(),
-      &TqvMySQLDataType::Instance(), &TqvSQLAnyWhereDataType::Instance()};
-  for (const TqvSQLDataType *vocabulary : vocabularies) {
+  for (const TqvSQLDataType *vocabulary : Vocabularies()) {
     std::string common = vocabulary->ToCommonType(name);
     if (!common.empty())
       return common;

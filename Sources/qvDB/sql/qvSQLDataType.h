@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Positions of the type table. 0 to 23 exist in every vocabulary; SQL Server's
 // own list has the two more at the end.
@@ -106,9 +107,11 @@ private:
 class TqvSQLTrans {
 public:
   static const TqvSQLTrans &Instance();
-  // Asks SQL Server, Oracle, Access, MySQL and SQL Anywhere in turn; the first
-  // non-empty answer wins, empty when no vocabulary knows the name.
+  // Asks the vocabularies in turn; the first non-empty answer wins, empty when no
+  // vocabulary knows the name.
   std::string ToCommonType(std::string_view name) const;
+  // The vocabularies of the engines, in the order of the engine table (which defines this).
+  static std::vector<const TqvSQLDataType *> Vocabularies();
 
 private:
   TqvSQLTrans() = default;

@@ -52,6 +52,21 @@ std::string DoubleChar(std::string_view text, char c) {
   return result;
 }
 
+std::string UnquoteLiteral(std::string_view text) {
+  if (text.size() < 2 || text.front() != '\'' || text.back() != '\'')
+    return std::string(text);
+  std::string result;
+  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+    if (text[i] == '\'') {
+      if (text[i + 1] != '\'' || i + 2 == text.size())
+        return std::string(text); // a lone quote: the literal ends before the text does
+      ++i;
+    }
+    result += text[i];
+  }
+  return result;
+}
+
 bool IsPlainIdentifier(std::string_view name) {
   if (name.empty())
     return false;

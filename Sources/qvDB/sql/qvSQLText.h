@@ -17,6 +17,11 @@ std::string Int(long long value);
 // delimited text ("]" inside [ ], a quote inside quotes).
 std::string DoubleChar(std::string_view text, char c);
 
+// The text of a default written as one quoted literal ('it''s' gives it's); any other
+// text, an expression or a literal with text outside its quotes or without its closing
+// quote, as given. Definitions and catalogues both write text defaults this way.
+std::string UnquoteLiteral(std::string_view text);
+
 // A name that every engine accepts without delimiters: a letter, "_" or a byte of a
 // multi-byte character first, then letters, digits, "_", "$" or such bytes.
 bool IsPlainIdentifier(std::string_view name);

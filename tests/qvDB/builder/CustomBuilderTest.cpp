@@ -1,8 +1,10 @@
 // The builder without a server: what it refuses and what it logs.
 #include "qvCore/text/qvErrors.h"
 #include "qvDB/builder/qvCustomBuilder.h"
-#include "qvDB/builder/qvSQLInfoCatalog.h"
+#include "qvDB/builder/qvMorwen.h"
 #include "qvDB/builder/qvSQLLog.h"
+#include "qvDB/registry/qvEngineTable.h"
+#include "qvDB/sql/qvCustomSQLInfo.h"
 
 #include <algorithm>
 
@@ -19,6 +21,12 @@ std::string logText() {
 
 int lineCount(const std::string &text) {
   return int(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The table builder the engine table gives for an engine; the generic one for dbtUnknown.
+std::unique_ptr<TqvMorwen> builderOf(TqvDBType engine) {
+  const TqvEngineRow *row = FindEngine(engine);
+  return row ? row->BuilderClass().Create() : std::make_unique<TqvMorwen>();
 }
 
 class CustomBuilder : public ::testing::Test {
@@ -92,16 +100,13 @@ TEST_F(CustomBuilder, TheLogMasksSecretsAndKeepsLineBreaks) {
 
 TEST_F(CustomBuilder, EachEngineReadsWithItsOwnDialect) {
   for (TqvDBType engine : {dbtSQLServer, dbtOracle, dbtAccess, dbtSQLAnyWhere, dbtMySQL, dbtUnknown}) {
-    TqvCustomBuilder builder(engine);
-    EXPECT_EQ(builder.Dialect().EngineName(), DBTypeName(engine));
+    auto builder = builderOf(engine);
+    EXPECT_EQ(builder->Engine(), engine);
+    EXPECT_EQ(builder->Dialect().EngineName(), DBTypeName(engine));
   }
-  TqvCustomBuilder builder(dbtOracle);
-  builder.SetDialect(&TqvSQLInfoCatalog::OfType(dbtMySQL));
-  EXPECT_EQ(builder.Dialect().EngineName(), "MySQL");
-  builder.SetDialect(nullptr);
-  EXPECT_EQ(builder.Dialect().EngineName(), "Oracle");
+  EXPECT_EQ(TqvCustomBuilder().Dialect().EngineName(), "Common");
   // Without a connection no table exists, and a generator working for the builder scripts a create.
-  EXPECT_FALSE(builder.TableExists("T"));
+  EXPECT_FALSE(builderOf(dbtOracle)->TableExists("T"));
 }
 
 TEST_F(CustomBuilder, RestrictionsFollowTheEngine) {
@@ -116,20 +121,20 @@ TEST_F(CustomBuilder, RestrictionsFollowTheEngine) {
       {dbtMySQL, "root", TqvVariant()}, {dbtAccess, "Admin", TqvVariant()}, {dbtUnknown, "x", TqvVariant()},
   };
   for (const auto &c : cases) {
-    TqvCustomBuilder builder(c.engine);
-    builder.SetUserName(c.user);
-    EXPECT_EQ(builder.SchemaRestriction(), c.schema) << DBTypeName(c.engine) << " " << c.user;
-    auto list = builder.TableListRestrictions();
+    auto builder = builderOf(c.engine);
+    builder->SetUserName(c.user);
+    EXPECT_EQ(builder->SchemaRestriction(), c.schema) << DBTypeName(c.engine) << " " << c.user;
+    auto list = builder->TableListRestrictions();
     ASSERT_EQ(list.size(), 4u);
     EXPECT_TRUE(list[0].IsNull());
     EXPECT_EQ(list[1], c.schema);
     EXPECT_EQ(list[3], TqvVariant("TABLE"));
   }
-  TqvCustomBuilder oracle(dbtOracle);
-  oracle.SetUserName("scott");
-  oracle.SetDatabaseName("ignored");
-  EXPECT_EQ(oracle.OwnerName(), "scott");
-  TqvCustomBuilder other(dbtMySQL);
-  other.SetDatabaseName("shop");
-  EXPECT_EQ(other.OwnerName(), "shop");
+  auto oracle = builderOf(dbtOracle);
+  oracle->SetUserName("scott");
+  oracle->SetDatabaseName("ignored");
+  EXPECT_EQ(oracle->OwnerName(), "scott");
+  auto other = builderOf(dbtMySQL);
+  other->SetDatabaseName("shop");
+  EXPECT_EQ(other->OwnerName(), "shop");
 }

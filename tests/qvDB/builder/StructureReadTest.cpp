@@ -3,8 +3,10 @@
 #include "qvADO/qvSchemaRowset.h"
 #include "qvCore/model/qvDBInfo.h"
 #include "qvCore/text/qvSysUtils.h"
-#include "qvDB/builder/qvCatalogDialect.h"
 #include "qvDB/builder/qvCustomBuilder.h"
+#include "qvDB/engines/Oracle/qvOracleMorwen.h"
+#include "qvDB/engines/SQLServer/qvSQLServerMorwen.h"
+#include "qvDB/sql/qvCustomSQLInfo.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -14,7 +16,7 @@ using namespace qvado;
 namespace {
 
 // A small dialect: SQL Server's type names for the codes used below.
-class FakeDialect : public TqvCatalogDialect {
+class FakeDialect : public TqvCustomSQLInfo {
 public:
   bool keyNames = true;
   std::string EngineName() const override { return "SQLServer"; }
@@ -43,10 +45,12 @@ public:
   }
 };
 
-// A builder whose schema rowsets are given by the test, and which records the restrictions.
-class FakeCatalogBuilder : public TqvCustomBuilder {
+// An engine's builder whose schema rowsets are given by the test, read with the test's dialect,
+// and which records the restrictions.
+template <class Builder> class FakeCatalogBuilder : public Builder {
 public:
-  using TqvCustomBuilder::TqvCustomBuilder;
+  explicit FakeCatalogBuilder(const TqvCustomSQLInfo &dialect) : dialect_(dialect) {}
+  const TqvCustomSQLInfo &Dialect() const override { return dialect_; }
   std::map<int, std::unique_ptr<TqvRecordset>> rowsets;
   std::map<int, std::vector<TqvVariant>> asked;
 
@@ -65,6 +69,9 @@ protected:
       }
     return copy;
   }
+
+private:
+  const TqvCustomSQLInfo &dialect_;
 };
 
 struct ColumnRow {
@@ -96,7 +103,7 @@ std::unique_ptr<TqvRecordset> columnRows(std::initializer_list<ColumnRow> rows) 
 
 TEST(StructureRead, LongColumnsReadWithoutLengthAndDefaultsLoseOneLevelOfQuotes) {
   FakeDialect dialect;
-  FakeCatalogBuilder builder(dbtSQLServer, &dialect);
+  FakeCatalogBuilder<TqvSQLServerMorwen> builder(dialect);
   builder.rowsets[adSchemaColumns] = columnRows({
       {"wide", adWChar, 0, std::int64_t(4001), std::int64_t(8002), "'it''s'"},
       {"after", adWChar, 0, std::int64_t(40), std::int64_t(80), "('x')"},
@@ -115,7 +122,7 @@ TEST(StructureRead, LongColumnsReadWithoutLengthAndDefaultsLoseOneLevelOfQuotes)
                              {"nvarchar", 40, "('x')"},
                              {"varchar", 8000, "'"},
                              {"text", 0, ""},
-                             {"text", 0, "a'b"}};
+                             {"text", 0, "'a'b'"}};
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(definition.Column(i).Name);
     EXPECT_EQ(definition.Column(i).TypeName, expected[i].type);
@@ -133,7 +140,7 @@ TEST(StructureRead, LongColumnsReadWithoutLengthAndDefaultsLoseOneLevelOfQuotes)
 
 TEST(StructureRead, PrimaryKeyTextCarriesTheNameWhereTheEngineReportsIt) {
   FakeDialect dialect;
-  FakeCatalogBuilder builder(dbtSQLServer, &dialect);
+  FakeCatalogBuilder<TqvSQLServerMorwen> builder(dialect);
   auto keys = NewSchemaRowset(adSchemaPrimaryKeys);
   TqvSchemaRow row(*keys);
   row.Set("COLUMN_NAME", "region").Set("PK_NAME", "PK_ORDERS").Append();
@@ -150,7 +157,7 @@ TEST(StructureRead, PrimaryKeyTextCarriesTheNameWhereTheEngineReportsIt) {
 
 TEST(StructureRead, IndexRowsAreMarkedByTheConstraintList) {
   FakeDialect dialect;
-  FakeCatalogBuilder builder(dbtOracle, &dialect);
+  FakeCatalogBuilder<TqvOracleMorwen> builder(dialect);
   builder.SetUserName("scott");
   auto indexes = NewSchemaRowset(adSchemaIndexes);
   TqvSchemaRow ix(*indexes);
@@ -188,7 +195,7 @@ TEST(StructureRead, IndexRowsAreMarkedByTheConstraintList) {
 
 TEST(StructureRead, TableNamesPassTheDialectsFilter) {
   FakeDialect dialect;
-  FakeCatalogBuilder builder(dbtOracle, &dialect);
+  FakeCatalogBuilder<TqvOracleMorwen> builder(dialect);
   auto tables = NewSchemaRowset(adSchemaTables);
   TqvSchemaRow row(*tables);
   for (const char *name : {"ORDERS", "BIN$abc==$0", "LINES"})

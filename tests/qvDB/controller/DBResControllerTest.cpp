@@ -3,6 +3,7 @@
 #include "qvCore/text/qvErrors.h"
 #include "qvDB/builder/qvCustomBuilder.h"
 #include "qvDB/controller/qvDBResController.h"
+#include "qvDB/engines/SQLServer/qvSQLDBResController.h"
 #include "qvDB/registry/qvDBResControllers.h"
 
 #include "support/TestSupport.h"

@@ -1,4 +1,9 @@
 // Connection strings of the five engines: building, recognising the engine, reading fields back.
+#include "qvDB/engines/Access/qvAccessConnectionInfo.h"
+#include "qvDB/engines/MySQL/qvMySQLConnectionInfo.h"
+#include "qvDB/engines/Oracle/qvOracleConnectionInfo.h"
+#include "qvDB/engines/SQLAnyWhere/qvSQLAnyWhereConnectionInfo.h"
+#include "qvDB/engines/SQLServer/qvSQLServerConnectionInfo.h"
 #include "qvDB/registry/qvConnectionInfo.h"
 #include "qvDB/registry/qvDBInfo.h"
 

@@ -1,9 +1,10 @@
 // The engine registry: order, lookups by name and by provider, builder classes, and controller
-// classes that take the place of the builders' stand-ins.
+// classes registered before the engine table's win.
 #include "qvCore/text/qvErrors.h"
 #include "qvDB/engines/MySQL/qvMySQLMorwen.h"
 #include "qvDB/engines/SQLServer/qvSQLServerMorwen.h"
 #include "qvDB/registry/qvDBList.h"
+#include "qvDB/registry/qvDBResControllers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,16 @@ public:
 
 } // namespace
 
-TEST(DBList, BuilderClassesRegisterInTheOrderOfTheEngineLists) {
+TEST(DBList, ControllerClassesRegisterInTheOrderOfTheEngineLists) {
   TqvDBList list;
-  RegisterBuilderClasses(list);
+  RegisterControllerClasses(list);
   EXPECT_EQ(list.Names(),
             (std::vector<std::string>{"Access", "SQLServer", "Oracle", "MySQL", "SQLAnyWhere"}));
   std::vector<std::string> names{"stale"};
   list.GetNames(names);
   EXPECT_EQ(names.size(), 5u);
   // Registering again changes nothing.
-  RegisterBuilderClasses(list);
+  RegisterControllerClasses(list);
   EXPECT_EQ(list.Count(), 5);
   ASSERT_NE(list.Find("mysql"), nullptr);
   EXPECT_EQ(list.BuilderClassOf(list.Find("MYSQL")).ClassName(), "TqvMySQLMorwen");
@@ -38,7 +39,7 @@ TEST(DBList, BuilderClassesRegisterInTheOrderOfTheEngineLists) {
 
 TEST(DBList, ProvidersFindTheirEngine) {
   TqvDBList list;
-  RegisterBuilderClasses(list);
+  RegisterControllerClasses(list);
   struct Case {
     const char *provider;
     const char *engine; // nullptr: none
@@ -80,7 +81,7 @@ TEST(DBList, ControllerClassesRegisteredFirstWin) {
   static const FakeControllerClass controller;
   TqvDBList list;
   list.Register(controller);
-  RegisterBuilderClasses(list);
+  RegisterControllerClasses(list);
   EXPECT_EQ(list.Names().front(), "SQLServer");
   EXPECT_EQ(list.Count(), 5);
   EXPECT_EQ(list.Find("SQLServer")->ControllerClass, &controller);

@@ -47,10 +47,12 @@ const ClauseCase clauseCases[] = {
      "[Name] varchar(40) default 'it''s' NULL"},
     {SQLServer, "quote inside default", "Name", "varchar", 40, -1, -1, true, "it's", true, true,
      "[Name] varchar(40) default 'it''s' NULL"},
+    // Only a default that is one whole literal loses its quotes; any other text is the value as
+    // written, nothing of it dropped.
     {SQLServer, "unclosed quote", "Name", "varchar", 40, -1, -1, true, "'abc", true, true,
-     "[Name] varchar(40) default 'abc' NULL"},
+     "[Name] varchar(40) default '''abc' NULL"},
     {SQLServer, "text after the closing quote", "Name", "varchar", 40, -1, -1, true, "'a' + 'b'", true, true,
-     "[Name] varchar(40) default 'a' NULL"},
+     "[Name] varchar(40) default '''a'' + ''b''' NULL"},
     {MySQL, "backslash in default", "Path", "varchar", 40, -1, -1, true, "C:\\dir", true, true,
      "Path VARCHAR(40) default 'C:\\\\dir' NULL"},
     {SQLServer, "money not a number", "Total", "money", -1, -1, -1, true, "x", true, true,
@@ -315,6 +317,6 @@ TEST(SQLParser, FactoryKnowsTheFiveEnginesIgnoringCase) {
   EXPECT_EQ(&CreateSQLParser("access", nullptr)->Info(), &TqvAccessInfo::Instance());
   EXPECT_EQ(CreateSQLParser("Common", nullptr), nullptr);
   EXPECT_EQ(CreateSQLParser("Postgres", nullptr), nullptr);
-  EXPECT_EQ(SQLEngineNames(),
+  EXPECT_EQ(EngineNames(),
             (std::vector<std::string>{"Access", "SQLServer", "Oracle", "MySQL", "SQLAnyWhere"}));
 }

@@ -104,6 +104,10 @@ int TqvMySQLInfo::AdjustLength(int length) const {
 }
 
 // MODIFY redefines the whole column: a clause without the default would remove it.
+bool TqvMySQLInfo::BackslashEscapes() const {
+  return true;
+}
+
 bool TqvMySQLInfo::AlterRedefinesColumn() const {
   return true;
 }

@@ -32,6 +32,7 @@ public:
                              std::string_view owner) const override;
   int AdjustLength(int length) const override;
   bool AlterRedefinesColumn() const override;
+  bool BackslashEscapes() const override;
   std::string EscapeLiteral(std::string_view text) const override;
 
 protected:

@@ -3,6 +3,8 @@
 #include "qvADO/qvADOConsts.h"
 #include "qvCore/model/qvDBInfo.h"
 #include "qvCore/text/qvSysUtils.h"
+#include "qvDB/builder/qvSchemaCache.h"
+#include "qvDB/engines/MySQL/qvMySQLCatalogReader.h"
 #include "qvDB/engines/MySQL/qvMySQLDialect.h"
 #include "qvDB/sql/qvSQLScript.h"
 
@@ -29,10 +31,13 @@ const TqvBuilderClass &TqvMySQLMorwen::BuilderClass() const {
   return Class();
 }
 
-void TqvMySQLMorwen::ExecuteScript(const std::string &script) {
-  for (const std::string &piece : SplitSQLScript(script, true))
-    if (!Trim(piece).empty())
-      ExecSQL(piece, true);
+std::unique_ptr<TqvRecordset> TqvMySQLMorwen::ReadSchema(int schema,
+                                                         const std::vector<TqvVariant> &restrictions) {
+  return TqvMySQLCatalogReader::Rowset(OpenConnection(), schema, restrictions, OwnerName());
+}
+
+std::unique_ptr<TqvSchemaCache> TqvMySQLMorwen::ReadCatalogSnapshot(const std::string &owner) {
+  return TqvMySQLCatalogReader::Snapshot(OpenConnection(), owner);
 }
 
 bool TqvMySQLMorwen::DropTable(const std::string &table) {

@@ -1,6 +1,8 @@
 #pragma once
-// The MySQL (and MariaDB) table builder. A database is a schema; scripts run statement by
-// statement without a transaction (MySQL commits every DDL statement on its own anyway).
+// The MySQL (and MariaDB) table builder. A database is a schema. Structure is read from the
+// engine's own catalogue (TqvMySQLCatalogReader), where the ODBC one answers wrongly or slowly.
+// Scripts run in one transaction like every engine's; MySQL commits each data-definition
+// statement on its own, so only what follows the last such statement is rolled back.
 #include "qvDB/builder/qvMorwen.h"
 
 class TqvMySQLMorwen : public TqvMorwen {
@@ -9,8 +11,6 @@ public:
   static const TqvBuilderClass &Class();
   const TqvBuilderClass &BuilderClass() const override;
 
-  // Runs the statements one by one; the first failure stops the script (logged and raised).
-  void ExecuteScript(const std::string &script) override;
   // Drops the foreign keys that reference the table first: MySQL refuses to drop a table that
   // another table's key references (Oracle drops them with the table, SQL Server's rebuild
   // script before it).
@@ -25,4 +25,11 @@ public:
   // As the base, then the builder works as (owner) the database.
   void UseDatabase(const std::string &database, const std::string &password,
                    const std::string &folder) override;
+
+protected:
+  std::unique_ptr<TqvRecordset> ReadSchema(int schema, const std::vector<TqvVariant> &restrictions) override;
+  std::unique_ptr<TqvSchemaCache> ReadCatalogSnapshot(const std::string &owner) override;
+  // The constraint list comes from the same catalogue table as the snapshot's.
+  bool SnapshotHoldsConstraints() const override { return true; }
+  bool LengthsInCharacters() const override { return true; }
 };

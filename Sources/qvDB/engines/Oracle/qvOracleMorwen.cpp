@@ -36,6 +36,14 @@ const TqvBuilderClass &TqvOracleMorwen::BuilderClass() const {
   return Class();
 }
 
+TqvVariant TqvOracleMorwen::SchemaRestriction() const {
+  return UserName().empty() ? TqvVariant() : TqvVariant(UpperCase(UserName()));
+}
+
+std::unique_ptr<TqvRecordset> TqvOracleMorwen::OpenColumns(const std::string &table) {
+  return TqvMorwen::OpenColumns(UpperCase(table));
+}
+
 bool TqvOracleMorwen::CreateDatabase(const std::string &name, int size, const std::string &password,
                                      bool force, const std::string &fileName) {
   const TqvCustomSQLInfo &dialect = Info();

@@ -1,6 +1,7 @@
 #pragma once
 // The Oracle table builder: a database is a user of the same name owning a tablespace of that
-// name, and the builder works as that user.
+// name, and the builder works as that user: the user owns the tables it reads, and the
+// catalogue knows unquoted names in upper case.
 #include "qvDB/builder/qvMorwen.h"
 
 class TqvOracleMorwen : public TqvMorwen {
@@ -16,6 +17,13 @@ public:
   // Connects as the user database (folder is not used).
   void UseDatabase(const std::string &database, const std::string &password,
                    const std::string &folder) override;
+
+  // The user.
+  std::string OwnerName() override { return UserName(); }
+  // The user in upper case; none without a user.
+  TqvVariant SchemaRestriction() const override;
+  // The columns of the table's name in upper case.
+  std::unique_ptr<TqvRecordset> OpenColumns(const std::string &table) override;
 
   // The privileges granted to a new database user, in order.
   static const char *const Privileges[4];

@@ -25,6 +25,10 @@ const TqvBuilderClass &TqvSQLAnyWhereMorwen::BuilderClass() const {
   return Class();
 }
 
+TqvVariant TqvSQLAnyWhereMorwen::SchemaRestriction() const {
+  return UserName().empty() ? TqvVariant() : TqvVariant(UpperCase(UserName()));
+}
+
 bool TqvSQLAnyWhereMorwen::CreateDatabase(const std::string &, int, const std::string &, bool,
                                           const std::string &) {
   return false;

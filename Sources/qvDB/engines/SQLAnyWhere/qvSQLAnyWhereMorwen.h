@@ -9,6 +9,8 @@ public:
   static const TqvBuilderClass &Class();
   const TqvBuilderClass &BuilderClass() const override;
 
+  // The user in upper case; none without a user.
+  TqvVariant SchemaRestriction() const override;
   // Creates nothing: false.
   bool CreateDatabase(const std::string &name, int size, const std::string &password, bool force,
                       const std::string &fileName) override;

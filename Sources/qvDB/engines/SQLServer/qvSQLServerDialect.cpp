@@ -119,6 +119,11 @@ bool TqvSQLServerInfo::HasPrimaryKeyName() const {
   return true;
 }
 
+std::string TqvSQLServerInfo::ColumnDescriptionsSQL(std::string_view schema, std::string_view table) const {
+  return "SELECT objname, value FROM ::fn_listextendedproperty ('MS_Description', 'USER', " +
+         QuoteLiteral(schema) + ", 'TABLE', " + QuoteLiteral(table) + ", 'COLUMN', default)";
+}
+
 bool TqvSQLServerInfo::ReadsColumnDescriptions() const {
   return true;
 }

@@ -39,6 +39,8 @@ public:
   std::string MapColumnType(const TqvResRecordInfo &column) const override;
   bool HasPrimaryKeyName() const override;
   bool ReadsColumnDescriptions() const override;
+  // The MS_Description properties of the table's columns.
+  std::string ColumnDescriptionsSQL(std::string_view schema, std::string_view table) const override;
 
 private:
   TqvSQLServerInfo() = default;

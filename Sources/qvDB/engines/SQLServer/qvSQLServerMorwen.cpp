@@ -1,6 +1,7 @@
 #include "qvDB/engines/SQLServer/qvSQLServerMorwen.h"
 
 #include "qvCore/text/qvErrors.h"
+#include "qvCore/text/qvSysUtils.h"
 #include "qvDB/engines/SQLServer/qvSQLServerDialect.h"
 
 #include <cctype>
@@ -32,6 +33,16 @@ const TqvBuilderClass &TqvSQLServerMorwen::Class() {
 }
 const TqvBuilderClass &TqvSQLServerMorwen::BuilderClass() const {
   return Class();
+}
+
+TqvVariant TqvSQLServerMorwen::SchemaRestriction() const {
+  const std::string user = UserName();
+  return user.empty() || SameText(user, "SA") ? TqvVariant("dbo") : TqvVariant(user);
+}
+
+TqvVariant TqvSQLServerMorwen::CatalogRestriction() {
+  const std::string owner = OwnerName();
+  return owner.empty() ? TqvVariant() : TqvVariant(Dialect().CaseName(owner));
 }
 
 std::string TqvSQLServerMorwen::BuildTableName(const std::string &table) const {

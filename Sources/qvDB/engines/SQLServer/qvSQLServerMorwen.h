@@ -9,6 +9,11 @@ public:
   static const TqvBuilderClass &Class();
   const TqvBuilderClass &BuilderClass() const override;
 
+  // The user's schema: "dbo" for the administrator (SA) and when no user is given.
+  TqvVariant SchemaRestriction() const override;
+  // The owner's database (its name as the catalogue knows it); none when there is no owner.
+  TqvVariant CatalogRestriction() override;
+
   bool BuildTable(const std::string &table, const TqvResTableInfo &definition, bool dropFirst,
                   int parts) override;
   std::string BuildTableName(const std::string &table) const override;

@@ -1,8 +1,9 @@
-#include "qvDB/engines/MySQL/qvMySQLCatalog.h"
+#include "qvDB/engines/MySQL/qvMySQLCatalogReader.h"
 
 #include "qvADO/qvSchemaRowset.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvSysUtils.h"
+#include "qvDB/engines/MySQL/qvMySQLDialect.h"
 
 #include <algorithm>
 #include <map>
@@ -14,24 +15,9 @@ namespace {
 
 using Restriction = std::optional<std::string>;
 
-Restriction restriction(const std::vector<TqvVariant> &r, size_t i) {
-  if (i >= r.size() || r[i].IsNull())
-    return std::nullopt;
-  std::string text = r[i].ToString();
-  if (text.empty())
-    return std::nullopt;
-  return text;
-}
-
-// A string literal for MySQL: backslashes and quotes escaped.
+// A string literal for MySQL (backslashes and quotes escaped by the dialect).
 std::string literal(const std::string &text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\\' || c == '\'')
-      out += c;
-    out += c;
-  }
-  return out + "'";
+  return TqvMySQLInfo::Instance().QuoteLiteral(text);
 }
 
 // WHERE conditions; a catalog that is not given is the database.
@@ -476,10 +462,10 @@ std::unique_ptr<TqvRecordset> tableConstraints(TqvConnection &c, Where where, co
 
 } // namespace
 
-std::unique_ptr<TqvRecordset> TqvMySQLCatalog::Rowset(TqvConnection &c, int schema,
+std::unique_ptr<TqvRecordset> TqvMySQLCatalogReader::Rowset(TqvConnection &c, int schema,
                                                       const std::vector<TqvVariant> &r,
                                                       const std::string &database) {
-  auto at = [&](size_t i) { return restriction(r, i); };
+  auto at = [&](size_t i) { return RestrictionText(r, i); };
   switch (schema) {
   case adSchemaCatalogs:
     return catalogs(c, at(0));
@@ -518,7 +504,7 @@ std::unique_ptr<TqvRecordset> TqvMySQLCatalog::Rowset(TqvConnection &c, int sche
   }
 }
 
-std::unique_ptr<TqvSchemaCache> TqvMySQLCatalog::Snapshot(TqvConnection &c, const std::string &database) {
+std::unique_ptr<TqvSchemaCache> TqvMySQLCatalogReader::Snapshot(TqvConnection &c, const std::string &database) {
   Rows facts = query(c, "SELECT DATABASE(), @@lower_case_table_names");
   const std::string name = database.empty() ? facts.text(0, 0) : database;
   const bool caseSensitive = facts.text(0, 1) == "0";

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-class TqvMySQLCatalog {
+class TqvMySQLCatalogReader {
 public:
   // One schema rowset for the restrictions (database: the default catalog; empty for the
   // connection's current database).

@@ -1,0 +1,104 @@
+#include "qvDB/registry/qvEngineTable.h"
+
+#include "qvCore/text/qvAppendOnlyList.h"
+#include "qvCore/text/qvErrors.h"
+#include "qvCore/text/qvSysUtils.h"
+#include "qvDB/engines/Access/qvAccessConnectionInfo.h"
+#include "qvDB/engines/Access/qvAccessDBResController.h"
+#include "qvDB/engines/Access/qvAccessDialect.h"
+#include "qvDB/engines/Access/qvAccessMorwen.h"
+#include "qvDB/engines/MySQL/qvMySQLConnectionInfo.h"
+#include "qvDB/engines/MySQL/qvMySQLDBResController.h"
+#include "qvDB/engines/MySQL/qvMySQLDialect.h"
+#include "qvDB/engines/MySQL/qvMySQLMorwen.h"
+#include "qvDB/engines/Oracle/qvOracleConnectionInfo.h"
+#include "qvDB/engines/Oracle/qvOracleDBResController.h"
+#include "qvDB/engines/Oracle/qvOracleDialect.h"
+#include "qvDB/engines/Oracle/qvOracleMorwen.h"
+#include "qvDB/engines/SQLAnyWhere/qvSQLAnyWhereConnectionInfo.h"
+#include "qvDB/engines/SQLAnyWhere/qvSQLAnyWhereDBResController.h"
+#include "qvDB/engines/SQLAnyWhere/qvSQLAnyWhereDialect.h"
+#include "qvDB/engines/SQLAnyWhere/qvSQLAnyWhereMorwen.h"
+#include "qvDB/engines/SQLServer/qvSQLDBResController.h"
+#include "qvDB/engines/SQLServer/qvSQLServerConnectionInfo.h"
+#include "qvDB/engines/SQLServer/qvSQLServerDialect.h"
+#include "qvDB/engines/SQLServer/qvSQLServerMorwen.h"
+
+#include <vector>
+
+namespace {
+
+// A row's accessor of a class's constant object.
+template <class T> const TqvCustomConnectionInfo &connectionInfo() {
+  return T::Instance();
+}
+template <class T> const TqvCustomSQLInfo &dialect() {
+  return T::Instance();
+}
+
+std::vector<TqvEngineRow> builtInRows() {
+  return {
+      {"Access", &connectionInfo<TqvAccessConnectionInfo>, &dialect<TqvAccessInfo>,
+       &MakeGenerator<TqvAccessParser>, &TqvAccessMorwen::Class, &TqvAccessDBResController::Class},
+      {"SQLServer", &connectionInfo<TqvSQLServerConnectionInfo>, &dialect<TqvSQLServerInfo>,
+       &MakeGenerator<TqvSQLServerParser>, &TqvSQLServerMorwen::Class, &TqvSQLDBResController::Class},
+      {"Oracle", &connectionInfo<TqvOracleConnectionInfo>, &dialect<TqvOracleInfo>,
+       &MakeGenerator<TqvOracleParser>, &TqvOracleMorwen::Class, &TqvOracleDBResController::Class},
+      {"MySQL", &connectionInfo<TqvMySQLConnectionInfo>, &dialect<TqvMySQLInfo>,
+       &MakeGenerator<TqvMySQLParser>, &TqvMySQLMorwen::Class, &TqvMySQLDBResController::Class},
+      {"SQLAnyWhere", &connectionInfo<TqvSQLAnyWhereConnectionInfo>, &dialect<TqvSQLAnyWhereInfo>,
+       &MakeGenerator<TqvSQLAnyWhereParser>, &TqvSQLAnyWhereMorwen::Class,
+       &TqvSQLAnyWhereDBResController::Class},
+  };
+}
+
+TqvAppendOnlyList<TqvEngineRow> &table() {
+  static TqvAppendOnlyList<TqvEngineRow> rows{builtInRows()};
+  return rows;
+}
+
+} // namespace
+
+const std::vector<const TqvEngineRow *> &EngineTable() {
+  return table().Rows();
+}
+
+const TqvEngineRow *FindEngine(std::string_view name) {
+  for (const TqvEngineRow *row : EngineTable())
+    if (SameText(row->Name, name))
+      return row;
+  return nullptr;
+}
+
+const TqvEngineRow *FindEngine(TqvDBType type) {
+  const TqvEngineFacts *facts = EngineFacts(type);
+  return facts ? FindEngine(facts->Name) : nullptr;
+}
+
+void RegisterEngine(TqvEngineRow row) {
+  if (FindEngine(row.Name))
+    throw EqvError("The engine " + row.Name + " is registered already");
+  if (DBTypeOfName(row.Name) == dbtUnknown)
+    throw EqvError("The engine " + row.Name + " has no connection facts: register them first");
+  table().Add(std::move(row));
+}
+
+std::vector<std::string> EngineNames() {
+  std::vector<std::string> names;
+  for (const TqvEngineRow *row : EngineTable())
+    names.push_back(row->Name);
+  return names;
+}
+
+std::unique_ptr<TqvCustomSQLParser> CreateSQLParser(std::string_view engineName, TqvParserHost *builder) {
+  const TqvEngineRow *row = FindEngine(engineName);
+  return row ? row->CreateGenerator(builder) : nullptr;
+}
+
+// The type translation asks the vocabularies of the engines in table order.
+std::vector<const TqvSQLDataType *> TqvSQLTrans::Vocabularies() {
+  std::vector<const TqvSQLDataType *> vocabularies;
+  for (const TqvEngineRow *row : EngineTable())
+    vocabularies.push_back(&row->Dialect().DataTypeClass());
+  return vocabularies;
+}
