@@ -463,8 +463,8 @@ std::unique_ptr<TqvRecordset> tableConstraints(TqvConnection &c, Where where, co
 } // namespace
 
 std::unique_ptr<TqvRecordset> TqvMySQLCatalogReader::Rowset(TqvConnection &c, int schema,
-                                                      const std::vector<TqvVariant> &r,
-                                                      const std::string &database) {
+                                                            const std::vector<TqvVariant> &r,
+                                                            const std::string &database) {
   auto at = [&](size_t i) { return RestrictionText(r, i); };
   switch (schema) {
   case adSchemaCatalogs:
@@ -504,7 +504,8 @@ std::unique_ptr<TqvRecordset> TqvMySQLCatalogReader::Rowset(TqvConnection &c, in
   }
 }
 
-std::unique_ptr<TqvSchemaCache> TqvMySQLCatalogReader::Snapshot(TqvConnection &c, const std::string &database) {
+std::unique_ptr<TqvSchemaCache> TqvMySQLCatalogReader::Snapshot(TqvConnection &c,
+                                                                const std::string &database) {
   Rows facts = query(c, "SELECT DATABASE(), @@lower_case_table_names");
   const std::string name = database.empty() ? facts.text(0, 0) : database;
   const bool caseSensitive = facts.text(0, 1) == "0";
