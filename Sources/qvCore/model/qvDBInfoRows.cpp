@@ -1,5 +1,6 @@
 // Columns, index rows and constraint rows of the definition model.
 #include "qvCore/model/qvDBInfo.h"
+#include "qvCore/model/qvOleDbTypes.h"
 
 #include "qvCore/text/qvLookup.h"
 #include "qvCore/text/qvSysUtils.h"
@@ -54,21 +55,21 @@ void TqvResRecordInfo::Assign(const TqvResItemInfo &source, bool withPosition, b
 }
 
 bool TqvResRecordInfo::IsFixedLength() const {
-  return (ColumnFlags & 0x10) != 0;
+  return (ColumnFlags & qvado::DBCOLUMNFLAGS_ISFIXEDLENGTH) != 0;
 }
 
 bool TqvResRecordInfo::IsLong() const {
-  if ((ColumnFlags & 0x80) != 0)
+  if ((ColumnFlags & qvado::DBCOLUMNFLAGS_ISLONG) != 0)
     return true;
   return IsWideType() ? Length > 4000 : Length > 8000;
 }
 
 bool TqvResRecordInfo::IsRowVersion() const {
-  return (ColumnFlags & 0x200) != 0;
+  return (ColumnFlags & qvado::DBCOLUMNFLAGS_ISROWVER) != 0;
 }
 
 bool TqvResRecordInfo::IsWideType() const {
-  return DataType == 8 || DataType == 12 || DataType == 130;
+  return DataType == qvado::adBSTR || DataType == qvado::adVariant || DataType == qvado::adWChar;
 }
 
 bool TqvResRecordInfo::IsMultiByte() const {

@@ -14,7 +14,8 @@
 
 namespace {
 
-const char *const unit = "Sources/qvDB/qvDBRes";
+// The unit named by assertion failures.
+const char *const unit = "qvCustomBuilder";
 
 // The same error with secrets masked in its message (servers quote statements in their errors).
 [[noreturn]] void rethrowMasked(const std::exception &error) {

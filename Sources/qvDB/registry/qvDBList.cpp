@@ -5,7 +5,8 @@
 
 namespace {
 
-const char *const unit = "Sources/qvDB/qvDBS";
+// The unit named by assertion failures.
+const char *const unit = "qvDBList";
 
 } // namespace
 

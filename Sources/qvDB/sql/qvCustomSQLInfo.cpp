@@ -1,6 +1,7 @@
 #include "qvDB/sql/qvCustomSQLInfo.h"
 
 #include "qvCore/model/qvDBInfo.h"
+#include "qvCore/model/qvOleDbTypes.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/sql/qvSQLText.h"
 
@@ -20,19 +21,39 @@ constexpr std::array<TqvTypePos, 6> lengthTypes = {tpChar,     tpNChar,  tpVarCh
 constexpr std::array<TqvTypePos, 6> unalterableTypes = {tpText,      tpImage,  tpNText,
                                                         tpTimestamp, tpBinary, tpVarBinary};
 
-// OLE DB type codes and the type position each one reads as. 128 (bytes) and the
-// character codes 129, 130, 200 and 202 are decided by the column's lengths.
+// OLE DB type codes and the type position each one reads as. Bytes (adBinary) and the
+// character codes adChar, adWChar, adVarChar and adVarWChar are decided by the column's lengths.
 struct TypeCode {
   int code;
   TqvTypePos pos;
 };
-constexpr TypeCode typeCodes[] = {{2, tpSmallInt},    {18, tpSmallInt}, {3, tpInt},        {19, tpInt},
-                                  {4, tpReal},        {5, tpFloat},     {6, tpMoney},      {7, tpDate},
-                                  {133, tpDate},      {8, tpNText},     {203, tpNText},    {11, tpBit},
-                                  {14, tpDecimal},    {16, tpTinyInt},  {17, tpTinyInt},   {20, tpBigInt},
-                                  {21, tpBigInt},     {64, tpDateTime}, {134, tpDateTime}, {135, tpDateTime},
-                                  {137, tpDateTime},  {131, tpNumeric}, {139, tpNumeric},  {201, tpText},
-                                  {204, tpVarBinary}, {205, tpImage}};
+using namespace qvado;
+constexpr TypeCode typeCodes[] = {{adSmallInt, tpSmallInt},
+                                  {adUnsignedSmallInt, tpSmallInt},
+                                  {adInteger, tpInt},
+                                  {adUnsignedInt, tpInt},
+                                  {adSingle, tpReal},
+                                  {adDouble, tpFloat},
+                                  {adCurrency, tpMoney},
+                                  {adDate, tpDate},
+                                  {adDBDate, tpDate},
+                                  {adBSTR, tpNText},
+                                  {adLongVarWChar, tpNText},
+                                  {adBoolean, tpBit},
+                                  {adDecimal, tpDecimal},
+                                  {adTinyInt, tpTinyInt},
+                                  {adUnsignedTinyInt, tpTinyInt},
+                                  {adBigInt, tpBigInt},
+                                  {adUnsignedBigInt, tpBigInt},
+                                  {adFileTime, tpDateTime},
+                                  {adDBTime, tpDateTime},
+                                  {adDBTimeStamp, tpDateTime},
+                                  {adDBFileTime, tpDateTime},
+                                  {adNumeric, tpNumeric},
+                                  {adVarNumeric, tpNumeric},
+                                  {adLongVarChar, tpText},
+                                  {adVarBinary, tpVarBinary},
+                                  {adLongVarBinary, tpImage}};
 
 // Character kinds 1 to 6 of a column (fixed/variable, single/multi-byte, long).
 constexpr TqvTypePos characterKinds[] = {tpChar, tpNChar, tpVarChar, tpNVarChar, tpText, tpNText};
@@ -41,16 +62,16 @@ constexpr TqvTypePos characterKinds[] = {tpChar, tpNChar, tpVarChar, tpNVarChar,
 
 TqvTypePos TqvCustomSQLInfo::CommonColumnPosition(const TqvResRecordInfo &column) {
   switch (column.DataType) {
-  case 128:
+  case qvado::adBinary:
     // Bytes of variable length read as varbinary: reading them as binary would turn every
     // varbinary column into a fixed one on the next synchronisation.
     if (column.IsLong() || column.Length > 8000)
       return tpImage;
     return column.IsFixedLength() ? tpBinary : tpVarBinary;
-  case 129:
-  case 130:
-  case 200:
-  case 202: {
+  case qvado::adChar:
+  case qvado::adWChar:
+  case qvado::adVarChar:
+  case qvado::adVarWChar: {
     const int kind = column.CharacterKind();
     return (kind >= 1 && kind <= 6) ? characterKinds[kind - 1] : tpUnknown;
   }

@@ -1,6 +1,7 @@
 #include "qvDB/engines/Oracle/qvOracleDialect.h"
 
 #include "qvCore/model/qvDBInfo.h"
+#include "qvCore/model/qvOleDbTypes.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/sql/qvSQLText.h"
 
@@ -114,7 +115,7 @@ std::string TqvOracleInfo::ConstraintsSQL(std::string_view table, std::string_vi
 std::string TqvOracleInfo::MapColumnType(const TqvResRecordInfo &column) const {
   const TqvSQLDataType &types = DataTypeClass();
   std::string result;
-  if (column.DataType == 131 || column.DataType == 139) {
+  if (column.DataType == qvado::adNumeric || column.DataType == qvado::adVarNumeric) {
     result = types.NumericType();
     for (const NumberShape &shape : numberShapes)
       if ((column.*shape.matches)()) {

@@ -1,6 +1,7 @@
 #include "qvDB/engines/SQLServer/qvSQLServerDialect.h"
 
 #include "qvCore/model/qvDBInfo.h"
+#include "qvCore/model/qvOleDbTypes.h"
 #include "qvDB/sql/qvSQLText.h"
 
 #include <array>
@@ -106,11 +107,11 @@ std::string TqvSQLServerInfo::QuotePattern() const {
   return "[%s]";
 }
 
-// Variants (12) and GUIDs (72) have names of their own on SQL Server.
+// Variants and GUIDs have names of their own on SQL Server.
 std::string TqvSQLServerInfo::MapColumnType(const TqvResRecordInfo &column) const {
-  if (column.DataType == 12)
+  if (column.DataType == qvado::adVariant)
     return TqvSQLServerDataType::Instance().SqlVariantType();
-  if (column.DataType == 72)
+  if (column.DataType == qvado::adGUID)
     return TqvSQLServerDataType::Instance().UniqueIdentifierType();
   return TqvCustomSQLInfo::MapColumnType(column);
 }
