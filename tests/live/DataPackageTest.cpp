@@ -243,6 +243,46 @@ TEST(DataPackage, EmptyAndMissingTablesGetNoEntry) {
   EXPECT_TRUE(connection->Execute("SELECT `T` FROM `FULL2`")->ValueAt(0, 0).IsNull());
 }
 
+// The progress report hands over the controller, so an import may start while another one
+// is extracting its package. Each import keeps working state of its own: once the nested one
+// is over (its own list of names gone with it), the outer import still fills its caller's
+// list and reports its own progress to the end.
+TEST(DataPackage, AnImportStartedDuringAnotherLeavesTheOuterImportsStateAlone) {
+  testsupport::TempDir dir;
+  ScratchDatabase db("pkgnest");
+  for (const char *table : {"NEST_A", "NEST_B", "NEST_INNER"}) {
+    db.Run(std::string("CREATE TABLE `") + table + "` (`ID` INT PRIMARY KEY)");
+    db.Run(std::string("INSERT INTO `") + table + "` VALUES (1), (2)");
+  }
+  Controller controller(db);
+  const std::string outer = (dir / "outer.qdf").string(), inner = (dir / "inner.qdf").string();
+  const TqvStringArray outerTables{"NEST_A", "NEST_B"}, innerTables{"NEST_INNER"};
+  ASSERT_EQ(controller->ExportData(outer, &outerTables), 2);
+  ASSERT_EQ(controller->ExportData(inner, &innerTables), 1);
+
+  TqvStringArray names;
+  std::vector<double> extracted;
+  bool nested = false;
+  const int loaded = controller->ImportData(
+      outer, &names, false, [&](TqvDBResController &running, const std::string &table, double percent) {
+        if (!table.empty())
+          return; // a table loaded; the reports with no name come from the extraction
+        extracted.push_back(percent);
+        if (!nested) {
+          nested = true;
+          EXPECT_EQ(running.ImportData(inner, nullptr, false), 1);
+        }
+      });
+  EXPECT_EQ(loaded, 2) << controller.Messages();
+  EXPECT_EQ(names, outerTables);
+  EXPECT_EQ(extracted, (std::vector<double>{50, 100}));
+  for (const char *table : {"NEST_A", "NEST_B", "NEST_INNER"})
+    EXPECT_EQ(
+        db.Connect()->Execute(std::string("SELECT COUNT(*) FROM `") + table + "`")->ValueAt(0, 0).ToString(),
+        "2")
+        << table;
+}
+
 TEST(DataPackage, ReferencedTablesComeFirstAndFailuresAreRetried) {
   testsupport::TempDir dir;
   ScratchDatabase source("pkgordsrc"), target("pkgorddst");

@@ -335,10 +335,8 @@ private:
   int notifyLock_ = 0;
   bool navigating_ = false;
   bool syncing_ = false;
-  // Working state of a data import: the list receiving the package's table names, the
-  // number of files in the package and extracted so far, the import's progress callback.
-  TqvStringArray *importedNames_ = nullptr;
+  // Counts of the running (or last) data import: the files in the package and extracted so
+  // far. The rest of an import's working state is its own (TqvPackageImport).
   int importTotal_ = 0;
   int importCount_ = 0;
-  TqvDBResProgress importProgress_;
 };
