@@ -417,6 +417,7 @@ TEST(DataPackage, DamagedOrHostilePackagesFailBeforeTheDatabaseIsTouched) {
     const char *name;
     std::string file;
     const char *message;
+    const char *entry = nullptr; // the entry the message names, when it names one
   };
   std::vector<Case> cases;
   {
@@ -444,7 +445,8 @@ TEST(DataPackage, DamagedOrHostilePackagesFailBeforeTheDatabaseIsTouched) {
     testsupport::writeFile(dir / "ORDERS.adtg", std::string("\x01\x10TG!\0\0\0", 8) + "ADTG recordset");
     const std::string file = (dir / "adtg.qdf").string();
     cabinetOf(file, "ORDERS.adtg", (dir / "ORDERS.adtg").string());
-    cases.push_back({"ADTG entry", file, "ADO recordsets (ADTG)"});
+    cases.push_back(
+        {"ADTG entry", file, "cannot read yet: an ADO persisted recordset (ADTG)", ": ORDERS.adtg)"});
   }
   {
     const std::string inner = testsupport::readFile(rows);
@@ -473,6 +475,9 @@ TEST(DataPackage, DamagedOrHostilePackagesFailBeforeTheDatabaseIsTouched) {
       ADD_FAILURE() << "imported";
     } catch (const EqvError &error) {
       EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+      if (c.entry) {
+        EXPECT_NE(std::string(error.what()).find(c.entry), std::string::npos) << error.what();
+      }
     }
     EXPECT_EQ(controller.Count("Importing:"), 0) << controller.Messages();
     EXPECT_EQ(TableContents(*connection, "ORDERS"), before);

@@ -20,9 +20,10 @@ std::string entryTableName(const std::string &entry, const std::string &extensio
                            const std::string &package) {
   if (EndsText(".adtg", entry))
     throw EqvError(Lookup("RSAdtgPackage",
-                          "The package was made by the Windows version of the program: its "
-                          "entries are ADO recordsets (ADTG), which cannot be read here. Export "
-                          "the data again with this version") +
+                          "The package holds an entry in a format this program cannot read yet: an ADO "
+                          "persisted recordset (ADTG), a binary format of Microsoft's data access "
+                          "library for which there is no reader here. Export the data again into a "
+                          "package of row files") +
                    " (" + package + ": " + entry + ")");
   const bool inFolder = entry.find_first_of("/\\") != std::string::npos;
   if (inFolder || entry.size() <= extension.size() || !EndsText(extension, entry))
