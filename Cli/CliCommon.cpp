@@ -196,17 +196,15 @@ std::unique_ptr<TqvDBResController> OpenController(const Target &target, const A
   }
   controller->SetWorkPath(target.WorkPath);
   TqvMorwen &builder = controller->Builder();
-  // Announcements come as a source without a message; a refused statement as both, shown as
-  // the workbench's Output pane shows it (the source's secrets are masked by the builder).
+  // Announcements are shown as progress lines without a percentage; a refused statement as the
+  // workbench's Output pane shows it (the source's secrets are masked by the builder).
+  builder.OnAnnounce = [&err](const std::string &text) { PrintProgress(err, text, -1); };
   builder.OnError = [&err](const std::string &source, const std::string &message) {
-    if (message.empty())
-      PrintProgress(err, source, -1);
-    else
-      err << Lookup("RSErrorInfo", "出错信息：") << "\n"
-          << message << "\n"
-          << Lookup("RSErrorSource", "错误来源：") << "\n"
-          << source << "\n"
-          << std::flush;
+    err << Lookup("RSErrorInfo", "出错信息：") << "\n"
+        << message << "\n"
+        << Lookup("RSErrorSource", "错误来源：") << "\n"
+        << source << "\n"
+        << std::flush;
   };
   if (!target.ConnectionString.empty()) {
     builder.SetConnectionString(target.ConnectionString);

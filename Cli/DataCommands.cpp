@@ -28,19 +28,28 @@ const std::vector<OptionSpec> importOptions = TargetOptions({
      "replace the rows of each table in the package (default: add them to the rows there)"},
 });
 
-// Passes the builder's messages on to the handler OpenController installed, and collects the
-// tables written ("Exporting:T") and the failed loads ("DataImport:T" with the error).
-void collectMessages(TqvDBResController &controller, std::set<std::string> *written,
-                     std::map<std::string, std::string> *failures) {
+// Passes the builder's announcements on to the handler OpenController installed, and collects
+// the tables written (announced as "Exporting:T").
+void collectWrittenTables(TqvDBResController &controller, std::set<std::string> &written) {
   TqvMorwen &builder = controller.Builder();
-  builder.OnError = [shown = builder.OnError, written, failures](const std::string &source,
-                                                                 const std::string &message) {
+  builder.OnAnnounce = [shown = builder.OnAnnounce, &written](const std::string &text) {
+    if (shown)
+      shown(text);
+    if (StartsText("Exporting:", text))
+      written.insert(UpperCase(text.substr(10)));
+  };
+}
+
+// Passes the builder's errors on to the handler OpenController installed, and collects the
+// failed loads ("DataImport:T" with the error).
+void collectFailedLoads(TqvDBResController &controller, std::map<std::string, std::string> &failures) {
+  TqvMorwen &builder = controller.Builder();
+  builder.OnError = [shown = builder.OnError, &failures](const std::string &source,
+                                                         const std::string &message) {
     if (shown)
       shown(source, message);
-    if (written && message.empty() && StartsText("Exporting:", source))
-      written->insert(UpperCase(source.substr(10)));
-    if (failures && !message.empty() && StartsText("DataImport:", source))
-      (*failures)[UpperCase(source.substr(11))] = message;
+    if (StartsText("DataImport:", source))
+      failures[UpperCase(source.substr(11))] = message;
   };
 }
 
@@ -50,7 +59,7 @@ int runExport(const Args &args, std::ostream &out, std::ostream &err) {
   for (int index : SelectedTables(*controller, args))
     names.push_back(controller->TableNames()[static_cast<std::size_t>(index)]);
   std::set<std::string> written;
-  collectMessages(*controller, &written, nullptr);
+  collectWrittenTables(*controller, written);
   const std::string package = args.Value("package");
   const int count = controller->ExportData(package, &names);
   for (const std::string &name : names)
@@ -63,7 +72,7 @@ int runExport(const Args &args, std::ostream &out, std::ostream &err) {
 int runImport(const Args &args, std::ostream &out, std::ostream &err) {
   auto controller = OpenController(ResolveTarget(args, true), args, err);
   std::map<std::string, std::string> failures;
-  collectMessages(*controller, nullptr, &failures);
+  collectFailedLoads(*controller, failures);
   const std::string package = args.Value("package");
   TqvStringArray names;
   std::set<std::string> loaded;

@@ -8,6 +8,10 @@
 // set complete. Each file is decompressed into a temporary file beside its destination and
 // renamed over it only when it is complete and verified, so a failure never leaves a
 // partial file under the entry's name.
+//
+// Extract goes in three steps, each done before the next begins: load the cabinet set
+// (CabSet.h), open it with libmspack and check the names the library will extract
+// (CabLibrarySet.h), then extract the files one at a time.
 #include "cabinet/CabTypes.h"
 
 #include <string>

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <sys/stat.h>
 
@@ -532,6 +533,106 @@ TEST(CabinetTest, CopyHandlerRedirectsOrSkipsAndReadOnlyFilesCanBeKept) {
   reader.OnCopyFile = nullptr;
   reader.Extract(cabinet.string(), (dir / "out").string());
   EXPECT_EQ(readFile(dir / "out/ro.txt"), "new ro");
+}
+
+// A set whose cabinets do not hold together, or whose reader's events stop it, is refused
+// while the set is read: nothing is written.
+TEST(CabinetTest, ASetThatDoesNotHoldTogetherIsRefusedBeforeAnythingIsWritten) {
+  TempDir dir;
+  const std::vector<SourceFile> files = {{"a.bin", randomBytes(150'000, 1)},
+                                         {"b.bin", randomBytes(150'000, 2)}};
+  TSTCabWriter writer;
+  writer.CabinetSizeThreshold = 60'000;
+  writeCabinet(dir, files, writer, "pkg.qdf");
+  std::vector<std::string> written = writer.WrittenCabinets();
+  ASSERT_GE(written.size(), 4u);
+  std::vector<std::string> bytes;
+  for (const std::string &path : written)
+    bytes.push_back(readFile(path));
+  // The cabinet at index with its next cabinet's name (as long as the one it replaces) changed.
+  auto withNext = [&](std::size_t index, const std::string &name) {
+    const std::string current = fs::path(written[index + 1]).filename().string();
+    std::string changed = bytes[index];
+    const std::size_t at =
+        changed.find(current, changed.find(fs::path(written[index]).filename().string()) + 1);
+    EXPECT_NE(at, std::string::npos);
+    EXPECT_EQ(name.size(), current.size());
+    return changed.replace(at, current.size(), name);
+  };
+  std::string otherSet = bytes[1];
+  otherSet[32] = char(otherSet[32] + 1); // the set ID
+
+  struct Case {
+    const char *what;
+    std::size_t index; // the cabinet changed
+    std::string bytes;
+    int code;
+    const char *message;
+    std::function<void(TSTCabReader &)> events;
+  };
+  const std::vector<Case> cases = {
+      {"a member of another set", 1, otherSet, ESTCabinet::FDIERROR_WRONG_CABINET, "pkg2.qdf", {}},
+      {"a next cabinet in another folder",
+       0,
+       withNext(0, "../2.qdf"),
+       ESTCabinet::FDIERROR_WRONG_CABINET,
+       "Invalid next cabinet name \"../2.qdf\"",
+       {}},
+      {"a member read twice",
+       2,
+       withNext(2, "pkg2.qdf"),
+       ESTCabinet::FDIERROR_WRONG_CABINET,
+       "appears twice in the set",
+       {}},
+      {"stopped when a cabinet is seen", 0, bytes[0], ESTCabinet::FDIERROR_USER_ABORT, "",
+       [](TSTCabReader &reader) {
+         reader.OnCabinetInfo = [](const std::string &, const std::string &, const std::string &,
+                                   std::uint16_t, std::uint16_t index, bool &abort) { abort = index == 1; };
+       }},
+      {"stopped when the set goes on", 0, bytes[0], ESTCabinet::FDIERROR_USER_ABORT, "",
+       [](TSTCabReader &reader) {
+         reader.OnNextCabinet = [](const std::string &, const std::string &, std::string &, int,
+                                   bool &abort) { abort = true; };
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (std::size_t i = 0; i < written.size(); ++i)
+      writeFile(written[i], i == c.index ? c.bytes : bytes[i]);
+    TSTCabReader reader;
+    if (c.events)
+      c.events(reader);
+    const fs::path out = dir / "out";
+    try {
+      reader.Extract(written[0], out.string());
+      ADD_FAILURE() << "extracted";
+    } catch (const ESTCabinet &e) {
+      EXPECT_EQ(e.ErrorCode(), c.code) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(filesBelow(out).empty());
+  }
+}
+
+// A folder of the destination that is a link to a folder elsewhere does not carry an entry
+// out of the destination.
+TEST(CabinetTest, AFolderLinkInTheDestinationDoesNotCarryFilesOut) {
+  TempDir dir;
+  writeFile(dir / "bad.cab",
+            cabfixtures::buildCabinet({{"sub\\evil.txt", "evil"}}, cabfixtures::Method::Stored));
+  fs::create_directories(dir / "elsewhere");
+  fs::create_directories(dir / "out");
+  fs::create_directory_symlink(dir / "elsewhere", dir / "out" / "sub");
+  TSTCabReader reader;
+  try {
+    reader.Extract((dir / "bad.cab").string(), (dir / "out").string());
+    ADD_FAILURE() << "extracted through the link";
+  } catch (const ESTCabinet &e) {
+    EXPECT_EQ(e.ErrorCode(), ESTCabinet::FDIERROR_TARGET_FILE);
+    EXPECT_NE(std::string(e.what()).find("outside the destination folder through a link"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "LiveServer.h"
 #include "PackageSupport.h"
 
+#include "qvCore/text/qvSysUtils.h"
 #include "support/CliRun.h"
 #include "support/TestSupport.h"
 
@@ -40,11 +41,19 @@ TEST(CliDataLive, ExportsAndImportsTheShop) {
   ASSERT_EQ(exported.status, 0) << exported.err;
   EXPECT_EQ(exported.out, "exported 9 tables to " + package + "\n");
   EXPECT_NE(exported.err.find("Exporting:Orders"), std::string::npos) << exported.err;
+  // The builder's announcements are progress lines without a percentage, each table's with its
+  // row count; an export that fails nowhere prints nothing else.
+  EXPECT_NE(exported.err.find("\n       Exporting:Orders\n       Count:30\n"), std::string::npos)
+      << exported.err;
+  for (const std::string &line : SplitText(exported.err, "\n"))
+    EXPECT_EQ(line.rfind("       ", 0), 0u) << line;
 
   const auto imported =
       runCli({"import", "--folder", shop(), "--connection", target.ConnectionString(), "--package", package});
   ASSERT_EQ(imported.status, 0) << imported.err;
   EXPECT_EQ(imported.out, "imported 9 of 9 tables from " + package + "\n");
+  EXPECT_NE(imported.err.find("\n       Importing:ORDERS\n       Count:30\n"), std::string::npos)
+      << imported.err;
   EXPECT_EQ(SchemaContents(*target.Connect(), schema), SchemaContents(*source.Connect(), schema));
 
   // Replacing gives the same rows; adding them again loads nothing and fails, naming tables.

@@ -59,10 +59,7 @@ TEST_F(ControllerLive, BuildAllThenNothingIsLeftToDo) {
   ASSERT_EQ(controller_->Count(), 9);
   EXPECT_EQ(controller_->EngineName(), "MySQL");
   std::vector<std::string> messages;
-  controller_->Builder().OnError = [&](const std::string &source, const std::string &message) {
-    if (message.empty())
-      messages.push_back(source);
-  };
+  controller_->Builder().OnAnnounce = [&](const std::string &text) { messages.push_back(text); };
   std::vector<std::string> progress;
   controller_->BuildAllTables(
       false, [&](TqvDBResController &, const std::string &message, double) { progress.push_back(message); });

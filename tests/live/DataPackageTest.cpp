@@ -8,6 +8,7 @@
 
 #include "cabinet/TSTCabReader.h"
 #include "cabinet/TSTCabWriter.h"
+#include "qvDB/builder/qvSQLLog.h"
 #include "qvDB/data/qvDataPackage.h"
 #include "qvDB/data/qvRowFile.h"
 #include "qvDB/engines/MySQL/qvMySQLMorwen.h"
@@ -24,30 +25,41 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A MySQL controller on a database, collecting the builder's messages.
+// A MySQL controller on a database, collecting the builder's announcements and errors apart.
 struct Controller {
   explicit Controller(const ScratchDatabase &db) {
     RegisterControllerClasses();
     controller = CreateController("MySQL");
     controller->Builder().SetConnectionString(db.ConnectionString());
+    controller->Builder().OnAnnounce = [this](const std::string &text) { announced.push_back(text); };
     controller->Builder().OnError = [this](const std::string &source, const std::string &message) {
-      messages.push_back(message.empty() ? source : source + " => " + message);
+      errors.push_back(source + " => " + message);
     };
   }
   TqvDBResController *operator->() { return controller.get(); }
-  int Count(const std::string &prefix) const {
-    return int(std::count_if(messages.begin(), messages.end(),
+  // How many announcements, or errors, start with prefix.
+  int Announced(const std::string &prefix) const { return count(announced, prefix); }
+  int Errors(const std::string &prefix) const { return count(errors, prefix); }
+  void Clear() {
+    announced.clear();
+    errors.clear();
+  }
+  std::string Messages() const { return "announced:\n" + lines(announced) + "errors:\n" + lines(errors); }
+
+  std::unique_ptr<TqvDBResController> controller;
+  std::vector<std::string> announced, errors;
+
+private:
+  static int count(const std::vector<std::string> &list, const std::string &prefix) {
+    return int(std::count_if(list.begin(), list.end(),
                              [&](const std::string &m) { return m.rfind(prefix, 0) == 0; }));
   }
-  std::string Messages() const {
+  static std::string lines(const std::vector<std::string> &list) {
     std::string text;
-    for (const std::string &m : messages)
+    for (const std::string &m : list)
       text += m + "\n";
     return text;
   }
-
-  std::unique_ptr<TqvDBResController> controller;
-  std::vector<std::string> messages;
 };
 
 // The shop's definitions plus a table of the kinds the shop lacks: binary values, dates,
@@ -151,8 +163,8 @@ TEST(DataPackage, ShopRoundTripKeepsEveryValue) {
   Controller exporter(source);
   const TqvStringArray names = tableNames(schema);
   ASSERT_EQ(exporter->ExportData(package, &names), int(names.size())) << exporter.Messages();
-  EXPECT_EQ(exporter.Count("Exporting:Orders"), 1);
-  EXPECT_EQ(exporter.Count("Count:60"), int(names.size()));
+  EXPECT_EQ(exporter.Announced("Exporting:Orders"), 1);
+  EXPECT_EQ(exporter.Announced("Count:60"), int(names.size()));
   EXPECT_EQ(run("cabextract -q -t " + package + " >/dev/null"), 0);
   EXPECT_EQ(temp.Left(), "");
 
@@ -166,7 +178,7 @@ TEST(DataPackage, ShopRoundTripKeepsEveryValue) {
   std::sort(sortedImported.begin(), sortedImported.end());
   EXPECT_EQ(sortedImported, sortedNames);
   // Categories refers to itself, each row to the next: it cannot load with the checks on.
-  EXPECT_EQ(importer.Count("DataImport:CATEGORIES"), 1) << importer.Messages();
+  EXPECT_EQ(importer.Errors("DataImport:CATEGORIES"), 1) << importer.Messages();
   EXPECT_EQ(temp.Left(), "");
 
   const std::string before = SchemaContents(*source.Connect(), schema);
@@ -243,6 +255,74 @@ TEST(DataPackage, EmptyAndMissingTablesGetNoEntry) {
   EXPECT_TRUE(connection->Execute("SELECT `T` FROM `FULL2`")->ValueAt(0, 0).IsNull());
 }
 
+// Announcements travel through their own event: an export and an import that fail nowhere
+// announce every table with its row count, and report nothing as an error, nor log anything.
+TEST(DataPackage, AnnouncementsComeThroughTheirOwnEventAndNoErrorWhenNothingFails) {
+  testsupport::TempDir dir;
+  ScratchDatabase db("pkgann");
+  db.Run("CREATE TABLE `ANN_A` (`ID` INT PRIMARY KEY)");
+  db.Run("CREATE TABLE `ANN_B` (`ID` INT PRIMARY KEY, `A` INT NOT NULL, FOREIGN KEY (`A`) REFERENCES `ANN_A` "
+         "(`ID`))");
+  db.Run("INSERT INTO `ANN_A` VALUES (1), (2)");
+  db.Run("INSERT INTO `ANN_B` VALUES (1, 1), (2, 1), (3, 2)");
+  std::filesystem::remove(SQLLogFileName());
+  Controller controller(db);
+  const std::string package = (dir / "ann.qdf").string();
+  const TqvStringArray tables{"ANN_B", "ANN_A"};
+
+  ASSERT_EQ(controller->ExportData(package, &tables), 2) << controller.Messages();
+  EXPECT_EQ(controller.announced,
+            (std::vector<std::string>{"Exporting:ANN_B", "Count:3", "Exporting:ANN_A", "Count:2"}));
+  EXPECT_EQ(controller.errors, std::vector<std::string>{});
+
+  controller.Clear();
+  ASSERT_EQ(controller->ImportData(package, nullptr, false), 2) << controller.Messages();
+  EXPECT_EQ(controller.announced,
+            (std::vector<std::string>{"Importing:ANN_A", "Count:2", "Importing:ANN_B", "Count:3"}));
+  EXPECT_EQ(controller.errors, std::vector<std::string>{});
+  EXPECT_FALSE(std::filesystem::exists(SQLLogFileName()));
+}
+
+// The progress report hands over the controller, so an import may start while another one
+// is extracting its package. Each import keeps working state of its own: once the nested one
+// is over (its own list of names gone with it), the outer import still fills its caller's
+// list and reports its own progress to the end.
+TEST(DataPackage, AnImportStartedDuringAnotherLeavesTheOuterImportsStateAlone) {
+  testsupport::TempDir dir;
+  ScratchDatabase db("pkgnest");
+  for (const char *table : {"NEST_A", "NEST_B", "NEST_INNER"}) {
+    db.Run(std::string("CREATE TABLE `") + table + "` (`ID` INT PRIMARY KEY)");
+    db.Run(std::string("INSERT INTO `") + table + "` VALUES (1), (2)");
+  }
+  Controller controller(db);
+  const std::string outer = (dir / "outer.qdf").string(), inner = (dir / "inner.qdf").string();
+  const TqvStringArray outerTables{"NEST_A", "NEST_B"}, innerTables{"NEST_INNER"};
+  ASSERT_EQ(controller->ExportData(outer, &outerTables), 2);
+  ASSERT_EQ(controller->ExportData(inner, &innerTables), 1);
+
+  TqvStringArray names;
+  std::vector<double> extracted;
+  bool nested = false;
+  const int loaded = controller->ImportData(
+      outer, &names, false, [&](TqvDBResController &running, const std::string &table, double percent) {
+        if (!table.empty())
+          return; // a table loaded; the reports with no name come from the extraction
+        extracted.push_back(percent);
+        if (!nested) {
+          nested = true;
+          EXPECT_EQ(running.ImportData(inner, nullptr, false), 1);
+        }
+      });
+  EXPECT_EQ(loaded, 2) << controller.Messages();
+  EXPECT_EQ(names, outerTables);
+  EXPECT_EQ(extracted, (std::vector<double>{50, 100}));
+  for (const char *table : {"NEST_A", "NEST_B", "NEST_INNER"})
+    EXPECT_EQ(
+        db.Connect()->Execute(std::string("SELECT COUNT(*) FROM `") + table + "`")->ValueAt(0, 0).ToString(),
+        "2")
+        << table;
+}
+
 TEST(DataPackage, ReferencedTablesComeFirstAndFailuresAreRetried) {
   testsupport::TempDir dir;
   ScratchDatabase source("pkgordsrc"), target("pkgorddst");
@@ -278,12 +358,12 @@ TEST(DataPackage, ReferencedTablesComeFirstAndFailuresAreRetried) {
   TqvStringArray names;
   EXPECT_EQ(importer->ImportData(package, &names, false), 5) << importer.Messages();
   EXPECT_EQ(names, listed);
-  EXPECT_EQ(importer.Count("DataImport:T_E"), 2) << importer.Messages();
-  EXPECT_EQ(importer.Count("DataImport:T_C"), 1);
-  EXPECT_EQ(importer.Count("DataImport:T_D"), 1);
-  EXPECT_EQ(importer.Count("DataImport:T_A"), 0);
+  EXPECT_EQ(importer.Errors("DataImport:T_E"), 2) << importer.Messages();
+  EXPECT_EQ(importer.Errors("DataImport:T_C"), 1);
+  EXPECT_EQ(importer.Errors("DataImport:T_D"), 1);
+  EXPECT_EQ(importer.Errors("DataImport:T_A"), 0);
   std::vector<std::string> loads;
-  for (const std::string &m : importer.messages)
+  for (const std::string &m : importer.announced)
     if (m.rfind("Importing:", 0) == 0)
       loads.push_back(m.substr(10));
   EXPECT_EQ(loads, (std::vector<std::string>{"T_E", "T_C", "T_D", "T_A", "T_B", "T_E", "T_C", "T_D", "T_E"}));
@@ -328,7 +408,7 @@ TEST(DataPackage, CyclesOfReferencesLoadCompletely) {
   fill->Execute("INSERT INTO `CYC_SELF` VALUES (5, 77)", nullptr, qvado::adExecuteNoRecords);
   const TqvStringArray self{"CYC_SELF"};
   ASSERT_EQ(exporter->ExportData(package, &self), 1);
-  importer.messages.clear();
+  importer.Clear();
   target.Run("SET FOREIGN_KEY_CHECKS = 0");
   target.Run("DELETE FROM `CYC_SELF`");
   target.Run("SET FOREIGN_KEY_CHECKS = 1");
@@ -377,6 +457,7 @@ TEST(DataPackage, DamagedOrHostilePackagesFailBeforeTheDatabaseIsTouched) {
     const char *name;
     std::string file;
     const char *message;
+    const char *entry = nullptr; // the entry the message names, when it names one
   };
   std::vector<Case> cases;
   {
@@ -404,7 +485,8 @@ TEST(DataPackage, DamagedOrHostilePackagesFailBeforeTheDatabaseIsTouched) {
     testsupport::writeFile(dir / "ORDERS.adtg", std::string("\x01\x10TG!\0\0\0", 8) + "ADTG recordset");
     const std::string file = (dir / "adtg.qdf").string();
     cabinetOf(file, "ORDERS.adtg", (dir / "ORDERS.adtg").string());
-    cases.push_back({"ADTG entry", file, "ADO recordsets (ADTG)"});
+    cases.push_back(
+        {"ADTG entry", file, "cannot read yet: an ADO persisted recordset (ADTG)", ": ORDERS.adtg)"});
   }
   {
     const std::string inner = testsupport::readFile(rows);
@@ -427,14 +509,17 @@ TEST(DataPackage, DamagedOrHostilePackagesFailBeforeTheDatabaseIsTouched) {
 
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    controller.messages.clear();
+    controller.Clear();
     try {
       controller->ImportData(c.file, nullptr, false);
       ADD_FAILURE() << "imported";
     } catch (const EqvError &error) {
       EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+      if (c.entry) {
+        EXPECT_NE(std::string(error.what()).find(c.entry), std::string::npos) << error.what();
+      }
     }
-    EXPECT_EQ(controller.Count("Importing:"), 0) << controller.Messages();
+    EXPECT_EQ(controller.Announced("Importing:"), 0) << controller.Messages();
     EXPECT_EQ(TableContents(*connection, "ORDERS"), before);
     EXPECT_EQ(temp.Left(), "");
   }

@@ -59,6 +59,9 @@ public:
   std::string UserName() const override { return userName_; }
   void SetUserName(const std::string &name) { userName_ = name; }
   TqvErrorEvent OnError;
+  // Receives announcements of work under way ("Exporting:<table>", "Count:<rows>", "Building
+  // Foreign Key", ...). They are not errors: OnError and the SQL log never see them.
+  std::function<void(const std::string &text)> OnAnnounce;
 
   // The name catalogue queries use as owner or catalog: DatabaseName, or the open connection's
   // current database when that is not set (engines whose owners are users answer UserName).

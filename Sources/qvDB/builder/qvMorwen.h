@@ -119,7 +119,7 @@ public:
   std::string LiveTableName(const std::string &table);
   // Writes every row of the table (default: the file's base name) to a row file; false, and no
   // file (an existing one is deleted), when the table does not exist or has no rows. Sends
-  // "Exporting:<table>" and "Count:<rows>" through OnError.
+  // "Exporting:<table>" and "Count:<rows>" through OnAnnounce.
   virtual bool ExportTableData(const std::string &file, const std::string &table);
   // Loads a row file into the table (default: the file's base name in upper case) in one
   // transaction, first deleting the table's rows unless keepRows. False when the table does

@@ -703,8 +703,8 @@ bool TqvDBResController::Confirm(const std::string &text) {
 
 void TqvDBResController::SendMessage(const std::string &text) {
   TqvMorwen &builder = Builder();
-  if (builder.OnError)
-    builder.OnError(text, {});
+  if (builder.OnAnnounce)
+    builder.OnAnnounce(text);
 }
 
 void TqvDBResController::ReportProgress(const TqvDBResProgress &progress, const std::string &message,

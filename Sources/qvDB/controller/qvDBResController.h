@@ -151,8 +151,8 @@ public:
   // LoadTable(current name), then DoChange.
   virtual void LoadCurrent();
   // Loads the table into the current definition: from its definition file when there is one
-  // (a file that cannot be read is copied to "<file>.bak", reported through the builder's
-  // OnError, and the database structure is read instead), else from the database.
+  // (a file that cannot be read is copied to "<file>.bak", announced through the builder's
+  // OnAnnounce, and the database structure is read instead), else from the database.
   virtual void LoadTable(const std::string &name);
   // Writes the current definition to the definition file of name.
   virtual void SaveTable(const std::string &name);
@@ -241,7 +241,7 @@ public:
   // Needs an open connection.
   virtual bool BuildTable(int index, bool dropFirst, int parts);
   // Every table with part bits 7 (reporting progress with the table names), then the foreign keys
-  // of every table (announced through the builder's message channel).
+  // of every table (announced through the builder's OnAnnounce).
   virtual void BuildAllTables(bool dropFirst, const TqvDBResProgress &progress = {});
 
   // The same for some tables only, by index, in the order given.
@@ -322,7 +322,7 @@ public:
 protected:
   bool Suppressed() const { return notifyLock_ > 0 || UpdateCount() > 0; }
   bool Confirm(const std::string &text);
-  // Sends a text through the builder's error event with an empty message (nothing is logged).
+  // Sends a text through the builder's announcement event (OnAnnounce).
   void SendMessage(const std::string &text);
   void ReportProgress(const TqvDBResProgress &progress, const std::string &message, double percent);
 
@@ -335,12 +335,10 @@ private:
   int notifyLock_ = 0;
   bool navigating_ = false;
   bool syncing_ = false;
-  // Working state of a data import: the list receiving the package's table names, the
-  // number of files in the package and extracted so far, the import's progress callback.
-  TqvStringArray *importedNames_ = nullptr;
+  // Counts of the running (or last) data import: the files in the package and extracted so
+  // far. The rest of an import's working state is its own (TqvPackageImport).
   int importTotal_ = 0;
   int importCount_ = 0;
-  TqvDBResProgress importProgress_;
 };
 
 // The class of a controller type that differs from the generic controller only in its table

@@ -2,13 +2,11 @@
 // through one cabinet file, and the order in which tables are loaded.
 #include "qvDB/data/qvDataPackage.h"
 
-#include "cabinet/TSTCabReader.h"
 #include "cabinet/TSTCabWriter.h"
 #include "qvCore/text/qvLookup.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/controller/qvDBResController.h"
-#include "qvDB/data/qvRowFile.h"
-#include "qvDB/data/qvTableData.h"
+#include "qvDB/data/qvPackageImport.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -58,142 +57,24 @@ std::string withPackageExtension(const std::string &fileName) {
   return fs::path(fileName).has_extension() ? fileName : fileName + qvDataPackageExtension;
 }
 
-// The table an entry of a package holds: its name without the data file extension. Entries
-// that are not a table's row file are refused before the database is touched.
-std::string entryTableName(const std::string &entry, const std::string &extension,
-                           const std::string &package) {
-  if (EndsText(".adtg", entry))
-    throw EqvError(Lookup("RSAdtgPackage",
-                          "The package was made by the Windows version of the program: its "
-                          "entries are ADO recordsets (ADTG), which cannot be read here. Export "
-                          "the data again with this version") +
-                   " (" + package + ": " + entry + ")");
-  const bool inFolder = entry.find_first_of("/\\") != std::string::npos;
-  if (inFolder || entry.size() <= extension.size() || !EndsText(extension, entry))
-    throw EqvError(Lookup("RSNotPackageEntry", "The package holds an entry that is not a table's data") +
-                   " (" + package + ": \"" + entry + "\")");
-  return entry.substr(0, entry.size() - extension.size());
-}
+enum class PackageDialog { Save, Open };
 
-bool containsText(const TqvStringArray &list, const std::string &name) {
-  for (const std::string &item : list)
-    if (SameText(item, name))
-      return true;
-  return false;
-}
-
-// The tables of names that reach themselves through the keys (a table that refers to itself,
-// or a cycle through other tables), each with the cycle found, as "A -> B -> A".
-std::vector<std::pair<std::string, std::string>> cycleMembers(const TqvStringArray &names,
-                                                              const std::vector<TqvForeignKeyInfo> &keys) {
-  const std::size_t n = names.size();
-  std::vector<std::vector<std::size_t>> refers(n);
-  for (const TqvForeignKeyInfo &key : keys)
-    for (std::size_t a = 0; a < n; ++a)
-      if (SameText(names[a], key.Table))
-        for (std::size_t b = 0; b < n; ++b)
-          if (SameText(names[b], key.RefTable))
-            refers[a].push_back(b);
-  std::vector<std::pair<std::string, std::string>> members;
-  for (std::size_t start = 0; start < n; ++start) {
-    // Breadth-first from start, remembering how each table was reached.
-    std::vector<std::ptrdiff_t> from(n, -1);
-    std::vector<std::size_t> queue{start};
-    bool found = false;
-    std::size_t last = start;
-    for (std::size_t q = 0; q < queue.size() && !found; ++q)
-      for (std::size_t next : refers[queue[q]]) {
-        if (next == start) {
-          found = true;
-          last = queue[q];
-          break;
-        }
-        if (from[next] < 0 && next != start) {
-          from[next] = std::ptrdiff_t(queue[q]);
-          queue.push_back(next);
-        }
-      }
-    if (!found)
-      continue;
-    std::vector<std::size_t> path;
-    for (std::size_t at = last; at != start; at = std::size_t(from[at]))
-      path.push_back(at);
-    std::string text = names[start];
-    for (auto it = path.rbegin(); it != path.rend(); ++it)
-      text += " -> " + names[*it];
-    members.emplace_back(names[start], text + " -> " + names[start]);
-  }
-  return members;
-}
-
-// Empties the package's tables before a replacing import, in one transaction: tables that no
-// other remaining table refers to first, so that no row is left referring to a deleted one.
-// Tables that refer to each other (or to themselves) are emptied last, with the engine's
-// foreign-key checks off where it can switch them; the keys of tables outside the package
-// that refer to them are then checked. Anything that fails rolls everything back.
-void clearTables(TqvMorwen &builder, const TqvStringArray &tables,
-                 const std::vector<TqvForeignKeyInfo> &keys) {
-  TqvStringArray remaining;
-  for (const std::string &table : tables) {
-    const std::string live = builder.LiveTableName(table);
-    if (!live.empty() && !containsText(remaining, live))
-      remaining.push_back(live);
-  }
-  const TqvStringArray package = remaining;
-  TqvConnectionPtr connection = builder.GetConnection();
-  connection->BeginTrans();
-  const std::string checksOff = builder.Info().ForeignKeyChecksSQL(false);
-  bool relaxed = false;
-  try {
-    TqvStringArray cleared;
-    while (!remaining.empty()) {
-      TqvStringArray next;
-      for (const std::string &table : remaining) {
-        bool referenced = false;
-        for (const TqvForeignKeyInfo &key : keys)
-          referenced = referenced || (SameText(key.RefTable, table) && containsText(remaining, key.Table));
-        if (!referenced)
-          next.push_back(table);
-      }
-      if (next.empty()) { // only tables in cycles of references are left
-        if (!checksOff.empty()) {
-          builder.Execute(checksOff);
-          relaxed = true;
-        }
-        next = remaining;
-      }
-      for (const std::string &table : next) {
-        builder.ClearTable(table);
-        cleared.push_back(table);
-        remaining.erase(std::find(remaining.begin(), remaining.end(), table));
-      }
-    }
-    if (relaxed) {
-      builder.Execute(builder.Info().ForeignKeyChecksSQL(true));
-      relaxed = false;
-      for (const TqvForeignKeyInfo &key : keys)
-        if (!containsText(package, key.Table) && containsText(package, key.RefTable))
-          if (const long long missing = qvCountMissingReferences(builder, key); missing > 0)
-            throw EqvError(std::to_string(missing) + " rows of " + key.Table +
-                           ", which the package does not hold, "
-                           "refer to rows of " +
-                           key.RefTable + " (foreign key " + key.Name + ")");
-    }
-    connection->CommitTrans();
-  } catch (const std::exception &error) {
-    try {
-      if (relaxed)
-        builder.Execute(builder.Info().ForeignKeyChecksSQL(true));
-      if (connection->InTransaction())
-        connection->RollbackTrans();
-    } catch (...) {
-      // The error that stopped the clearing is the one to report.
-    }
-    throw EqvError(Lookup("RSCannotClearTables",
-                          "The tables of the package could not be emptied; nothing was "
-                          "changed") +
-                   ": " + error.what());
-  }
+// Choose the file: fileName, or when it is empty the package the user picks in a dialog opened
+// in the program folder (none when nobody can be asked or the dialog is cancelled). A package
+// to save gets the package extension when the chosen name has none.
+std::optional<std::string> choosePackageFile(TqvUserPrompts *prompts, const std::string &fileName,
+                                             PackageDialog dialog) {
+  if (!fileName.empty())
+    return fileName;
+  std::string chosen = AppFolder();
+  const bool picked =
+      prompts &&
+      (dialog == PackageDialog::Save
+           ? prompts->SaveFileName(Lookup("RSDataExport", "Export data"), qvDataPackageFilter, chosen)
+           : prompts->OpenFileName(Lookup("RSDataImport", "Import data"), qvDataPackageFilter, chosen));
+  if (!picked || chosen.empty())
+    return std::nullopt;
+  return dialog == PackageDialog::Save ? withPackageExtension(chosen) : chosen;
 }
 
 } // namespace
@@ -202,16 +83,9 @@ int TqvDBResController::ExportData(const std::string &fileName, const TqvStringA
                                    const TqvDBResProgress &progress) {
   TqvMorwen &builder = Builder();
   builder.CheckConnection(true);
-  int count = 0;
-  std::string file = fileName;
-  if (file.empty()) {
-    std::string chosen = AppFolder();
-    if (!prompts_ ||
-        !prompts_->SaveFileName(Lookup("RSDataExport", "Export data"), qvDataPackageFilter, chosen) ||
-        chosen.empty())
-      return 0;
-    file = withPackageExtension(chosen);
-  }
+  const std::optional<std::string> file = choosePackageFile(prompts_, fileName, PackageDialog::Save);
+  if (!file)
+    return 0;
   const TqvStringArray names = tableNames ? *tableNames : TableNames();
   for (const std::string &name : names)
     checkTableFileName(name);
@@ -220,7 +94,7 @@ int TqvDBResController::ExportData(const std::string &fileName, const TqvStringA
   const std::string extension = builder.DataFileExtension();
   TSTCabWriter writer;
   writer.MsZipLevel = qvDataPackageMsZipLevel;
-  writer.Open(file);
+  writer.Open(*file);
   // The staging files live only until they are packed: no need to wait for the disk.
   struct SyncOff {
     TqvMorwen &builder;
@@ -229,6 +103,7 @@ int TqvDBResController::ExportData(const std::string &fileName, const TqvStringA
   } syncOff{builder, builder.SyncDataFiles};
   builder.SyncDataFiles = false;
   const int total = Count();
+  int count = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string &name = names[i];
     const std::string staged = staging.File(name + extension);
@@ -248,150 +123,45 @@ int TqvDBResController::ImportData(const std::string &fileName, TqvStringArray *
                                    const TqvDBResProgress &progress) {
   TqvMorwen &builder = Builder();
   builder.CheckConnection(true);
-  int count = 0;
-  std::string file = fileName;
-  if (file.empty()) {
-    std::string chosen = AppFolder();
-    if (!prompts_ ||
-        !prompts_->OpenFileName(Lookup("RSDataImport", "Import data"), qvDataPackageFilter, chosen) ||
-        chosen.empty())
-      return 0;
-    file = chosen;
-  }
-
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec))
-    throw EqvError(Lookup("RSNoDataPackage", "The data package does not exist") + ": " + file);
-  TSTCabReader reader;
-  reader.SyncExtractedFiles = false; // staging files, gone when the import ends
-  TSTCabinetInfo info;
-  if (!reader.IsCabinet(file, info))
-    throw EqvError(Lookup("RSNotDataPackage", "The file is not a data package (not a cabinet file)") + ": " +
-                   file);
-  if (info.FileCount == 0)
+  const std::optional<std::string> file = choosePackageFile(prompts_, fileName, PackageDialog::Open);
+  if (!file)
     return 0;
+  const int entries = qvPackageEntryCount(*file);
+  if (entries == 0)
+    return 0;
+  if (names)
+    names->clear();
 
+  // The import's working state is its own (a report may start another import on this
+  // controller); the controller keeps only the counts.
   TqvStagingFolder staging;
-  TqvStringArray ownNames;
-  TqvStringArray &list = names ? *names : ownNames;
-  list.clear();
-  importedNames_ = &list;
-  importTotal_ = info.FileCount;
+  TqvPackageImport import(builder, *file, staging.Path());
+  importTotal_ = entries;
   importCount_ = 0;
-  importProgress_ = progress;
-  const std::string extension = builder.DataFileExtension();
-
-  // Every entry is checked and extracted before anything is written to the database.
-  reader.OnCopyFile = [&](const std::string &entry, std::int64_t, std::uint16_t, std::uint16_t, std::uint16_t,
-                          int, std::string &destination, bool &) {
-    const std::string table = entryTableName(entry, extension, file);
-    destination = staging.File(table + extension);
-    importedNames_->push_back(table);
-    ++importCount_;
-    if (importProgress_)
-      importProgress_(*this, {}, importTotal_ > 0 ? double(importCount_) * 100 / importTotal_ : 0);
-  };
-  reader.Extract(file, staging.Path(), 0);
-  for (const std::string &table : list)
-    TqvRowFileReader::Verify(staging.File(table + extension));
+  const TqvStringArray &tables = import.ExtractAndVerify([&](const std::string &, int extracted) {
+    importCount_ = extracted;
+    ReportProgress(progress, {}, double(extracted) * 100 / entries);
+  });
+  if (names)
+    *names = tables;
 
   TqvStringArray ordered;
-  OrderByReferences(ordered, &list);
+  OrderByReferences(ordered, &tables);
+  import.Order(std::move(ordered));
   const int total = Count();
-  auto percent = [&](std::size_t i) { return total > 0 ? double(i) * 100 / total : 0; };
-  std::vector<TqvForeignKeyInfo> keys;
-  if (auto rows = builder.OpenOutgoingForeignKeys({}))
-    keys = qvForeignKeysOf(*rows);
+  const auto reportLoaded = [&](const std::string &table, std::size_t position) {
+    ReportProgress(progress, table, total > 0 ? double(position) * 100 / total : 0);
+  };
 
   // Replacing rows table by table cannot work once tables refer to each other: a referenced
   // table cannot be emptied while the tables referring to it hold rows, and with cascading
   // keys emptying it would wipe tables loaded before it. The package's tables are emptied
   // together first; every table is then loaded into an empty table.
-  if (!keepRows) {
-    clearTables(builder, ordered, keys);
-    keepRows = true;
-  }
-
-  TqvStringArray retry;
-  for (std::size_t i = 0; i < ordered.size(); ++i) {
-    if (builder.ImportTableData(staging.File(ordered[i] + extension), {}, keepRows)) {
-      ReportProgress(progress, ordered[i], percent(i));
-      ++count;
-    } else {
-      retry.push_back(ordered[i]);
-    }
-  }
-
-  // Tables that failed are tried again once the others are in, as long as a round brings
-  // more tables in. A table in a cycle of references (itself included) is loaded with the
-  // engine's foreign-key checks off where it can switch them; the keys it could break are
-  // checked before its commit, those shared with tables still to load once they are in.
-  std::vector<std::pair<std::string, std::string>> cycles;
-  while (!retry.empty()) {
-    cycles = cycleMembers(retry, keys);
-    auto cycleOf = [&](const std::string &table) -> const std::string * {
-      for (const auto &member : cycles)
-        if (member.first == table)
-          return &member.second;
-      return nullptr;
-    };
-    TqvStringArray failed;
-    std::vector<std::pair<std::string, TqvForeignKeyInfo>> deferred;
-    for (std::size_t i = 0; i < retry.size(); ++i) {
-      const std::string &table = retry[i];
-      const std::string staged = staging.File(table + extension);
-      bool loaded = false;
-      if (cycleOf(table)) {
-        TqvTableImportOptions options;
-        options.RelaxForeignKeys = true;
-        const TqvStringArray pending(retry.begin() + std::ptrdiff_t(i) + 1, retry.end());
-        for (const TqvForeignKeyInfo &key : keys) {
-          const bool outgoing =
-              SameText(key.Table, builder.BuildTableName(table)) || SameText(key.Table, table);
-          const bool incoming =
-              SameText(key.RefTable, builder.BuildTableName(table)) || SameText(key.RefTable, table);
-          // Inserting rows can only break the table's own keys; deleting them (keepRows
-          // off) can break the keys of tables referring to it.
-          if (!outgoing && !(incoming && !keepRows))
-            continue;
-          const std::string &other = outgoing ? key.RefTable : key.Table;
-          if (containsText(pending, other) && !SameText(other, table))
-            deferred.emplace_back(table, key);
-          else
-            options.VerifyKeys.push_back(key);
-        }
-        loaded = builder.LoadTableData(staged, UpperCase(table), keepRows, options);
-      } else {
-        loaded = builder.ImportTableData(staged, {}, keepRows);
-      }
-      if (loaded) {
-        ReportProgress(progress, table, percent(i));
-        ++count;
-      } else {
-        failed.push_back(table);
-      }
-    }
-    // Keys between tables of a cycle, checked once both sides had their turn.
-    for (const auto &[table, key] : deferred) {
-      const long long missing = qvCountMissingReferences(builder, key);
-      if (missing > 0)
-        builder.LogError("DataImport:" + UpperCase(table),
-                         std::to_string(missing) + " rows of " + key.Table + " refer to rows of " +
-                             key.RefTable + " that are not there (foreign key " + key.Name + ")");
-    }
-    const bool progressMade = failed.size() < retry.size();
-    retry = std::move(failed);
-    if (!progressMade)
-      break;
-  }
-  for (const std::string &table : retry)
-    for (const auto &member : cycles)
-      if (member.first == table)
-        builder.LogError("DataImport:" + UpperCase(table),
-                         Lookup("RSReferenceCycle", "The table was not loaded; it takes part in a cycle of "
-                                                    "references") +
-                             ": " + member.second);
-  return count;
+  if (!keepRows)
+    import.EmptyTables();
+  import.FirstPass(reportLoaded);
+  import.RetryRounds(reportLoaded);
+  return import.Loaded();
 }
 
 void TqvDBResController::OrderByReferences(TqvStringArray &target, const TqvStringArray *source) {

@@ -1,8 +1,8 @@
 #pragma once
 // Data packages: the controller's export and import of many tables' rows through one cabinet
-// file (TqvDBResController::ExportData, ImportData and OrderByReferences, qvDataPackage.cpp).
-// The per-table work is the table builder's (qvTableData.h); docs/packages.md describes
-// the package.
+// file (TqvDBResController::ExportData, ImportData and OrderByReferences, qvDataPackage.cpp;
+// the import's steps are qvPackageImport.h). The per-table work is the table builder's
+// (qvTableData.h); docs/packages.md describes the package.
 #include <string>
 
 // The extension of data packages, and the file filter of their dialogs.

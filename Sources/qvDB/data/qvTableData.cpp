@@ -322,7 +322,8 @@ bool TqvMorwen::ExportTableData(const std::string &file, const std::string &tabl
     LogError(sql, error.what());
     throw;
   }
-  LogError("Exporting:" + name, {});
+  if (OnAnnounce)
+    OnAnnounce("Exporting:" + name);
   std::vector<TqvRowFileColumn> columns;
   for (const TqvFieldInfo &field : cursor->Fields())
     columns.push_back(rowFileColumn(field));
@@ -355,7 +356,8 @@ bool TqvMorwen::ExportTableData(const std::string &file, const std::string &tabl
     }
     behind.Finish();
   }
-  LogError("Count:" + std::to_string(writer.RowCount()), {});
+  if (OnAnnounce)
+    OnAnnounce("Count:" + std::to_string(writer.RowCount()));
   writer.Commit();
   return true;
 }
@@ -375,8 +377,10 @@ bool TqvMorwen::LoadTableData(const std::string &file, const std::string &table,
   const std::uint64_t total = reader.RowCount();
   if (total == 0)
     return false;
-  LogError("Importing:" + name, {});
-  LogError("Count:" + std::to_string(total), {});
+  if (OnAnnounce) {
+    OnAnnounce("Importing:" + name);
+    OnAnnounce("Count:" + std::to_string(total));
+  }
 
   const TqvCustomSQLInfo &info = Info();
   const std::string quotedTable = info.QuoteName(live);

@@ -270,16 +270,19 @@ TEST_F(DBResController, TablesWithoutAFileStartEmptyWithoutADatabase) {
   EXPECT_EQ(controller_.CurrentTable().ColumnCount(), 0);
   EXPECT_FALSE(fs::exists(File("Missing"))); // nothing written until it is saved
 
-  // A file that cannot be read is reported and the table starts from the database (empty here).
+  // A file that cannot be read is announced (it is not an error of the database) and the
+  // table starts from the database (empty here).
   const std::string broken = "<?xml version=\"1.0\"?><QV><TABLE NAME=\"B\"";
   writeFile(File("B"), broken);
-  std::vector<std::string> messages;
+  std::vector<std::string> announced, errors;
+  controller_.Builder().OnAnnounce = [&](const std::string &text) { announced.push_back(text); };
   controller_.Builder().OnError = [&](const std::string &source, const std::string &message) {
-    messages.push_back(source + "|" + message);
+    errors.push_back(source + "|" + message);
   };
   controller_.GoTo(1);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].back(), '|');
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_FALSE(announced[0].empty());
+  EXPECT_TRUE(errors.empty());
   EXPECT_EQ(controller_.CurrentTable().ColumnCount(), 0);
   EXPECT_EQ(readFile(dir_ / "B.qv.bak"), broken); // kept: leaving the table may overwrite it
   controller_.RefreshTableList(false);

@@ -1,0 +1,68 @@
+// Cycles of references among a package's tables and the keys to check while loading them.
+#include "qvDB/data/qvPackageReferences.h"
+
+#include <cstddef>
+
+bool qvHasTableName(const TqvStringArray &names, const std::string &name) {
+  for (const std::string &item : names)
+    if (SameText(item, name))
+      return true;
+  return false;
+}
+
+std::vector<TqvCycleMember> qvReferenceCycles(const TqvStringArray &names,
+                                              const std::vector<TqvForeignKeyInfo> &keys) {
+  const std::size_t n = names.size();
+  std::vector<std::vector<std::size_t>> refers(n);
+  for (const TqvForeignKeyInfo &key : keys)
+    for (std::size_t a = 0; a < n; ++a)
+      if (SameText(names[a], key.Table))
+        for (std::size_t b = 0; b < n; ++b)
+          if (SameText(names[b], key.RefTable))
+            refers[a].push_back(b);
+  std::vector<TqvCycleMember> members;
+  for (std::size_t start = 0; start < n; ++start) {
+    // Breadth-first from start, remembering how each table was reached.
+    std::vector<std::ptrdiff_t> from(n, -1);
+    std::vector<std::size_t> queue{start};
+    bool found = false;
+    std::size_t last = start;
+    for (std::size_t q = 0; q < queue.size() && !found; ++q)
+      for (std::size_t next : refers[queue[q]]) {
+        if (next == start) {
+          found = true;
+          last = queue[q];
+          break;
+        }
+        if (from[next] < 0 && next != start) {
+          from[next] = std::ptrdiff_t(queue[q]);
+          queue.push_back(next);
+        }
+      }
+    if (!found)
+      continue;
+    std::vector<std::size_t> path;
+    for (std::size_t at = last; at != start; at = std::size_t(from[at]))
+      path.push_back(at);
+    std::string text = names[start];
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+      text += " -> " + names[*it];
+    members.push_back({names[start], text + " -> " + names[start]});
+  }
+  return members;
+}
+
+TqvKeyChecks qvKeysToCheck(const std::string &table, const std::string &buildName,
+                           const TqvStringArray &pending, const std::vector<TqvForeignKeyInfo> &keys) {
+  TqvKeyChecks checks;
+  for (const TqvForeignKeyInfo &key : keys) {
+    const bool owned = SameText(key.Table, buildName) || SameText(key.Table, table);
+    if (!owned)
+      continue;
+    if (qvHasTableName(pending, key.RefTable) && !SameText(key.RefTable, table))
+      checks.Later.push_back(key);
+    else
+      checks.Now.push_back(key);
+  }
+  return checks;
+}
