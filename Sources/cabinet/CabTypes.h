@@ -9,7 +9,8 @@
 
 enum class TSTCabCompressionType { cctNone, cctMsZip, cctLzx };
 
-// LZX window exponent (15..21); kept so that settings of the original round-trip.
+// LZX window exponent (15..21), the high byte of the compression code of a folder that
+// declares LZX (TSTCabWriter::CompressionCode).
 using TSTCabLzxLevel = int;
 
 enum class TSTCabReaderOption { croExecuteOnExtract, croDontOverwriteReadOnlyFiles };
