@@ -2,6 +2,7 @@
 
 #include "cabinet/CabFormat.h"
 #include "cabinet/ESTCabinet.h"
+#include "qvCore/io/qvFileIO.h"
 
 #include <algorithm>
 #include <atomic>
@@ -27,16 +28,8 @@ using Op = ESTCabinet::TSTCabOperation;
 }
 
 void writeAll(int fd, const void *data, std::size_t size) {
-  const auto *p = static_cast<const unsigned char *>(data);
-  while (size > 0) {
-    ssize_t done = ::write(fd, p, size);
-    if (done < 0 && errno == EINTR)
-      continue;
-    if (done <= 0)
-      fail(ESTCabinet::FCIERR_CAB_FILE, errno ? errno : EIO);
-    p += done;
-    size -= std::size_t(done);
-  }
+  if (const int error = qvio::WriteAll(fd, data, size).Error)
+    fail(ESTCabinet::FCIERR_CAB_FILE, error);
 }
 
 // "*" in a template replaced by n.
@@ -507,9 +500,7 @@ void TSTCabWriter::AddFile(const std::string &sourcePath, const std::string &nam
     std::uint64_t remaining = size;
     while (remaining > 0) {
       std::size_t want = std::size_t(std::min<std::uint64_t>(buffer.size(), remaining));
-      ssize_t got = ::read(source.get(), buffer.data(), want);
-      if (got < 0 && errno == EINTR)
-        continue;
+      const ssize_t got = qvio::ReadSome(source.get(), buffer.data(), want);
       if (got < 0)
         fail(ESTCabinet::FCIERR_READ_SRC, errno, sourcePath);
       if (got == 0)
@@ -768,10 +759,8 @@ void TSTCabWriter::writeCabinet(bool hasNext) {
     std::vector<unsigned char> buffer(1 << 16);
     std::uint64_t left = s.spoolSize;
     while (left > 0) {
-      ssize_t got =
-          ::read(s.spool.get(), buffer.data(), std::size_t(std::min<std::uint64_t>(buffer.size(), left)));
-      if (got < 0 && errno == EINTR)
-        continue;
+      const ssize_t got = qvio::ReadSome(s.spool.get(), buffer.data(),
+                                         std::size_t(std::min<std::uint64_t>(buffer.size(), left)));
       if (got <= 0)
         fail(ESTCabinet::FCIERR_TEMP_FILE, got < 0 ? errno : EIO);
       writeAll(out.get(), buffer.data(), std::size_t(got));
@@ -780,8 +769,8 @@ void TSTCabWriter::writeCabinet(bool hasNext) {
     if (lseek(s.spool.get(), 0, SEEK_END) < 0)
       fail(ESTCabinet::FCIERR_TEMP_FILE, errno);
     fchmod(out.get(), 0666 & ~currentUmask());
-    if (fsync(out.get()) != 0)
-      fail(ESTCabinet::FCIERR_CAB_FILE, errno, target);
+    if (const int error = qvio::SyncDescriptor(out.get()))
+      fail(ESTCabinet::FCIERR_CAB_FILE, error, target);
     out.reset();
     if (std::rename(temp.c_str(), target.c_str()) != 0)
       fail(ESTCabinet::FCIERR_CAB_FILE, errno, target);

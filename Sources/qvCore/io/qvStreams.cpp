@@ -1,5 +1,7 @@
 #include "qvCore/io/qvStreams.h"
 
+#include "qvCore/io/qvFileIO.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -33,10 +35,7 @@ int OpenFile(const std::string &fileName, TqvFileStream::Mode mode, std::optiona
     flags |= O_RDWR | O_CREAT | O_TRUNC;
     break;
   }
-  int fd;
-  do
-    fd = ::open(fileName.c_str(), flags, createMode.value_or(0666));
-  while (fd < 0 && errno == EINTR);
+  const int fd = qvio::OpenDescriptor(fileName, flags, createMode.value_or(0666));
   if (fd < 0) {
     if (mode == TqvFileStream::Mode::Create)
       throw EqvStreamError(CreateErrorText(fileName, errno));
@@ -55,9 +54,9 @@ std::string FolderOf(const std::string &fileName) {
 // Makes a rename durable: the folder entry itself is synced. Best effort; some file systems
 // refuse fsync on folders.
 void SyncFolder(const std::string &folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = qvio::OpenDescriptor(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
-    ::fsync(fd);
+    qvio::SyncDescriptor(fd);
     ::close(fd);
   }
 }
@@ -153,34 +152,18 @@ void TqvFileStream::CloseHandle() noexcept {
 }
 
 std::size_t TqvFileStream::Read(void *buffer, std::size_t count) {
-  auto *out = static_cast<char *>(buffer);
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t n = ::pread(fd_, out + done, count - done, position_ + static_cast<std::int64_t>(done));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      throw EqvStreamError(std::string(ReadErrorText) + ": " + std::strerror(errno));
-    if (n == 0)
-      break;
-    done += static_cast<std::size_t>(n);
-  }
-  position_ += static_cast<std::int64_t>(done);
-  return done;
+  const qvio::TqvTransfer read = qvio::PReadFull(fd_, buffer, count, position_);
+  if (read.Error)
+    throw EqvStreamError(std::string(ReadErrorText) + ": " + std::strerror(read.Error));
+  position_ += static_cast<std::int64_t>(read.Bytes);
+  return read.Bytes;
 }
 
 void TqvFileStream::Write(const void *buffer, std::size_t count) {
-  const auto *in = static_cast<const char *>(buffer);
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t n = ::pwrite(fd_, in + done, count - done, position_ + static_cast<std::int64_t>(done));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      throw EqvStreamError(std::string(WriteErrorText) + ": " + std::strerror(n < 0 ? errno : EIO));
-    done += static_cast<std::size_t>(n);
-  }
-  position_ += static_cast<std::int64_t>(done);
+  const qvio::TqvTransfer written = qvio::PWriteAll(fd_, buffer, count, position_);
+  if (written.Error)
+    throw EqvStreamError(std::string(WriteErrorText) + ": " + std::strerror(written.Error));
+  position_ += static_cast<std::int64_t>(written.Bytes);
 }
 
 void TqvFileStream::Seek(std::int64_t offset) {
@@ -197,8 +180,8 @@ std::int64_t TqvFileStream::Size() const {
 }
 
 void TqvFileStream::Sync() {
-  if (::fsync(fd_) != 0)
-    throw EqvStreamError(std::string(WriteErrorText) + ": " + std::strerror(errno));
+  if (const int error = qvio::SyncDescriptor(fd_))
+    throw EqvStreamError(std::string(WriteErrorText) + ": " + std::strerror(error));
 }
 
 // ---- TqvSafeFileStream

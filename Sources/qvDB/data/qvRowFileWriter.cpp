@@ -1,5 +1,6 @@
 #include "qvDB/data/qvRowFile.h"
 
+#include "qvCore/io/qvFileIO.h"
 #include "qvDB/data/qvRowFileFormat.h"
 
 #include <cerrno>
@@ -86,17 +87,8 @@ struct TqvRowFileWriter::State {
     if (buffer.size() > checksumFrom)
       crc = crc32(crc, reinterpret_cast<const Bytef *>(buffer.data() + checksumFrom),
                   uInt(buffer.size() - checksumFrom));
-    const char *p = buffer.data();
-    std::size_t left = buffer.size();
-    while (left > 0) {
-      ssize_t done = ::write(fd, p, left);
-      if (done < 0 && errno == EINTR)
-        continue;
-      if (done <= 0)
-        ioFailure("write", target, done < 0 ? errno : EIO);
-      p += done;
-      left -= std::size_t(done);
-    }
+    if (const int error = qvio::WriteAll(fd, buffer.data(), buffer.size()).Error)
+      ioFailure("write", target, error);
     buffer.clear();
   }
 };
@@ -193,11 +185,11 @@ void TqvRowFileWriter::Commit() {
   unsigned char count[8];
   for (int i = 0; i < 8; ++i)
     count[i] = static_cast<unsigned char>(s.rows >> (8 * i));
-  if (pwrite(s.fd, count, sizeof count, kRowCountOffset) != ssize_t(sizeof count))
-    ioFailure("write", s.target, errno ? errno : EIO);
+  if (const int error = qvio::PWriteAll(s.fd, count, sizeof count, kRowCountOffset).Error)
+    ioFailure("write", s.target, error);
   fchmod(s.fd, 0666 & ~currentUmask());
-  if (Durable && fsync(s.fd) != 0)
-    ioFailure("write", s.target, errno);
+  if (const int error = Durable ? qvio::SyncDescriptor(s.fd) : 0)
+    ioFailure("write", s.target, error);
   ::close(s.fd);
   s.fd = -1;
   if (std::rename(s.temp.c_str(), s.target.c_str()) != 0)
