@@ -37,6 +37,22 @@ void writeFile(const fs::path &file, const std::string &bytes) {
     throw std::runtime_error("cannot write " + file.string());
 }
 
+EnvironmentGuard ScopedEnvironment(const char *name, const char *value) {
+  const char *old = std::getenv(name);
+  std::function<void()> restore = [name = std::string(name), had = old != nullptr,
+                                   old = std::string(old ? old : "")] {
+    if (had)
+      setenv(name.c_str(), old.c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  };
+  if (value)
+    setenv(name, value, 1);
+  else
+    unsetenv(name);
+  return EnvironmentGuard(std::move(restore));
+}
+
 fs::path sourceDir() {
   return MORWEN_SOURCE_DIR;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // Shared helpers of the test programs.
+#include "qvCore/text/qvScopeGuard.h"
+
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace testsupport {
@@ -24,6 +27,14 @@ private:
 std::string readFile(const std::filesystem::path &file);
 // Writes bytes to a file, creating its folder.
 void writeFile(const std::filesystem::path &file, const std::string &bytes);
+
+// Sets (or, with value nullptr, removes) an environment variable until the returned guard
+// goes; then the variable is as it was.
+using EnvironmentGuard = TqvScopeGuard<std::function<void()>>;
+[[nodiscard]] EnvironmentGuard ScopedEnvironment(const char *name, const char *value);
+inline EnvironmentGuard ScopedEnvironment(const char *name, const std::string &value) {
+  return ScopedEnvironment(name, value.c_str());
+}
 
 // The repository's source folder (examples/, Languages/ ...).
 std::filesystem::path sourceDir();

@@ -5,6 +5,7 @@
 #include "qvADO/qvDatabaseError.h"
 #include "qvADO/qvRowCursor.h"
 #include "qvCore/text/qvProgress.h"
+#include "qvCore/text/qvScopeGuard.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/builder/qvMorwen.h"
 #include "qvDB/data/qvRowFile.h"
@@ -403,12 +404,13 @@ bool TqvMorwen::LoadTableData(const std::string &file, const std::string &table,
     Transaction transaction(*connection);
     DisableConstraints(live, {});
     const std::string relax = options.RelaxForeignKeys ? info.ForeignKeyChecksSQL(false) : std::string();
-    auto restore = [&] {
-      if (!relax.empty())
-        Execute(info.ForeignKeyChecksSQL(true));
-      EnableConstraints(live, {});
-    };
-    try {
+    {
+      // The checks are on again before the commit, and after an error (whose report wins).
+      TqvScopeGuard restore([&] {
+        if (!relax.empty())
+          Execute(info.ForeignKeyChecksSQL(true));
+        EnableConstraints(live, {});
+      });
       if (!relax.empty())
         Execute(relax);
       if (!keepRows)
@@ -441,15 +443,7 @@ bool TqvMorwen::LoadTableData(const std::string &file, const std::string &table,
             throw EqvError(std::to_string(missing) + " rows of " + key.Table + " refer to rows of " +
                            key.RefTable + " that are not there (foreign key " + key.Name + ")");
         }
-    } catch (...) {
-      try {
-        restore();
-      } catch (...) {
-        // The load's own error is the one to report.
-      }
-      throw;
     }
-    restore();
     transaction.Commit();
     return true;
   } catch (const std::exception &error) {

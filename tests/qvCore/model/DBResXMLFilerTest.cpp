@@ -2,6 +2,7 @@
 #include "qvCore/model/qvDBResXMLFiler.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvProgress.h"
+#include "qvCore/text/qvScopeGuard.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvCore/xml/qvXML.h"
 
@@ -118,13 +119,16 @@ void fillTable(TqvResTableInfo &table) {
   fk.Remark = "fk";
 }
 
+// Records the progress calls made while it lives.
 class ProgressRecorder {
 public:
   ProgressRecorder() {
     ProgressHook = [this](const std::string &message, int percent) { calls.emplace_back(message, percent); };
   }
-  ~ProgressRecorder() { ProgressHook = nullptr; }
   std::vector<std::pair<std::string, int>> calls;
+
+private:
+  TqvScopeGuard<void (*)()> unhook_{[] { ProgressHook = nullptr; }};
 };
 
 } // namespace

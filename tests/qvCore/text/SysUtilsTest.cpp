@@ -12,31 +12,6 @@ namespace fs = std::filesystem;
 using testsupport::TempDir;
 using testsupport::writeFile;
 
-namespace {
-
-// Sets an environment variable for the lifetime of the object.
-class ScopedEnv {
-public:
-  ScopedEnv(const char *name, const std::string &value) : name_(name) {
-    if (const char *old = std::getenv(name))
-      old_ = old, hadOld_ = true;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (hadOld_)
-      setenv(name_, old_.c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
-private:
-  const char *name_;
-  std::string old_;
-  bool hadOld_ = false;
-};
-
-} // namespace
-
 TEST(SysUtils, SplitText) {
   struct Case {
     std::string text, delimiters;
@@ -180,7 +155,7 @@ TEST(SysUtils, FileNames) {
 TEST(SysUtils, AppFolderFollowsMorwenHome) {
   TempDir dir;
   std::string home = (dir.path() / "new" / "home").string();
-  ScopedEnv env("MORWEN_HOME", home);
+  const auto env = testsupport::ScopedEnvironment("MORWEN_HOME", home);
   EXPECT_EQ(AppFolder(), home + "/");
   EXPECT_TRUE(fs::is_directory(home)); // created on demand
 
@@ -201,8 +176,8 @@ TEST(SysUtils, AppFolderFollowsMorwenHome) {
 
 TEST(SysUtils, AppFolderWithoutMorwenHomeIsTheProgramFolderOrUserData) {
   TempDir dir;
-  ScopedEnv env("MORWEN_HOME", "");
-  ScopedEnv xdg("XDG_DATA_HOME", dir.str());
+  const auto env = testsupport::ScopedEnvironment("MORWEN_HOME", "");
+  const auto xdg = testsupport::ScopedEnvironment("XDG_DATA_HOME", dir.str());
   std::string folder = AppFolder();
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.back(), '/');

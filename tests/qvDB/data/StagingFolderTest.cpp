@@ -14,33 +14,9 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// TMPDIR set to a folder for the duration of a test.
-class TempDirVariable {
-public:
-  explicit TempDirVariable(const std::string &value) {
-    if (const char *old = std::getenv("TMPDIR"))
-      old_ = old, had_ = true;
-    setenv("TMPDIR", value.c_str(), 1);
-  }
-  ~TempDirVariable() {
-    if (had_)
-      setenv("TMPDIR", old_.c_str(), 1);
-    else
-      unsetenv("TMPDIR");
-  }
-
-private:
-  std::string old_;
-  bool had_ = false;
-};
-
-} // namespace
-
 TEST(StagingFolderTest, EachOperationGetsAPrivateFolderRemovedOnEveryPath) {
   testsupport::TempDir root;
-  TempDirVariable tmp(root.str());
+  const auto tmp = testsupport::ScopedEnvironment("TMPDIR", root.str());
   std::string first, second;
   try {
     TqvStagingFolder a, b;
@@ -63,7 +39,7 @@ TEST(StagingFolderTest, EachOperationGetsAPrivateFolderRemovedOnEveryPath) {
 
 TEST(StagingFolderTest, AFolderThatCannotBeCreatedIsAClearError) {
   testsupport::TempDir root;
-  TempDirVariable tmp((root / "missing" / "deeper").string());
+  const auto tmp = testsupport::ScopedEnvironment("TMPDIR", (root / "missing" / "deeper").string());
   try {
     TqvStagingFolder folder;
     ADD_FAILURE() << "created " << folder.Path();
