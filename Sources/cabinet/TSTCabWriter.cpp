@@ -3,6 +3,7 @@
 #include "cabinet/CabFormat.h"
 #include "cabinet/ESTCabinet.h"
 #include "qvCore/io/qvFileIO.h"
+#include "qvCore/io/qvStreams.h"
 
 #include <algorithm>
 #include <atomic>
@@ -58,12 +59,6 @@ int anonymousSpool(const std::string &folder) {
     fail(ESTCabinet::FCIERR_TEMP_FILE, errno, folder);
   ::unlink(pattern.c_str());
   return fd;
-}
-
-mode_t currentUmask() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return mask;
 }
 
 class FileDescriptor {
@@ -437,7 +432,7 @@ void TSTCabWriter::AddFile(const std::string &sourcePath, const std::string &nam
   try {
     State &s = *state_;
     drainBlocks(); // the thresholds below look at the compressed size so far
-    FileDescriptor source(::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor source(qvio::OpenDescriptor(sourcePath, O_RDONLY | O_CLOEXEC));
     if (source.get() < 0)
       fail(ESTCabinet::FCIERR_OPEN_SRC, errno, sourcePath);
     struct stat info {};
@@ -747,38 +742,33 @@ void TSTCabWriter::writeCabinet(bool hasNext) {
     directory += file.name + '\0';
   }
 
-  std::string target = ctx.CabinetPath + ctx.CabinetName;
-  std::string temp = target + ".XXXXXX";
-  FileDescriptor out(mkstemp(temp.data()));
-  if (out.get() < 0)
-    fail(ESTCabinet::FCIERR_CAB_FILE, errno, target);
-  try {
-    writeAll(out.get(), directory.data(), directory.size());
-    if (lseek(s.spool.get(), 0, SEEK_SET) != 0)
-      fail(ESTCabinet::FCIERR_TEMP_FILE, errno);
-    std::vector<unsigned char> buffer(1 << 16);
-    std::uint64_t left = s.spoolSize;
-    while (left > 0) {
-      const ssize_t got = qvio::ReadSome(s.spool.get(), buffer.data(),
-                                         std::size_t(std::min<std::uint64_t>(buffer.size(), left)));
-      if (got <= 0)
-        fail(ESTCabinet::FCIERR_TEMP_FILE, got < 0 ? errno : EIO);
-      writeAll(out.get(), buffer.data(), std::size_t(got));
-      left -= std::uint64_t(got);
+  const std::string target = ctx.CabinetPath + ctx.CabinetName;
+  // Every failure of the output file is one of the cabinet file.
+  const auto onCabinet = [&](auto step) {
+    try {
+      step();
+    } catch (const EqvStreamError &error) {
+      fail(ESTCabinet::FCIERR_CAB_FILE, error.SystemError(), target);
     }
-    if (lseek(s.spool.get(), 0, SEEK_END) < 0)
-      fail(ESTCabinet::FCIERR_TEMP_FILE, errno);
-    fchmod(out.get(), 0666 & ~currentUmask());
-    if (const int error = qvio::SyncDescriptor(out.get()))
-      fail(ESTCabinet::FCIERR_CAB_FILE, error, target);
-    out.reset();
-    if (std::rename(temp.c_str(), target.c_str()) != 0)
-      fail(ESTCabinet::FCIERR_CAB_FILE, errno, target);
-  } catch (...) {
-    out.reset();
-    ::unlink(temp.c_str());
-    throw;
+  };
+  std::unique_ptr<TqvSafeFileStream> out; // removes its temporary file unless committed
+  onCabinet([&] { out = std::make_unique<TqvSafeFileStream>(target); });
+  onCabinet([&] { out->Write(directory); });
+  if (lseek(s.spool.get(), 0, SEEK_SET) != 0)
+    fail(ESTCabinet::FCIERR_TEMP_FILE, errno);
+  std::vector<unsigned char> buffer(1 << 16);
+  std::uint64_t left = s.spoolSize;
+  while (left > 0) {
+    const ssize_t got = qvio::ReadSome(s.spool.get(), buffer.data(),
+                                       std::size_t(std::min<std::uint64_t>(buffer.size(), left)));
+    if (got <= 0)
+      fail(ESTCabinet::FCIERR_TEMP_FILE, got < 0 ? errno : EIO);
+    onCabinet([&] { out->Write(buffer.data(), std::size_t(got)); });
+    left -= std::uint64_t(got);
   }
+  if (lseek(s.spool.get(), 0, SEEK_END) < 0)
+    fail(ESTCabinet::FCIERR_TEMP_FILE, errno);
+  onCabinet([&] { out->Commit(); });
   written_.push_back(target);
 
   for (const auto &file : s.files) {

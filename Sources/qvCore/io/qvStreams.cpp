@@ -37,9 +37,10 @@ int OpenFile(const std::string &fileName, TqvFileStream::Mode mode, std::optiona
   }
   const int fd = qvio::OpenDescriptor(fileName, flags, createMode.value_or(0666));
   if (fd < 0) {
+    const int error = errno;
     if (mode == TqvFileStream::Mode::Create)
-      throw EqvStreamError(CreateErrorText(fileName, errno));
-    throw EqvStreamError(OpenErrorText(fileName, errno));
+      throw EqvStreamError(CreateErrorText(fileName, error), error);
+    throw EqvStreamError(OpenErrorText(fileName, error), error);
   }
   return fd;
 }
@@ -65,11 +66,13 @@ void SyncFolder(const std::string &folder) {
 // a planted symbolic link from redirecting the write).
 int CreateTemporary(const std::string &tempName, const std::string &target,
                     std::optional<mode_t> createMode) {
-  if (::unlink(tempName.c_str()) != 0 && errno != ENOENT)
-    throw EqvStreamError(CreateErrorText(tempName, errno));
-  int fd = ::open(tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, createMode.value_or(0666));
-  if (fd < 0)
-    throw EqvStreamError(CreateErrorText(tempName, errno));
+  int fd = -1;
+  if (::unlink(tempName.c_str()) == 0 || errno == ENOENT)
+    fd = qvio::OpenDescriptor(tempName, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, createMode.value_or(0666));
+  if (fd < 0) {
+    const int error = errno;
+    throw EqvStreamError(CreateErrorText(tempName, error), error);
+  }
   struct stat targetInfo;
   std::optional<mode_t> permissions = createMode;
   if (!permissions && ::stat(target.c_str(), &targetInfo) == 0)
@@ -77,6 +80,13 @@ int CreateTemporary(const std::string &tempName, const std::string &target,
   if (permissions)
     ::fchmod(fd, *permissions); // open() applied the umask; the wanted bits are set exactly
   return fd;
+}
+
+// Whether name still names the file open as fd.
+bool NamesFile(const std::string &name, int fd) {
+  struct stat opened, named;
+  return ::fstat(fd, &opened) == 0 && ::lstat(name.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+         opened.st_ino == named.st_ino;
 }
 
 } // namespace
@@ -154,7 +164,7 @@ void TqvFileStream::CloseHandle() noexcept {
 std::size_t TqvFileStream::Read(void *buffer, std::size_t count) {
   const qvio::TqvTransfer read = qvio::PReadFull(fd_, buffer, count, position_);
   if (read.Error)
-    throw EqvStreamError(std::string(ReadErrorText) + ": " + std::strerror(read.Error));
+    throw EqvStreamError(std::string(ReadErrorText) + ": " + std::strerror(read.Error), read.Error);
   position_ += static_cast<std::int64_t>(read.Bytes);
   return read.Bytes;
 }
@@ -162,7 +172,7 @@ std::size_t TqvFileStream::Read(void *buffer, std::size_t count) {
 void TqvFileStream::Write(const void *buffer, std::size_t count) {
   const qvio::TqvTransfer written = qvio::PWriteAll(fd_, buffer, count, position_);
   if (written.Error)
-    throw EqvStreamError(std::string(WriteErrorText) + ": " + std::strerror(written.Error));
+    throw EqvStreamError(std::string(WriteErrorText) + ": " + std::strerror(written.Error), written.Error);
   position_ += static_cast<std::int64_t>(written.Bytes);
 }
 
@@ -174,14 +184,16 @@ void TqvFileStream::Seek(std::int64_t offset) {
 
 std::int64_t TqvFileStream::Size() const {
   struct stat info;
-  if (::fstat(fd_, &info) != 0)
-    throw EqvStreamError(std::string(ReadErrorText) + ": " + std::strerror(errno));
+  if (::fstat(fd_, &info) != 0) {
+    const int error = errno;
+    throw EqvStreamError(std::string(ReadErrorText) + ": " + std::strerror(error), error);
+  }
   return info.st_size;
 }
 
 void TqvFileStream::Sync() {
   if (const int error = qvio::SyncDescriptor(fd_))
-    throw EqvStreamError(std::string(WriteErrorText) + ": " + std::strerror(error));
+    throw EqvStreamError(std::string(WriteErrorText) + ": " + std::strerror(error), error);
 }
 
 // ---- TqvSafeFileStream
@@ -192,27 +204,42 @@ TqvSafeFileStream::TqvSafeFileStream(const std::string &fileName, std::optional<
 
 TqvSafeFileStream::~TqvSafeFileStream() {
   if (!committed_) {
+    // The name may meanwhile be another save's temporary file, which is not this one's to remove.
+    if (fd_ >= 0 && NamesFile(FileName(), fd_))
+      ::unlink(FileName().c_str());
     CloseHandle();
-    ::unlink(FileName().c_str());
   }
 }
 
-void TqvSafeFileStream::Commit() {
+void TqvSafeFileStream::Commit(bool durable) {
   if (committed_)
     return;
-  Sync();
+  if (durable)
+    Sync();
+  if (!NamesFile(FileName(), fd_)) {
+    committed_ = true;
+    CloseHandle();
+    throw EqvStreamError("Cannot create file \"" + target_ +
+                             "\". Another save of the file replaced its temporary file meanwhile.",
+                         EBUSY);
+  }
   int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0)
-    throw EqvStreamError(std::string(WriteErrorText) + ": " + std::strerror(errno));
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(FileName().c_str());
+    committed_ = true;
+    throw EqvStreamError(std::string(WriteErrorText) + ": " + std::strerror(error), error);
+  }
   if (::rename(FileName().c_str(), target_.c_str()) != 0) {
     int error = errno;
     ::unlink(FileName().c_str());
     committed_ = true;
-    throw EqvStreamError(CreateErrorText(target_, error));
+    throw EqvStreamError(CreateErrorText(target_, error), error);
   }
   committed_ = true;
-  SyncFolder(FolderOf(target_));
+  if (durable)
+    SyncFolder(FolderOf(target_));
 }
 
 std::string ReadFileBytes(const std::string &fileName) {

@@ -32,7 +32,13 @@
 // error" when bytes cannot be written, and the file open/create errors.
 class EqvStreamError : public EqvError {
 public:
-  using EqvError::EqvError;
+  explicit EqvStreamError(const std::string &message, int systemError = 0)
+      : EqvError(message), systemError_(systemError) {}
+  // The errno of a failed system call; 0 when the error did not come from one.
+  int SystemError() const { return systemError_; }
+
+private:
+  int systemError_;
 };
 
 class TqvStream {
@@ -126,17 +132,22 @@ private:
   std::int64_t position_ = 0;
 };
 
-// Writes a file safely: the bytes go to "<fileName>.tmp" in the same folder; Commit() flushes
-// it to the disk, renames it over fileName (atomic on POSIX file systems) and syncs the folder.
-// When the object dies without Commit (an error on the way), the temporary file is removed
-// and the target is untouched. A new target gets createMode (default 0666 less the umask);
-// an existing target keeps its permission bits unless createMode is given.
+// Replaces a file atomically; every file the framework replaces is written through it. The
+// bytes go to "<fileName>.tmp" in the same folder (a leftover of a crash is removed first);
+// Commit() flushes it to the disk, renames it over fileName (atomic on POSIX file systems) and
+// syncs the folder, so a crash leaves the old or the new file, never a torn one. When the
+// object dies without Commit (an error on the way), the temporary file is removed and the
+// target is untouched. A new target gets createMode (default 0666 less the umask); an existing
+// target keeps its permission bits unless createMode is given. When another save of the same
+// file has replaced the temporary file meanwhile, Commit fails rather than rename bytes that
+// are not this stream's.
 class TqvSafeFileStream : public TqvFileStream {
 public:
   explicit TqvSafeFileStream(const std::string &fileName, std::optional<mode_t> createMode = std::nullopt);
   ~TqvSafeFileStream() override;
 
-  void Commit();
+  // durable false skips both flushes, for files that live only for one operation.
+  void Commit(bool durable = true);
   const std::string &TargetName() const { return target_; }
 
 private:
