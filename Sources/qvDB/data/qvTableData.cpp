@@ -4,6 +4,7 @@
 #include "qvADO/qvBatchInsert.h"
 #include "qvADO/qvDatabaseError.h"
 #include "qvADO/qvRowCursor.h"
+#include "qvADO/qvTransaction.h"
 #include "qvCore/text/qvProgress.h"
 #include "qvCore/text/qvScopeGuard.h"
 #include "qvCore/text/qvSysUtils.h"
@@ -49,26 +50,6 @@ std::string missingReferencesSQL(const TqvCustomSQLInfo &info, const TqvForeignK
   return "SELECT COUNT(*) FROM " + info.QuoteName(key.Table) + " c WHERE 1 = 1" + notNull +
          " AND NOT EXISTS (SELECT 1 FROM " + info.QuoteName(key.RefTable) + " p WHERE " + match + ")";
 }
-
-// Keeps a connection's transaction from outliving an error: rolled back unless committed.
-class Transaction {
-public:
-  explicit Transaction(TqvConnection &connection) : connection_(connection) { connection_.BeginTrans(); }
-  ~Transaction() {
-    if (connection_.InTransaction())
-      try {
-        connection_.RollbackTrans();
-      } catch (...) {
-        // The error that ended the load is the one to report.
-      }
-  }
-  Transaction(const Transaction &) = delete;
-  Transaction &operator=(const Transaction &) = delete;
-  void Commit() { connection_.CommitTrans(); }
-
-private:
-  TqvConnection &connection_;
-};
 
 // Writes rows to a row file on a thread of its own, a chunk at a time, so that the rows are
 // encoded and written while the driver delivers the next ones. An error of the writer reaches
@@ -401,7 +382,7 @@ bool TqvMorwen::LoadTableData(const std::string &file, const std::string &table,
   try {
     if (sources.empty())
       throw EqvError("None of the columns of \"" + file + "\" is a column of the table " + live + ".");
-    Transaction transaction(*connection);
+    TqvTransaction transaction(*connection);
     DisableConstraints(live, {});
     const std::string relax = options.RelaxForeignKeys ? info.ForeignKeyChecksSQL(false) : std::string();
     {
