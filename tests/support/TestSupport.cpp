@@ -9,18 +9,6 @@ namespace fs = std::filesystem;
 
 namespace testsupport {
 
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "morwen-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data()))
-    throw std::runtime_error("cannot create a temporary folder");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
-
 std::string readFile(const fs::path &file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream out;

@@ -1,5 +1,6 @@
 #pragma once
 // Shared helpers of the test programs.
+#include "qvCore/io/qvTempFolder.h"
 #include "qvCore/text/qvScopeGuard.h"
 
 #include <filesystem>
@@ -11,15 +12,13 @@ namespace testsupport {
 // A fresh, private temporary folder, removed with everything in it when the object dies.
 class TempDir {
 public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir &) = delete;
-  TempDir &operator=(const TempDir &) = delete;
+  TempDir() : path_(folder_.Path()) {}
   const std::filesystem::path &path() const { return path_; }
   std::string str() const { return path_.string(); }
   std::filesystem::path operator/(const std::string &name) const { return path_ / name; }
 
 private:
+  TqvTempFolder folder_{"morwen-test-"};
   std::filesystem::path path_;
 };
 

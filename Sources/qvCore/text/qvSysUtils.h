@@ -49,6 +49,9 @@ bool VarToBoolDef(const TqvVariant &value);
 constexpr char PathDelim = '/';
 
 std::string IncludeTrailingPathDelimiter(std::string_view path);
+// The system's temporary folder: TMPDIR when set (also when it is unusable: then what is made
+// there fails and says so, rather than going elsewhere), else the platform's, else /tmp.
+std::string SystemTempFolder();
 // The system's temporary folder, a delimiter, then name.
 std::string TempFilePath(std::string_view name);
 // The file name of path without folder and extension.
