@@ -119,10 +119,7 @@ const TqvFieldInfo &TqvRecordset::Field(int index) const {
 }
 
 int TqvRecordset::FindField(const std::string &name) const {
-  for (size_t i = 0; i < fields_.size(); ++i)
-    if (SameText(fields_[i].Name, name))
-      return int(i);
-  return -1;
+  return IndexOfText(fields_, name, &TqvFieldInfo::Name);
 }
 
 namespace {

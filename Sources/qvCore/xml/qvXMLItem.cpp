@@ -241,10 +241,7 @@ std::unique_ptr<TqvXMLItem> TqvXMLItem::DetachChild(int index) {
 }
 
 int TqvXMLItem::IndexOfChild(std::string_view name) const {
-  for (std::size_t i = 0; i < children_.size(); ++i)
-    if (SameText(children_[i]->Name, name))
-      return static_cast<int>(i);
-  return -1;
+  return IndexOfText(children_, name, [](const auto &child) -> const std::string & { return child->Name; });
 }
 
 TqvXMLItem &TqvXMLItem::ChildByName(std::string_view name) {

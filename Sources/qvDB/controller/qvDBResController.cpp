@@ -162,10 +162,7 @@ void TqvDBResController::RefreshTableList(bool clearFirst) {
   for (const std::string &file : files) {
     std::string name = std::filesystem::path(file).filename().string();
     name.resize(name.size() - 3);
-    bool listed = false;
-    for (const std::string &known : names)
-      listed = listed || SameText(known, name);
-    if (!listed)
+    if (!ContainsText(names, name))
       names.push_back(name);
   }
 }
@@ -656,9 +653,8 @@ bool TqvDBResController::IsValidIndex(int index, bool raise) {
 }
 
 int TqvDBResController::FindTable(const std::string &name, bool byDisplayName) {
-  for (int i = 0; i < Count(); ++i)
-    if (SameText(TableNames()[static_cast<std::size_t>(i)], name))
-      return i;
+  if (const int listed = IndexOfText(TableNames(), name); listed >= 0)
+    return listed;
   if (!byDisplayName || Count() == 0)
     return -1;
   for (int i = 0; i < Count(); ++i) {

@@ -271,10 +271,8 @@ std::string TqvMorwen::LiveTableName(const std::string &table) {
   for (const std::string &name : candidates)
     if (std::find(names.begin(), names.end(), name) != names.end())
       return name;
-  for (const std::string &name : names)
-    if (SameText(name, table))
-      return name;
-  return {};
+  const int listed = IndexOfText(names, table);
+  return listed >= 0 ? names[std::size_t(listed)] : std::string();
 }
 
 std::string TqvMorwen::DataFileExtension() const {

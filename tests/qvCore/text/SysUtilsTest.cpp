@@ -141,6 +141,33 @@ TEST(SysUtils, TextComparisons) {
   EXPECT_TRUE(EndsText(".EN", "German.en"));
 }
 
+TEST(SysUtils, ListLookupIgnoresCase) {
+  const TqvStringArray list{"Orders", "ORDER_LINES", "Customers", "orders", "", "Straße"};
+  struct Case {
+    std::string text;
+    int expected;
+  };
+  const Case cases[] = {
+      {"Orders", 0},      {"oRdErS", 0}, // the first of equal names
+      {"order_lines", 1}, {"CUSTOMERS", 2}, {"", 4},
+      {"Order", -1},      {"Orders ", -1}, // no prefixes, no trimming
+      {"STRASSE", -1},    {"STRAßE", 5},   // ASCII letters only are folded
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(IndexOfText(list, c.text), c.expected) << '"' << c.text << '"';
+    EXPECT_EQ(ContainsText(list, c.text), c.expected >= 0) << '"' << c.text << '"';
+  }
+  EXPECT_EQ(IndexOfText(TqvStringArray{}, ""), -1);
+
+  struct Field {
+    std::string Name;
+    int Size;
+  };
+  const std::vector<Field> fields{{"Id", 4}, {"Name", 40}};
+  EXPECT_EQ(IndexOfText(fields, "NAME", &Field::Name), 1);
+  EXPECT_FALSE(ContainsText(fields, "Size", &Field::Name));
+}
+
 TEST(SysUtils, FileNames) {
   struct Case {
     std::string path, base;
