@@ -1,5 +1,6 @@
 #include "qvCore/io/qvStreams.h"
 #include "qvCore/model/qvDBResXMLFiler.h"
+#include "qvCore/model/qvDefinitionBool.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvProgress.h"
 #include "qvCore/text/qvScopeGuard.h"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -560,21 +560,6 @@ namespace {
 
 // ---- a plain reference reader: the element tree and GetAttribute, field by field ----
 
-bool referenceBool(const std::string &text, bool absent) {
-  int number = 0;
-  if (TryStrToInt(text, number))
-    return number != 0;
-  if (SameText(text, "True"))
-    return true;
-  if (SameText(text, "False"))
-    return false;
-  const std::string trimmed = Trim(text);
-  double real = 0;
-  const char *end = trimmed.data() + trimmed.size();
-  const auto result = std::from_chars(trimmed.data(), end, real);
-  return !trimmed.empty() && result.ec == std::errc() && result.ptr == end ? real != 0 : absent;
-}
-
 int referenceInt(const std::string &text, int absent) {
   int number = 0;
   return TryStrToInt(text, number) ? number : absent;
@@ -599,7 +584,7 @@ void referenceRow(const TqvXMLItem &e, Row &row, std::initializer_list<RefField<
     else if (f.integer)
       row.*f.integer = referenceInt(value, -1);
     else
-      row.*f.boolean = referenceBool(value, f.absent);
+      row.*f.boolean = DefinitionBool(value, f.absent);
   }
 }
 
@@ -633,7 +618,7 @@ void referenceReadTable(const std::string &bytes, TqvResTableInfo &table) {
   const int constraints = referenceInt(t.GetAttribute("CONSTRAINTCOUNT"), 0);
   h.LoadedIndexCount = indexes;
   h.LoadedConstraintCount = constraints;
-  h.Valid = referenceBool(t.GetAttribute("VALID"), true);
+  h.Valid = DefinitionBool(t.GetAttribute("VALID"), true);
   h.PkName = t.GetAttribute("PKNAME");
   h.Pk = t.GetAttribute("PK");
   h.Version = t.GetAttribute("VERSION");
