@@ -89,6 +89,13 @@ bool NamesFile(const std::string &name, int fd) {
          opened.st_ino == named.st_ino;
 }
 
+// The position a seek to offset sets; a negative offset fails.
+std::int64_t SeekPosition(std::int64_t offset) {
+  if (offset < 0)
+    throw EqvStreamError("Stream seek error");
+  return offset;
+}
+
 } // namespace
 
 void TqvStream::ReadBuffer(void *buffer, std::size_t count) {
@@ -96,17 +103,24 @@ void TqvStream::ReadBuffer(void *buffer, std::size_t count) {
     throw EqvStreamError(ReadErrorText);
 }
 
-// ---- TqvMemoryStream
+// ---- TqvInMemoryStream
 
-std::size_t TqvMemoryStream::Read(void *buffer, std::size_t count) {
-  auto size = static_cast<std::int64_t>(data_.size());
+std::size_t TqvInMemoryStream::Read(void *buffer, std::size_t count) {
+  const std::string_view bytes = Bytes();
+  auto size = static_cast<std::int64_t>(bytes.size());
   if (position_ >= size)
     return 0;
   std::size_t n = std::min<std::size_t>(count, static_cast<std::size_t>(size - position_));
-  std::memcpy(buffer, data_.data() + position_, n);
+  std::memcpy(buffer, bytes.data() + position_, n);
   position_ += static_cast<std::int64_t>(n);
   return n;
 }
+
+void TqvInMemoryStream::Seek(std::int64_t offset) {
+  position_ = SeekPosition(offset);
+}
+
+// ---- TqvMemoryStream
 
 void TqvMemoryStream::Write(const void *buffer, std::size_t count) {
   auto end = static_cast<std::size_t>(position_) + count;
@@ -116,32 +130,10 @@ void TqvMemoryStream::Write(const void *buffer, std::size_t count) {
   position_ = static_cast<std::int64_t>(end);
 }
 
-void TqvMemoryStream::Seek(std::int64_t offset) {
-  if (offset < 0)
-    throw EqvStreamError("Stream seek error");
-  position_ = offset;
-}
-
 // ---- TqvBytesStream
-
-std::size_t TqvBytesStream::Read(void *buffer, std::size_t count) {
-  auto size = static_cast<std::int64_t>(data_.size());
-  if (position_ >= size)
-    return 0;
-  std::size_t n = std::min<std::size_t>(count, static_cast<std::size_t>(size - position_));
-  std::memcpy(buffer, data_.data() + position_, n);
-  position_ += static_cast<std::int64_t>(n);
-  return n;
-}
 
 void TqvBytesStream::Write(const void * /*buffer*/, std::size_t /*count*/) {
   throw EqvStreamError(WriteErrorText);
-}
-
-void TqvBytesStream::Seek(std::int64_t offset) {
-  if (offset < 0)
-    throw EqvStreamError("Stream seek error");
-  position_ = offset;
 }
 
 // ---- TqvFileStream
@@ -177,9 +169,7 @@ void TqvFileStream::Write(const void *buffer, std::size_t count) {
 }
 
 void TqvFileStream::Seek(std::int64_t offset) {
-  if (offset < 0)
-    throw EqvStreamError("Stream seek error");
-  position_ = offset;
+  position_ = SeekPosition(offset);
 }
 
 std::int64_t TqvFileStream::Size() const {

@@ -56,42 +56,47 @@ public:
   void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
 };
 
+// Reading and seeking over bytes in memory, for the streams below: each holds its bytes
+// (Bytes()) and decides about writes.
+class TqvInMemoryStream : public TqvStream {
+public:
+  std::size_t Read(void *buffer, std::size_t count) override;
+  void Seek(std::int64_t offset) override;
+  std::int64_t Position() const override { return position_; }
+  std::int64_t Size() const override { return static_cast<std::int64_t>(Bytes().size()); }
+
+protected:
+  virtual std::string_view Bytes() const = 0;
+  std::int64_t position_ = 0;
+};
+
 // A stream over an in-memory byte string.
-class TqvMemoryStream : public TqvStream {
+class TqvMemoryStream : public TqvInMemoryStream {
 public:
   TqvMemoryStream() = default;
   explicit TqvMemoryStream(std::string bytes) : data_(std::move(bytes)) {}
 
-  std::size_t Read(void *buffer, std::size_t count) override;
   void Write(const void *buffer, std::size_t count) override;
   using TqvStream::Write;
-  void Seek(std::int64_t offset) override;
-  std::int64_t Position() const override { return position_; }
-  std::int64_t Size() const override { return static_cast<std::int64_t>(data_.size()); }
-
   const std::string &DataString() const { return data_; }
 
 private:
+  std::string_view Bytes() const override { return data_; }
   std::string data_;
-  std::int64_t position_ = 0;
 };
 
 // A read-only stream over bytes owned elsewhere, which must outlive it: reading bytes already
 // in memory without first copying them into a stream. Writing fails with "Stream write error".
-class TqvBytesStream : public TqvStream {
+class TqvBytesStream : public TqvInMemoryStream {
 public:
   explicit TqvBytesStream(std::string_view bytes) : data_(bytes) {}
 
-  std::size_t Read(void *buffer, std::size_t count) override;
   void Write(const void *buffer, std::size_t count) override;
   using TqvStream::Write;
-  void Seek(std::int64_t offset) override;
-  std::int64_t Position() const override { return position_; }
-  std::int64_t Size() const override { return static_cast<std::int64_t>(data_.size()); }
 
 private:
+  std::string_view Bytes() const override { return data_; }
   std::string_view data_;
-  std::int64_t position_ = 0;
 };
 
 // A file opened through a POSIX descriptor; closed when the object dies.
