@@ -3,6 +3,7 @@
 #include "Commands.h"
 
 #include "qvCore/text/qvErrors.h"
+#include "qvCore/text/qvScopeGuard.h"
 #include "qvDB/controller/qvDBResController.h"
 
 #include <ostream>
@@ -38,13 +39,10 @@ int runCopyColumn(const Args &args, std::ostream &out, std::ostream &err) {
       out << message.substr(5) << "\n"; // "Sync:[table].[column]"
   };
   controller->BeginUpdate();
-  try {
+  {
+    TqvScopeGuard endUpdate([&] { controller->EndUpdate(); });
     controller->SyncColumnToTables(column, -1, !args.Has("no-old-name"), progress);
-  } catch (...) {
-    controller->EndUpdate();
-    throw;
   }
-  controller->EndUpdate();
   return Done;
 }
 

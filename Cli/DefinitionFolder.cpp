@@ -27,10 +27,7 @@ std::vector<FolderTable> LoadDefinitionFolder(const std::string &folder,
   for (const std::string &file : files) {
     std::string name = std::filesystem::path(file).filename().string();
     name.resize(name.size() - 3);
-    bool seen = false;
-    for (const FolderTable &t : tables)
-      seen = seen || SameText(t.name, name);
-    if (seen)
+    if (ContainsText(tables, name, &FolderTable::name))
       continue;
     if (!wanted.empty()) {
       bool asked = false;

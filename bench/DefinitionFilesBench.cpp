@@ -12,6 +12,7 @@
 //             reading that the definition model itself costs
 //   Write/*   TqvResTableInfo to bytes in memory, and to files (temporary file, fsync, rename)
 #include "qvCore/io/qvStreams.h"
+#include "qvCore/io/qvTempFolder.h"
 #include "qvCore/model/qvDBResXMLFiler.h"
 #include "qvCore/xml/qvXML.h"
 
@@ -34,6 +35,7 @@ constexpr int kTables = 1000;
 constexpr int kColumns = 40;
 
 struct Corpus {
+  TqvTempFolder work{"morwen-bench-"};
   fs::path folder;
   std::vector<std::string> files;
   std::vector<std::string> bytes;                       // the files' contents
@@ -115,11 +117,8 @@ void fillTable(TqvResTableInfo &table, int t) {
 }
 
 void makeCorpus() {
-  std::string pattern = (fs::temp_directory_path() / "morwen-bench-XXXXXX").string();
-  if (!mkdtemp(pattern.data()))
-    throw std::runtime_error("cannot create a temporary folder");
   corpus = std::make_unique<Corpus>();
-  corpus->folder = pattern;
+  corpus->folder = corpus->work.Path();
   fs::create_directory(corpus->folder / "out");
   for (int t = 0; t < kTables; ++t) {
     auto table = std::make_unique<TqvResTableInfo>();
@@ -133,8 +132,6 @@ void makeCorpus() {
 }
 
 void dropCorpus() {
-  std::error_code ec;
-  fs::remove_all(corpus->folder, ec);
   corpus.reset();
 }
 

@@ -9,6 +9,7 @@
 // Every import starts from the same empty table (dropped and created again). After the runs
 // the ratios are printed.
 #include "qvADO/qvConnection.h"
+#include "qvCore/io/qvTempFolder.h"
 #include "qvDB/registry/qvDBResControllers.h"
 
 #include <benchmark/benchmark.h>
@@ -60,23 +61,10 @@ std::string client(const char *program) {
 }
 
 // A folder of the run's own, removed with everything in it when the program ends.
-struct WorkFolder {
-  fs::path path;
-  WorkFolder() {
-    std::string pattern = (fs::temp_directory_path() / "morwen-pkgbench-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-      std::abort();
-    path = pattern;
-  }
-  ~WorkFolder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-};
-
 const fs::path &workFolder() {
-  static const WorkFolder folder;
-  return folder.path;
+  static const TqvTempFolder folder("morwen-pkgbench-");
+  static const fs::path path = folder.Path();
+  return path;
 }
 
 void shell(const std::string &command) {

@@ -4,6 +4,7 @@
 // cabinet and extracts it again, as a data package export and import do.
 #include "cabinet/TSTCabReader.h"
 #include "cabinet/TSTCabWriter.h"
+#include "qvCore/io/qvTempFolder.h"
 #include "qvDB/data/qvRowFile.h"
 
 #include <benchmark/benchmark.h>
@@ -21,23 +22,10 @@ namespace {
 constexpr std::int64_t kRows = 1'000'000;
 
 // A folder of the run's own, removed with everything in it when the program ends.
-struct WorkFolder {
-  fs::path path;
-  WorkFolder() {
-    std::string pattern = (fs::temp_directory_path() / "morwen-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-      std::abort();
-    path = pattern;
-  }
-  ~WorkFolder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-};
-
 const fs::path &workFolder() {
-  static const WorkFolder folder;
-  return folder.path;
+  static const TqvTempFolder folder("morwen-bench-");
+  static const fs::path path = folder.Path();
+  return path;
 }
 
 fs::path rowFile() {

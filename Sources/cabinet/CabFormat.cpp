@@ -1,8 +1,8 @@
 #include "cabinet/CabFormat.h"
 
+#include "qvCore/io/qvFileIO.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <unistd.h>
 
 namespace cabformat {
 
@@ -75,18 +75,7 @@ public:
   bool read(std::uint64_t offset, void *buffer, std::size_t bytes) {
     if (offset > limit_ || bytes > limit_ - offset)
       return false;
-    auto *out = static_cast<unsigned char *>(buffer);
-    while (bytes > 0) {
-      ssize_t got = pread(fd_, out, bytes, off_t(offset));
-      if (got < 0 && errno == EINTR)
-        continue;
-      if (got <= 0)
-        return false;
-      out += got;
-      offset += std::uint64_t(got);
-      bytes -= std::size_t(got);
-    }
-    return true;
+    return qvio::PReadFull(fd_, buffer, bytes, std::int64_t(offset)).Bytes == bytes;
   }
   // A NUL-terminated string of at most kMaxNameBytes bytes; offset moves past it.
   bool readString(std::uint64_t &offset, std::string &out) {

@@ -1,5 +1,7 @@
 #include "cabinet/MsPackSystem.h"
 
+#include "qvCore/io/qvFileIO.h"
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -58,7 +60,7 @@ mspack_file *TMsPackSystem::open(mspack_system *self, const char *filename, int 
   default:
     return nullptr;
   }
-  int fd = ::open(filename, flags, 0666);
+  int fd = qvio::OpenDescriptor(filename, flags, 0666);
   if (fd < 0) {
     me->lastErrno_ = errno;
     me->lastFailureWasWrite_ = writing;
@@ -78,8 +80,8 @@ void TMsPackSystem::close(mspack_file *handle) {
   if (!file)
     return;
   // An extracted file is on disk before it is renamed into place.
-  if (file->writing && file->owner->syncOnClose_ && fsync(file->fd) != 0) {
-    file->owner->lastErrno_ = errno;
+  if (const int error = file->writing && file->owner->syncOnClose_ ? qvio::SyncDescriptor(file->fd) : 0) {
+    file->owner->lastErrno_ = error;
     file->owner->lastFailureWasWrite_ = true;
   }
   ::close(file->fd);
@@ -90,41 +92,24 @@ int TMsPackSystem::read(mspack_file *handle, void *buffer, int bytes) {
   PosixFile *file = asFile(handle);
   if (!file || bytes < 0)
     return -1;
-  int total = 0;
-  auto *out = static_cast<char *>(buffer);
-  while (total < bytes) {
-    ssize_t got = ::read(file->fd, out + total, std::size_t(bytes - total));
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got < 0) {
-      file->owner->lastErrno_ = errno;
-      return -1;
-    }
-    if (got == 0)
-      break;
-    total += int(got);
+  const qvio::TqvTransfer read = qvio::ReadFull(file->fd, buffer, std::size_t(bytes));
+  if (read.Error) {
+    file->owner->lastErrno_ = read.Error;
+    return -1;
   }
-  return total;
+  return int(read.Bytes);
 }
 
 int TMsPackSystem::write(mspack_file *handle, void *buffer, int bytes) {
   PosixFile *file = asFile(handle);
   if (!file || bytes < 0)
     return -1;
-  int total = 0;
-  auto *in = static_cast<const char *>(buffer);
-  while (total < bytes) {
-    ssize_t done = ::write(file->fd, in + total, std::size_t(bytes - total));
-    if (done < 0 && errno == EINTR)
-      continue;
-    if (done <= 0) {
-      file->owner->lastErrno_ = done < 0 ? errno : EIO;
-      file->owner->lastFailureWasWrite_ = true;
-      return -1;
-    }
-    total += int(done);
+  if (const int error = qvio::WriteAll(file->fd, buffer, std::size_t(bytes)).Error) {
+    file->owner->lastErrno_ = error;
+    file->owner->lastFailureWasWrite_ = true;
+    return -1;
   }
-  return total;
+  return bytes;
 }
 
 int TMsPackSystem::seek(mspack_file *handle, off_t offset, int mode) {

@@ -2,6 +2,8 @@
 
 #include "cabinet/CabFormat.h"
 #include "cabinet/ESTCabinet.h"
+#include "qvCore/io/qvFileIO.h"
+#include "qvCore/io/qvStreams.h"
 
 #include <algorithm>
 #include <atomic>
@@ -27,16 +29,8 @@ using Op = ESTCabinet::TSTCabOperation;
 }
 
 void writeAll(int fd, const void *data, std::size_t size) {
-  const auto *p = static_cast<const unsigned char *>(data);
-  while (size > 0) {
-    ssize_t done = ::write(fd, p, size);
-    if (done < 0 && errno == EINTR)
-      continue;
-    if (done <= 0)
-      fail(ESTCabinet::FCIERR_CAB_FILE, errno ? errno : EIO);
-    p += done;
-    size -= std::size_t(done);
-  }
+  if (const int error = qvio::WriteAll(fd, data, size).Error)
+    fail(ESTCabinet::FCIERR_CAB_FILE, error);
 }
 
 // "*" in a template replaced by n.
@@ -65,12 +59,6 @@ int anonymousSpool(const std::string &folder) {
     fail(ESTCabinet::FCIERR_TEMP_FILE, errno, folder);
   ::unlink(pattern.c_str());
   return fd;
-}
-
-mode_t currentUmask() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return mask;
 }
 
 class FileDescriptor {
@@ -444,7 +432,7 @@ void TSTCabWriter::AddFile(const std::string &sourcePath, const std::string &nam
   try {
     State &s = *state_;
     drainBlocks(); // the thresholds below look at the compressed size so far
-    FileDescriptor source(::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor source(qvio::OpenDescriptor(sourcePath, O_RDONLY | O_CLOEXEC));
     if (source.get() < 0)
       fail(ESTCabinet::FCIERR_OPEN_SRC, errno, sourcePath);
     struct stat info {};
@@ -507,9 +495,7 @@ void TSTCabWriter::AddFile(const std::string &sourcePath, const std::string &nam
     std::uint64_t remaining = size;
     while (remaining > 0) {
       std::size_t want = std::size_t(std::min<std::uint64_t>(buffer.size(), remaining));
-      ssize_t got = ::read(source.get(), buffer.data(), want);
-      if (got < 0 && errno == EINTR)
-        continue;
+      const ssize_t got = qvio::ReadSome(source.get(), buffer.data(), want);
       if (got < 0)
         fail(ESTCabinet::FCIERR_READ_SRC, errno, sourcePath);
       if (got == 0)
@@ -756,40 +742,33 @@ void TSTCabWriter::writeCabinet(bool hasNext) {
     directory += file.name + '\0';
   }
 
-  std::string target = ctx.CabinetPath + ctx.CabinetName;
-  std::string temp = target + ".XXXXXX";
-  FileDescriptor out(mkstemp(temp.data()));
-  if (out.get() < 0)
-    fail(ESTCabinet::FCIERR_CAB_FILE, errno, target);
-  try {
-    writeAll(out.get(), directory.data(), directory.size());
-    if (lseek(s.spool.get(), 0, SEEK_SET) != 0)
-      fail(ESTCabinet::FCIERR_TEMP_FILE, errno);
-    std::vector<unsigned char> buffer(1 << 16);
-    std::uint64_t left = s.spoolSize;
-    while (left > 0) {
-      ssize_t got =
-          ::read(s.spool.get(), buffer.data(), std::size_t(std::min<std::uint64_t>(buffer.size(), left)));
-      if (got < 0 && errno == EINTR)
-        continue;
-      if (got <= 0)
-        fail(ESTCabinet::FCIERR_TEMP_FILE, got < 0 ? errno : EIO);
-      writeAll(out.get(), buffer.data(), std::size_t(got));
-      left -= std::uint64_t(got);
+  const std::string target = ctx.CabinetPath + ctx.CabinetName;
+  // Every failure of the output file is one of the cabinet file.
+  const auto onCabinet = [&](auto step) {
+    try {
+      step();
+    } catch (const EqvStreamError &error) {
+      fail(ESTCabinet::FCIERR_CAB_FILE, error.SystemError(), target);
     }
-    if (lseek(s.spool.get(), 0, SEEK_END) < 0)
-      fail(ESTCabinet::FCIERR_TEMP_FILE, errno);
-    fchmod(out.get(), 0666 & ~currentUmask());
-    if (fsync(out.get()) != 0)
-      fail(ESTCabinet::FCIERR_CAB_FILE, errno, target);
-    out.reset();
-    if (std::rename(temp.c_str(), target.c_str()) != 0)
-      fail(ESTCabinet::FCIERR_CAB_FILE, errno, target);
-  } catch (...) {
-    out.reset();
-    ::unlink(temp.c_str());
-    throw;
+  };
+  std::unique_ptr<TqvSafeFileStream> out; // removes its temporary file unless committed
+  onCabinet([&] { out = std::make_unique<TqvSafeFileStream>(target); });
+  onCabinet([&] { out->Write(directory); });
+  if (lseek(s.spool.get(), 0, SEEK_SET) != 0)
+    fail(ESTCabinet::FCIERR_TEMP_FILE, errno);
+  std::vector<unsigned char> buffer(1 << 16);
+  std::uint64_t left = s.spoolSize;
+  while (left > 0) {
+    const ssize_t got = qvio::ReadSome(s.spool.get(), buffer.data(),
+                                       std::size_t(std::min<std::uint64_t>(buffer.size(), left)));
+    if (got <= 0)
+      fail(ESTCabinet::FCIERR_TEMP_FILE, got < 0 ? errno : EIO);
+    onCabinet([&] { out->Write(buffer.data(), std::size_t(got)); });
+    left -= std::uint64_t(got);
   }
+  if (lseek(s.spool.get(), 0, SEEK_END) < 0)
+    fail(ESTCabinet::FCIERR_TEMP_FILE, errno);
+  onCabinet([&] { out->Commit(); });
   written_.push_back(target);
 
   for (const auto &file : s.files) {

@@ -16,9 +16,6 @@ struct TqvConnection::Impl {
 
 namespace qvodbc {
 
-// ADO data type of an ODBC SQL type.
-int ADOTypeOf(SQLSMALLINT sqlType, bool isUnsigned);
-
 // The current result set of a statement as a client-side recordset (all rows fetched).
 // describeBase asks the driver for every column's base table and column (for UpdateBatch).
 // narrowUtf8 reads character data through SQL_C_CHAR as UTF-8 instead of SQL_C_WCHAR.

@@ -93,6 +93,11 @@ std::string Narrow(const SQLWCHAR *text, size_t length) {
   return out;
 }
 
+std::string NarrowBytes(const SQLWCHAR *buffer, size_t capacity, long long byteLength) {
+  const size_t units = size_t(std::max<long long>(byteLength, 0)) / sizeof(SQLWCHAR);
+  return Narrow(buffer, capacity == 0 ? 0 : std::min(units, capacity - 1));
+}
+
 std::string Diagnostics(SQLSMALLINT handleType, SQLHANDLE handle, std::string *sqlState, long *nativeError) {
   std::string message;
   if (handle == SQL_NULL_HANDLE)

@@ -19,6 +19,10 @@ inline std::string Narrow(const WText &text) {
   return Narrow(text.data(), text.empty() ? 0 : text.size() - 1);
 }
 
+// The text a call wrote into a buffer of capacity units (terminator included), its length
+// given in bytes as SQLGetInfo and SQLColAttribute give it; a longer text is cut at the buffer.
+std::string NarrowBytes(const SQLWCHAR *buffer, size_t capacity, long long byteLength);
+
 // Pointer and length for an input argument of a wide call (length SQL_NTS).
 inline SQLWCHAR *Arg(WText &text) {
   return text.data();

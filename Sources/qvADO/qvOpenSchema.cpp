@@ -1,4 +1,5 @@
 // TqvConnection::OpenSchema: the OLE DB schema rowsets built from the ODBC catalog functions.
+#include "qvADO/qvColumnReader.h"
 #include "qvADO/qvConnection.h"
 #include "qvADO/qvConnectionImpl.h"
 #include "qvADO/qvSchemaRowset.h"

@@ -2,6 +2,7 @@
 
 #include "qvADO/qvConnection.h"
 #include "qvADO/qvDatabaseError.h"
+#include "qvCore/text/qvScopeGuard.h"
 #include "qvCore/text/qvSysUtils.h"
 
 #include <algorithm>
@@ -118,10 +119,7 @@ const TqvFieldInfo &TqvRecordset::Field(int index) const {
 }
 
 int TqvRecordset::FindField(const std::string &name) const {
-  for (size_t i = 0; i < fields_.size(); ++i)
-    if (SameText(fields_[i].Name, name))
-      return int(i);
-  return -1;
+  return IndexOfText(fields_, name, &TqvFieldInfo::Name);
 }
 
 namespace {
@@ -225,40 +223,36 @@ void TqvRecordset::UpdateBatch() {
   // Runs of consecutive rows that set the same fields share one statement, so the order of the
   // rows is kept.
   size_t done = 0;
-  try {
-    while (done < pending_.size()) {
-      size_t end = done;
-      while (end < pending_.size() && pending_[end].assigned == pending_[done].assigned)
-        ++end;
-      std::vector<int> columns;
-      for (size_t f = 0; f < fields_.size(); ++f)
-        if (pending_[done].assigned[f])
-          columns.push_back(int(f));
-      std::string sql = "INSERT INTO " + connection_->QuoteIdentifier(table);
-      if (columns.empty()) {
-        sql += mysql ? " () VALUES ()" : " DEFAULT VALUES";
-      } else {
-        std::string names, marks;
-        for (int f : columns) {
-          const auto &field = fields_[size_t(f)];
-          if (!names.empty())
-            names += ", ", marks += ", ";
-          names += connection_->QuoteIdentifier(field.BaseColumn.empty() ? field.Name : field.BaseColumn);
-          marks += "?";
-        }
-        sql += " (" + names + ") VALUES (" + marks + ")";
+  // Rows sent leave the pending list, also when a later statement fails (the caller's
+  // transaction decides about them); the rest stay pending.
+  TqvScopeGuard forgetSent(
+      [&] { pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(done)); });
+  while (done < pending_.size()) {
+    size_t end = done;
+    while (end < pending_.size() && pending_[end].assigned == pending_[done].assigned)
+      ++end;
+    std::vector<int> columns;
+    for (size_t f = 0; f < fields_.size(); ++f)
+      if (pending_[done].assigned[f])
+        columns.push_back(int(f));
+    std::string sql = "INSERT INTO " + connection_->QuoteIdentifier(table);
+    if (columns.empty()) {
+      sql += mysql ? " () VALUES ()" : " DEFAULT VALUES";
+    } else {
+      std::string names, marks;
+      for (int f : columns) {
+        const auto &field = fields_[size_t(f)];
+        if (!names.empty())
+          names += ", ", marks += ", ";
+        names += connection_->QuoteIdentifier(field.BaseColumn.empty() ? field.Name : field.BaseColumn);
+        marks += "?";
       }
-      const size_t first = done;
-      connection_->ExecuteBatch(sql, end - done, columns.size(),
-                                [&](size_t r, size_t p) -> const TqvVariant & {
-                                  return rows_[size_t(pending_[first + r].row)][size_t(columns[p])];
-                                });
-      done = end;
+      sql += " (" + names + ") VALUES (" + marks + ")";
     }
-  } catch (...) {
-    // Rows already sent stay sent (the caller's transaction decides); the rest stay pending.
-    pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(done));
-    throw;
+    const size_t first = done;
+    connection_->ExecuteBatch(sql, end - done, columns.size(), [&](size_t r, size_t p) -> const TqvVariant & {
+      return rows_[size_t(pending_[first + r].row)][size_t(columns[p])];
+    });
+    done = end;
   }
-  pending_.clear();
 }

@@ -1,43 +1,17 @@
 #include "qvADO/qvRowCursor.h"
 
+#include "qvADO/qvColumnReader.h"
 #include "qvADO/qvConnection.h"
 #include "qvADO/qvConnectionImpl.h"
 #include "qvADO/qvDatabaseError.h"
-#include "qvCore/text/qvSysUtils.h"
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 using qvodbc::Handle;
+using qvodbc::ValueKind;
 
 namespace {
-
-// How a column's values are read.
-enum class Kind { Integer, UnsignedBig, Bit, Double, Text, Binary };
-
-Kind kindOf(SQLSMALLINT type, bool isUnsigned) {
-  switch (type) {
-  case SQL_TINYINT:
-  case SQL_SMALLINT:
-  case SQL_INTEGER:
-    return Kind::Integer;
-  case SQL_BIGINT:
-    return isUnsigned ? Kind::UnsignedBig : Kind::Integer;
-  case SQL_BIT:
-    return Kind::Bit;
-  case SQL_REAL:
-  case SQL_FLOAT:
-  case SQL_DOUBLE:
-    return Kind::Double;
-  case SQL_BINARY:
-  case SQL_VARBINARY:
-  case SQL_LONGVARBINARY:
-    return Kind::Binary;
-  default: // character data, exact decimals (as text), dates and times, GUIDs
-    return Kind::Text;
-  }
-}
 
 // Columns longer than this (characters or bytes) are read value by value.
 constexpr SQLULEN kMaxBoundSize = 4000;
@@ -46,7 +20,7 @@ constexpr std::size_t kBlockBudget = std::size_t(4) << 20;
 constexpr std::size_t kMaxBlockRows = 1024;
 
 struct Column {
-  Kind kind = Kind::Text;
+  ValueKind kind = ValueKind::Text;
   SQLSMALLINT cType = SQL_C_CHAR;
   std::size_t element = 0; // bytes per row in the bound array; 0 when not bound
   std::vector<unsigned char> data;
@@ -54,16 +28,16 @@ struct Column {
 };
 
 // The bound size in bytes of a column, or 0 when it has no useful bound.
-std::size_t boundSize(Kind kind, SQLSMALLINT type, SQLULEN size, bool narrowUtf8) {
+std::size_t boundSize(ValueKind kind, SQLSMALLINT type, SQLULEN size, bool narrowUtf8) {
   switch (kind) {
-  case Kind::Integer:
-  case Kind::UnsignedBig:
-  case Kind::Double:
-  case Kind::Bit:
+  case ValueKind::Integer:
+  case ValueKind::UnsignedBig:
+  case ValueKind::Double:
+  case ValueKind::Bit:
     return 8;
-  case Kind::Binary:
+  case ValueKind::Binary:
     return type == SQL_LONGVARBINARY || size == 0 || size > kMaxBoundSize ? 0 : std::size_t(size);
-  case Kind::Text:
+  case ValueKind::Text:
     break;
   }
   if (type == SQL_LONGVARCHAR || type == SQL_WLONGVARCHAR || size == 0 || size > kMaxBoundSize)
@@ -75,56 +49,50 @@ std::size_t boundSize(Kind kind, SQLSMALLINT type, SQLULEN size, bool narrowUtf8
   return narrowUtf8 ? std::size_t(characters) * 4 + 1 : (std::size_t(characters) * 2 + 1) * sizeof(SQLWCHAR);
 }
 
-SQLSMALLINT cTypeOf(Kind kind, bool narrowUtf8) {
+SQLSMALLINT cTypeOf(ValueKind kind, bool narrowUtf8) {
   switch (kind) {
-  case Kind::Integer:
+  case ValueKind::Integer:
     return SQL_C_SBIGINT;
-  case Kind::UnsignedBig:
+  case ValueKind::UnsignedBig:
     return SQL_C_UBIGINT;
-  case Kind::Bit: // as an integer: MariaDB's driver misplaces SQL_C_BIT values in later blocks
+  case ValueKind::Bit: // as an integer: MariaDB's driver misplaces SQL_C_BIT values in later blocks
     return SQL_C_SBIGINT;
-  case Kind::Double:
+  case ValueKind::Double:
     return SQL_C_DOUBLE;
-  case Kind::Binary:
+  case ValueKind::Binary:
     return SQL_C_BINARY;
-  case Kind::Text:
+  case ValueKind::Text:
     break;
   }
   return narrowUtf8 ? SQL_C_CHAR : SQL_C_WCHAR;
 }
 
-TqvVariant unsignedValue(SQLUBIGINT v) {
-  if (v > SQLUBIGINT(std::numeric_limits<std::int64_t>::max()))
-    return TqvVariant(std::to_string(v));
-  return TqvVariant(std::int64_t(v));
-}
-
 // A value from a bound buffer of length bytes.
 TqvVariant boundValue(const Column &c, const unsigned char *p, std::size_t length) {
   switch (c.kind) {
-  case Kind::Integer: {
+  case ValueKind::Integer: {
     SQLBIGINT v;
     std::memcpy(&v, p, sizeof v);
     return TqvVariant(std::int64_t(v));
   }
-  case Kind::UnsignedBig: {
+  case ValueKind::UnsignedBig: {
     SQLUBIGINT v;
     std::memcpy(&v, p, sizeof v);
-    return unsignedValue(v);
+    return qvodbc::UnsignedValue(v);
   }
-  case Kind::Bit: {
+  case ValueKind::Bit: {
     SQLBIGINT v;
     std::memcpy(&v, p, sizeof v);
     return TqvVariant(v != 0);
   }
-  case Kind::Double: {
+  case ValueKind::Double: {
     double v;
     std::memcpy(&v, p, sizeof v);
     return TqvVariant(v);
   }
-  case Kind::Binary:
+  case ValueKind::Binary:
     return TqvVariant(TqvBytes(p, p + length));
-  case Kind::Text:
+  case ValueKind::Text:
     break;
   }
   if (c.cType == SQL_C_CHAR)
@@ -135,79 +103,6 @@ TqvVariant boundValue(const Column &c, const unsigned char *p, std::size_t lengt
   return TqvVariant(qvodbc::Narrow(wide.data(), wide.size()));
 }
 
-// Reads character or binary data with SQLGetData in pieces until the driver has given all.
-template <typename Unit>
-bool readLong(const Handle &stmt, SQLUSMALLINT column, SQLSMALLINT cType, std::vector<Unit> &out) {
-  const std::size_t terminator = cType == SQL_C_BINARY ? 0 : 1;
-  std::vector<Unit> buffer(4096);
-  for (;;) {
-    SQLLEN indicator = 0;
-    SQLRETURN rc = SQLGetData(stmt.get(), column, cType, buffer.data(), SQLLEN(buffer.size() * sizeof(Unit)),
-                              &indicator);
-    if (rc == SQL_NO_DATA)
-      return true;
-    stmt.check(rc, "SQLGetData");
-    if (indicator == SQL_NULL_DATA)
-      return false;
-    const std::size_t capacity = buffer.size() - terminator;
-    const bool truncated = rc == SQL_SUCCESS_WITH_INFO &&
-                           (indicator == SQL_NO_TOTAL || std::size_t(indicator) > capacity * sizeof(Unit));
-    if (!truncated) {
-      out.insert(out.end(), buffer.begin(),
-                 buffer.begin() + std::ptrdiff_t(std::size_t(indicator) / sizeof(Unit)));
-      return true;
-    }
-    out.insert(out.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(capacity));
-    if (indicator != SQL_NO_TOTAL) // the rest in one more call
-      buffer.resize(
-          std::max(buffer.size(), std::size_t(indicator) / sizeof(Unit) - capacity + terminator + 1));
-  }
-}
-
-TqvVariant readValue(const Handle &stmt, SQLUSMALLINT number, const Column &c) {
-  SQLLEN indicator = 0;
-  switch (c.kind) {
-  case Kind::Integer: {
-    SQLBIGINT v = 0;
-    stmt.check(SQLGetData(stmt.get(), number, SQL_C_SBIGINT, &v, sizeof v, &indicator), "SQLGetData");
-    return indicator == SQL_NULL_DATA ? TqvVariant() : TqvVariant(std::int64_t(v));
-  }
-  case Kind::UnsignedBig: {
-    SQLUBIGINT v = 0;
-    stmt.check(SQLGetData(stmt.get(), number, SQL_C_UBIGINT, &v, sizeof v, &indicator), "SQLGetData");
-    return indicator == SQL_NULL_DATA ? TqvVariant() : unsignedValue(v);
-  }
-  case Kind::Bit: {
-    unsigned char v = 0;
-    stmt.check(SQLGetData(stmt.get(), number, SQL_C_BIT, &v, sizeof v, &indicator), "SQLGetData");
-    return indicator == SQL_NULL_DATA ? TqvVariant() : TqvVariant(v != 0);
-  }
-  case Kind::Double: {
-    double v = 0;
-    stmt.check(SQLGetData(stmt.get(), number, SQL_C_DOUBLE, &v, sizeof v, &indicator), "SQLGetData");
-    return indicator == SQL_NULL_DATA ? TqvVariant() : TqvVariant(v);
-  }
-  case Kind::Binary: {
-    std::vector<unsigned char> bytes;
-    if (!readLong(stmt, number, SQL_C_BINARY, bytes))
-      return {};
-    return TqvVariant(TqvBytes(std::move(bytes)));
-  }
-  case Kind::Text:
-    break;
-  }
-  if (c.cType == SQL_C_CHAR) {
-    std::vector<char> text;
-    if (!readLong(stmt, number, SQL_C_CHAR, text))
-      return {};
-    return TqvVariant(std::string(text.begin(), text.end()));
-  }
-  std::vector<SQLWCHAR> text;
-  if (!readLong(stmt, number, SQL_C_WCHAR, text))
-    return {};
-  return TqvVariant(qvodbc::Narrow(text.data(), text.size()));
-}
-
 } // namespace
 
 struct TqvRowCursor::State {
@@ -215,6 +110,7 @@ struct TqvRowCursor::State {
   Handle stmt;
   std::vector<TqvFieldInfo> fields;
   std::vector<Column> columns;
+  bool narrowUtf8 = false; // text through SQL_C_CHAR as UTF-8
   bool block = false;
   bool done = false;
   std::size_t blockRows = 1;
@@ -250,7 +146,7 @@ TqvRowCursor::TqvRowCursor(const TqvConnectionPtr &connection, const std::string
   TqvConnection::Impl &in = connection->impl();
   // MariaDB's and MySQL's drivers give UTF-8 through the narrow calls, several times faster
   // than UTF-16 through the wide ones.
-  const bool narrowUtf8 = in.narrowUtf8;
+  const bool narrowUtf8 = s.narrowUtf8 = in.narrowUtf8;
 
   s.stmt = in.NewStatement();
   auto text = qvodbc::Widen(sql);
@@ -262,33 +158,14 @@ TqvRowCursor::TqvRowCursor(const TqvConnectionPtr &connection, const std::string
 
   std::size_t rowBytes = 0;
   bool allBound = true;
-  std::vector<SQLSMALLINT> types;
   for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(count); ++c) {
-    SQLWCHAR name[256];
-    SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
-    SQLULEN size = 0;
-    s.stmt.check(SQLDescribeColW(s.stmt.get(), c, name, SQLSMALLINT(std::size(name)), &nameLength, &type,
-                                 &size, &digits, &nullable),
-                 "SQLDescribeCol");
-    SQLLEN unsignedFlag = 0;
-    SQLColAttributeW(s.stmt.get(), c, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &unsignedFlag);
-    const bool isUnsigned = unsignedFlag == SQL_TRUE;
-    TqvFieldInfo field;
-    field.Name = qvodbc::Narrow(
-        name, std::min<std::size_t>(std::size_t(std::max<SQLSMALLINT>(nameLength, 0)), std::size(name) - 1));
-    field.Type = qvodbc::ADOTypeOf(type, isUnsigned);
-    field.DefinedSize = static_cast<long long>(size);
-    if (type == SQL_DECIMAL || type == SQL_NUMERIC) {
-      field.Precision = int(size);
-      field.NumericScale = digits;
-    }
-    field.Nullable = nullable != SQL_NO_NULLS;
-    s.fields.push_back(std::move(field));
+    qvodbc::ColumnDescription description = qvodbc::DescribeColumn(s.stmt, c);
+    s.fields.push_back(std::move(description.Field));
 
     Column column;
-    column.kind = kindOf(type, isUnsigned);
+    column.kind = description.Kind;
     column.cType = cTypeOf(column.kind, narrowUtf8);
-    column.element = boundSize(column.kind, type, size, narrowUtf8);
+    column.element = boundSize(column.kind, description.SqlType, description.Size, narrowUtf8);
     allBound = allBound && column.element > 0;
     rowBytes += column.element + sizeof(SQLLEN);
     s.columns.push_back(std::move(column));
@@ -342,7 +219,7 @@ bool TqvRowCursor::Fetch(std::vector<TqvVariant> &row) {
     if (!s.fetchBlock())
       return false;
     for (std::size_t c = 0; c < s.columns.size(); ++c)
-      row[c] = readValue(s.stmt, SQLUSMALLINT(c + 1), s.columns[c]);
+      row[c] = qvodbc::ReadValue(s.stmt, SQLUSMALLINT(c + 1), s.columns[c].kind, s.narrowUtf8);
     ++s.rowsFetched;
     return true;
   }
@@ -360,11 +237,11 @@ bool TqvRowCursor::Fetch(std::vector<TqvVariant> &row) {
       row[c] = TqvVariant();
       continue;
     }
-    const bool variable = column.kind == Kind::Text || column.kind == Kind::Binary;
+    const bool variable = column.kind == ValueKind::Text || column.kind == ValueKind::Binary;
     std::size_t length = variable ? std::size_t(indicator) : column.element;
     const std::size_t capacity =
         column.element -
-        (column.kind == Kind::Text ? (column.cType == SQL_C_CHAR ? 1 : sizeof(SQLWCHAR)) : 0);
+        (column.kind == ValueKind::Text ? (column.cType == SQL_C_CHAR ? 1 : sizeof(SQLWCHAR)) : 0);
     if (variable && (indicator == SQL_NO_TOTAL || indicator < 0 || length > capacity))
       throw EqvDatabaseError("The value of column \"" + s.fields[c].Name +
                              "\" is longer than the driver announced for the column.");

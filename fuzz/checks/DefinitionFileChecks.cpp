@@ -3,10 +3,10 @@
 #include "qvCore/io/qvStreams.h"
 #include "qvCore/model/qvDBInfo.h"
 #include "qvCore/model/qvDBResXMLFiler.h"
+#include "qvCore/model/qvDefinitionBool.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvCore/xml/qvXML.h"
 
-#include <charconv>
 #include <functional>
 #include <memory>
 
@@ -14,28 +14,12 @@ namespace fuzzchecks {
 
 namespace {
 
-// ---- the value rules of definition files, written out again from their description
+// ---- the value rules of definition files: integers as TryStrToInt reads them, booleans by the
+// files' own rule (DefinitionBool)
 
 std::int32_t intValue(const std::string &text, std::int32_t absent) {
   int value = 0;
   return TryStrToInt(text, value) ? value : absent;
-}
-
-bool boolValue(const std::string &text, bool absent) {
-  int number = 0;
-  if (TryStrToInt(text, number))
-    return number != 0;
-  if (SameText(text, "True"))
-    return true;
-  if (SameText(text, "False"))
-    return false;
-  const std::string trimmed = Trim(text);
-  double real = 0;
-  const char *end = trimmed.data() + trimmed.size();
-  auto [ptr, ec] = std::from_chars(trimmed.data(), end, real);
-  if (!trimmed.empty() && ec == std::errc() && ptr == end)
-    return real != 0;
-  return absent;
 }
 
 // One field of a row: its attribute, how to compare two rows on it and how to check it
@@ -56,8 +40,9 @@ FieldCheck<Row> intField(const char *attribute, std::int32_t Row::*member, std::
           [absent](const std::string &value) { return std::to_string(intValue(value, absent)); }};
 }
 template <typename Row> FieldCheck<Row> boolField(const char *attribute, bool Row::*member, bool absent) {
-  return {attribute, [member](const Row &row) { return std::string(row.*member ? "1" : "0"); },
-          [absent](const std::string &value) { return std::string(boolValue(value, absent) ? "1" : "0"); }};
+  return {
+      attribute, [member](const Row &row) { return std::string(row.*member ? "1" : "0"); },
+      [absent](const std::string &value) { return std::string(DefinitionBool(value, absent) ? "1" : "0"); }};
 }
 
 using C = TqvResRecordInfo;

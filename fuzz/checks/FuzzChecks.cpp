@@ -1,50 +1,13 @@
 #include "FuzzChecks.h"
 
-#include <cerrno>
+#include "qvCore/io/qvTempFolder.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace fuzzchecks {
-
-namespace {
-
-// Removes the folder's contents, making read-only entries writable first (extracted files
-// keep a read-only attribute).
-void removeContents(const fs::path &folder) {
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(folder, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-    ::chmod(it->path().c_str(), it->is_directory(ec) ? 0700 : 0600);
-  for (const auto &entry : fs::directory_iterator(folder, ec))
-    fs::remove_all(entry.path(), ec);
-}
-
-struct Work {
-  std::string path;
-  Work() {
-    std::string pattern = (fs::temp_directory_path() / "morwen-fuzz-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-      std::perror("morwen-fuzz: cannot create a temporary folder");
-      std::abort();
-    }
-    path = pattern;
-  }
-  ~Work() {
-    std::error_code ec;
-    removeContents(path);
-    fs::remove_all(path, ec);
-  }
-};
-
-} // namespace
 
 void Fail(const std::string &what) {
   throw FuzzInvariantFailure(what);
@@ -70,13 +33,22 @@ std::string Show(std::string_view bytes, std::size_t limit) {
   return out + "\"";
 }
 
+namespace {
+
+const TqvTempFolder &work() {
+  static const TqvTempFolder folder("morwen-fuzz-");
+  return folder;
+}
+
+} // namespace
+
 const std::string &WorkFolder() {
-  static Work work;
-  return work.path;
+  return work().Path();
 }
 
 void ClearWorkFolder() {
-  removeContents(WorkFolder());
+  // Extracted files keep a read-only attribute; Clear removes them too.
+  work().Clear();
 }
 
 void WriteWholeFile(const std::string &path, std::string_view bytes) {

@@ -34,17 +34,11 @@ struct Contents {
 Contents readContents(const TqvIniFile &ini) {
   Contents contents;
   for (const std::string &section : ini.ReadSections()) {
-    bool seen = false;
-    for (const auto &known : contents.sections)
-      seen = seen || SameText(known.first, section);
-    if (seen)
+    if (ContainsText(contents.sections, section, &std::pair<std::string, Values>::first))
       continue;
     Values values;
     for (const auto &[key, value] : ini.ReadSectionValues(section)) {
-      bool seenKey = false;
-      for (const auto &known : values)
-        seenKey = seenKey || SameText(known.first, key);
-      if (!seenKey)
+      if (!ContainsText(values, key, &Values::value_type::first))
         values.emplace_back(key, value);
     }
     contents.sections.emplace_back(section, std::move(values));

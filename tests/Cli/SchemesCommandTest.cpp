@@ -22,17 +22,11 @@ std::size_t Lines(const std::string &text) {
 }
 
 // Reads the schemes of home in this process, as the workbench would.
-class SchemesOf {
-public:
-  explicit SchemesOf(const CliHome &home) {
-    saved_ = std::getenv("MORWEN_HOME");
-    setenv("MORWEN_HOME", home.str().c_str(), 1);
-  }
-  ~SchemesOf() { setenv("MORWEN_HOME", saved_.c_str(), 1); }
+struct SchemesOf {
+  explicit SchemesOf(const CliHome &home)
+      : homeVariable(testsupport::ScopedEnvironment("MORWEN_HOME", home.str())) {}
+  testsupport::EnvironmentGuard homeVariable; // first: the list is read with it set
   TqvDBResSchemeController List;
-
-private:
-  std::string saved_;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "cabinet/ESTCabinet.h"
 #include "cabinet/TSTCabReader.h"
 #include "cabinet/TSTCabWriter.h"
+#include "qvCore/text/qvScopeGuard.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -233,8 +234,23 @@ TEST(CabinetTest, OpenReplacesAnExistingCabinetOnlyWhenTheNewOneIsComplete) {
   reader.Extract(cabinet.string(), (dir / "out").string());
   expectExtracted(dir / "out", {{"new.txt", "new"}});
   for (const auto &entry : fs::directory_iterator(dir.path()))
-    EXPECT_EQ(entry.path().filename().string().find(".XXX"), std::string::npos);
+    EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
   EXPECT_EQ(filesBelow(dir.path()).size(), 1u + 1u + 1u + 1u); // data.qdf, src/0, new.txt, out/new.txt
+}
+
+TEST(CabinetTest, ANewCabinetFollowsTheUmaskAndAReplacedOneKeepsItsPermissions) {
+  TempDir dir;
+  const mode_t saved = ::umask(027);
+  TqvScopeGuard restoreUmask([saved] { ::umask(saved); });
+  TSTCabWriter writer;
+  const fs::path cabinet = writeCabinet(dir, {{"a.txt", "a"}}, writer);
+  struct stat info {};
+  ASSERT_EQ(::stat(cabinet.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  fs::permissions(cabinet, fs::perms(0600));
+  writeCabinet(dir, {{"b.txt", "b"}}, writer);
+  ASSERT_EQ(::stat(cabinet.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
 TEST(CabinetTest, ACabinetSetSplitBySizeIsReadBackWhole) {

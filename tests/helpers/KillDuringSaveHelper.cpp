@@ -8,6 +8,8 @@
 // read at the start ends it with exit code 3 and the error on standard error.
 #include "SaveContents.h"
 
+#include "qvCore/io/qvFileIO.h"
+
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -17,7 +19,7 @@ namespace {
 void report(char kind, long n) {
   char line[32];
   int length = std::snprintf(line, sizeof line, "%c %ld\n", kind, n);
-  if (::write(STDOUT_FILENO, line, static_cast<std::size_t>(length)) != length)
+  if (qvio::WriteAll(STDOUT_FILENO, line, static_cast<std::size_t>(length)).Error)
     _exit(4);
 }
 

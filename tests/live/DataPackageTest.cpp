@@ -123,15 +123,6 @@ TqvStringArray tableNames(const Schema &schema) {
 // TMPDIR pointed at a folder of the test's own, so that staging folders left behind show.
 class PrivateTemp {
 public:
-  PrivateTemp() : old_(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "") {
-    setenv("TMPDIR", dir_.str().c_str(), 1);
-  }
-  ~PrivateTemp() {
-    if (old_.empty())
-      unsetenv("TMPDIR");
-    else
-      setenv("TMPDIR", old_.c_str(), 1);
-  }
   // What is left in the folder ("" when nothing).
   std::string Left() const {
     std::string names;
@@ -142,7 +133,7 @@ public:
 
 private:
   testsupport::TempDir dir_;
-  std::string old_;
+  testsupport::EnvironmentGuard tmpdir_ = testsupport::ScopedEnvironment("TMPDIR", dir_.str());
 };
 
 int run(const std::string &command) {

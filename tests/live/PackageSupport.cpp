@@ -186,10 +186,9 @@ std::vector<ForeignKey> foreignKeys(const TqvResTableInfo &table) {
 }
 
 const TqvResTableInfo *findTable(const Schema &schema, const std::string &name) {
-  for (const auto &table : schema)
-    if (SameText(table->Header().Name, name))
-      return table.get();
-  return nullptr;
+  const int found = IndexOfText(
+      schema, name, [](const auto &table) -> const std::string & { return table->Header().Name; });
+  return found >= 0 ? schema[std::size_t(found)].get() : nullptr;
 }
 
 } // namespace

@@ -99,6 +99,33 @@ TEST(RowStream, TheCursorHandsOutWhatARecordsetHolds) {
   }
 }
 
+TEST(RowStream, TheCursorDescribesItsColumnsAsARecordsetDoes) {
+  ScratchDatabase db("fields");
+  fill(db, 10);
+  auto connection = db.Connect();
+  const std::string sql = "SELECT `ID`, `UBIG`, `FLAG`, `EXACT`, `NAME` AS `Customer name`, `BYTES`, "
+                          "`STAMP`, `NOTE` FROM `SRC`";
+  TqvRowCursor cursor(connection, sql);
+  auto held = connection->Execute(sql);
+  ASSERT_EQ(static_cast<int>(cursor.Fields().size()), held->FieldCount());
+  for (int c = 0; c < held->FieldCount(); ++c) {
+    const TqvFieldInfo &streamed = cursor.Fields()[static_cast<std::size_t>(c)];
+    const TqvFieldInfo &field = held->Field(c);
+    SCOPED_TRACE(field.Name);
+    EXPECT_EQ(streamed.Name, field.Name);
+    EXPECT_EQ(streamed.Type, field.Type);
+    EXPECT_EQ(streamed.DefinedSize, field.DefinedSize);
+    EXPECT_EQ(streamed.Precision, field.Precision);
+    EXPECT_EQ(streamed.NumericScale, field.NumericScale);
+    EXPECT_EQ(streamed.Nullable, field.Nullable);
+  }
+  EXPECT_EQ(held->Field(4).Name, "Customer name");
+  EXPECT_EQ(held->Field(1).Type, qvado::adUnsignedBigInt);
+  EXPECT_EQ(held->Field(3).Precision, 24);
+  EXPECT_EQ(held->Field(3).NumericScale, 6);
+  EXPECT_FALSE(held->Field(0).Nullable);
+}
+
 TEST(RowStream, TheBatchInsertPutsEveryValueBackExactly) {
   ScratchDatabase db("batch");
   fill(db, 2500);

@@ -9,18 +9,6 @@ namespace fs = std::filesystem;
 
 namespace testsupport {
 
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "morwen-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data()))
-    throw std::runtime_error("cannot create a temporary folder");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
-
 std::string readFile(const fs::path &file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream out;
@@ -35,6 +23,22 @@ void writeFile(const fs::path &file, const std::string &bytes) {
   out << bytes;
   if (!out)
     throw std::runtime_error("cannot write " + file.string());
+}
+
+EnvironmentGuard ScopedEnvironment(const char *name, const char *value) {
+  const char *old = std::getenv(name);
+  std::function<void()> restore = [name = std::string(name), had = old != nullptr,
+                                   old = std::string(old ? old : "")] {
+    if (had)
+      setenv(name.c_str(), old.c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  };
+  if (value)
+    setenv(name, value, 1);
+  else
+    unsetenv(name);
+  return EnvironmentGuard(std::move(restore));
 }
 
 fs::path sourceDir() {

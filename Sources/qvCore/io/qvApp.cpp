@@ -145,10 +145,7 @@ void TqvAppInfo::FillLanguages() {
       std::string name = ini.ReadString("language", "Name", "");
       if (name.empty())
         continue;
-      bool listed = false;
-      for (const auto &entry : list)
-        listed = listed || SameText(entry.Name, name);
-      if (!listed)
+      if (!ContainsText(list, name, &TqvLanguageEntry::Name))
         list.push_back({name, ini.ReadString("language", "DisplayName", "")});
     } catch (const EqvError &) {
       // an unreadable language file is left out

@@ -1,5 +1,6 @@
 #include "qvCore/io/qvIniFile.h"
 
+#include "qvCore/io/qvFileIO.h"
 #include "qvCore/io/qvStreams.h"
 #include "qvCore/text/qvErrors.h"
 
@@ -76,7 +77,7 @@ void TqvIniFile::Parse(const std::string &bytes) const {
 }
 
 void TqvIniFile::Refresh() const {
-  int fd = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = qvio::OpenDescriptor(fileName_, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno != ENOENT)
       throw EqvError("Cannot open file \"" + fileName_ + "\". " + std::strerror(errno));
@@ -104,21 +105,10 @@ void TqvIniFile::Refresh() const {
     return;
   }
   std::string bytes;
-  char block[16384];
-  for (;;) {
-    ssize_t n = ::read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0) {
-      int error = errno;
-      ::close(fd);
-      throw EqvError("Cannot read file \"" + fileName_ + "\". " + std::strerror(error));
-    }
-    if (n == 0)
-      break;
-    bytes.append(block, static_cast<std::size_t>(n));
-  }
+  const qvio::TqvTransfer read = qvio::ReadToEnd(fd, bytes);
   ::close(fd);
+  if (read.Error)
+    throw EqvError("Cannot read file \"" + fileName_ + "\". " + std::strerror(read.Error));
   Parse(bytes);
   stamp_ = stamp;
   loaded_ = true;

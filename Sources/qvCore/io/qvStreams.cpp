@@ -1,5 +1,7 @@
 #include "qvCore/io/qvStreams.h"
 
+#include "qvCore/io/qvFileIO.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -33,14 +35,12 @@ int OpenFile(const std::string &fileName, TqvFileStream::Mode mode, std::optiona
     flags |= O_RDWR | O_CREAT | O_TRUNC;
     break;
   }
-  int fd;
-  do
-    fd = ::open(fileName.c_str(), flags, createMode.value_or(0666));
-  while (fd < 0 && errno == EINTR);
+  const int fd = qvio::OpenDescriptor(fileName, flags, createMode.value_or(0666));
   if (fd < 0) {
+    const int error = errno;
     if (mode == TqvFileStream::Mode::Create)
-      throw EqvStreamError(CreateErrorText(fileName, errno));
-    throw EqvStreamError(OpenErrorText(fileName, errno));
+      throw EqvStreamError(CreateErrorText(fileName, error), error);
+    throw EqvStreamError(OpenErrorText(fileName, error), error);
   }
   return fd;
 }
@@ -55,9 +55,9 @@ std::string FolderOf(const std::string &fileName) {
 // Makes a rename durable: the folder entry itself is synced. Best effort; some file systems
 // refuse fsync on folders.
 void SyncFolder(const std::string &folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = qvio::OpenDescriptor(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
-    ::fsync(fd);
+    qvio::SyncDescriptor(fd);
     ::close(fd);
   }
 }
@@ -66,11 +66,13 @@ void SyncFolder(const std::string &folder) {
 // a planted symbolic link from redirecting the write).
 int CreateTemporary(const std::string &tempName, const std::string &target,
                     std::optional<mode_t> createMode) {
-  if (::unlink(tempName.c_str()) != 0 && errno != ENOENT)
-    throw EqvStreamError(CreateErrorText(tempName, errno));
-  int fd = ::open(tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, createMode.value_or(0666));
-  if (fd < 0)
-    throw EqvStreamError(CreateErrorText(tempName, errno));
+  int fd = -1;
+  if (::unlink(tempName.c_str()) == 0 || errno == ENOENT)
+    fd = qvio::OpenDescriptor(tempName, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, createMode.value_or(0666));
+  if (fd < 0) {
+    const int error = errno;
+    throw EqvStreamError(CreateErrorText(tempName, error), error);
+  }
   struct stat targetInfo;
   std::optional<mode_t> permissions = createMode;
   if (!permissions && ::stat(target.c_str(), &targetInfo) == 0)
@@ -80,6 +82,20 @@ int CreateTemporary(const std::string &tempName, const std::string &target,
   return fd;
 }
 
+// Whether name still names the file open as fd.
+bool NamesFile(const std::string &name, int fd) {
+  struct stat opened, named;
+  return ::fstat(fd, &opened) == 0 && ::lstat(name.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+         opened.st_ino == named.st_ino;
+}
+
+// The position a seek to offset sets; a negative offset fails.
+std::int64_t SeekPosition(std::int64_t offset) {
+  if (offset < 0)
+    throw EqvStreamError("Stream seek error");
+  return offset;
+}
+
 } // namespace
 
 void TqvStream::ReadBuffer(void *buffer, std::size_t count) {
@@ -87,17 +103,24 @@ void TqvStream::ReadBuffer(void *buffer, std::size_t count) {
     throw EqvStreamError(ReadErrorText);
 }
 
-// ---- TqvMemoryStream
+// ---- TqvInMemoryStream
 
-std::size_t TqvMemoryStream::Read(void *buffer, std::size_t count) {
-  auto size = static_cast<std::int64_t>(data_.size());
+std::size_t TqvInMemoryStream::Read(void *buffer, std::size_t count) {
+  const std::string_view bytes = Bytes();
+  auto size = static_cast<std::int64_t>(bytes.size());
   if (position_ >= size)
     return 0;
   std::size_t n = std::min<std::size_t>(count, static_cast<std::size_t>(size - position_));
-  std::memcpy(buffer, data_.data() + position_, n);
+  std::memcpy(buffer, bytes.data() + position_, n);
   position_ += static_cast<std::int64_t>(n);
   return n;
 }
+
+void TqvInMemoryStream::Seek(std::int64_t offset) {
+  position_ = SeekPosition(offset);
+}
+
+// ---- TqvMemoryStream
 
 void TqvMemoryStream::Write(const void *buffer, std::size_t count) {
   auto end = static_cast<std::size_t>(position_) + count;
@@ -107,32 +130,10 @@ void TqvMemoryStream::Write(const void *buffer, std::size_t count) {
   position_ = static_cast<std::int64_t>(end);
 }
 
-void TqvMemoryStream::Seek(std::int64_t offset) {
-  if (offset < 0)
-    throw EqvStreamError("Stream seek error");
-  position_ = offset;
-}
-
 // ---- TqvBytesStream
-
-std::size_t TqvBytesStream::Read(void *buffer, std::size_t count) {
-  auto size = static_cast<std::int64_t>(data_.size());
-  if (position_ >= size)
-    return 0;
-  std::size_t n = std::min<std::size_t>(count, static_cast<std::size_t>(size - position_));
-  std::memcpy(buffer, data_.data() + position_, n);
-  position_ += static_cast<std::int64_t>(n);
-  return n;
-}
 
 void TqvBytesStream::Write(const void * /*buffer*/, std::size_t /*count*/) {
   throw EqvStreamError(WriteErrorText);
-}
-
-void TqvBytesStream::Seek(std::int64_t offset) {
-  if (offset < 0)
-    throw EqvStreamError("Stream seek error");
-  position_ = offset;
 }
 
 // ---- TqvFileStream
@@ -153,52 +154,36 @@ void TqvFileStream::CloseHandle() noexcept {
 }
 
 std::size_t TqvFileStream::Read(void *buffer, std::size_t count) {
-  auto *out = static_cast<char *>(buffer);
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t n = ::pread(fd_, out + done, count - done, position_ + static_cast<std::int64_t>(done));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      throw EqvStreamError(std::string(ReadErrorText) + ": " + std::strerror(errno));
-    if (n == 0)
-      break;
-    done += static_cast<std::size_t>(n);
-  }
-  position_ += static_cast<std::int64_t>(done);
-  return done;
+  const qvio::TqvTransfer read = qvio::PReadFull(fd_, buffer, count, position_);
+  if (read.Error)
+    throw EqvStreamError(std::string(ReadErrorText) + ": " + std::strerror(read.Error), read.Error);
+  position_ += static_cast<std::int64_t>(read.Bytes);
+  return read.Bytes;
 }
 
 void TqvFileStream::Write(const void *buffer, std::size_t count) {
-  const auto *in = static_cast<const char *>(buffer);
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t n = ::pwrite(fd_, in + done, count - done, position_ + static_cast<std::int64_t>(done));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      throw EqvStreamError(std::string(WriteErrorText) + ": " + std::strerror(n < 0 ? errno : EIO));
-    done += static_cast<std::size_t>(n);
-  }
-  position_ += static_cast<std::int64_t>(done);
+  const qvio::TqvTransfer written = qvio::PWriteAll(fd_, buffer, count, position_);
+  if (written.Error)
+    throw EqvStreamError(std::string(WriteErrorText) + ": " + std::strerror(written.Error), written.Error);
+  position_ += static_cast<std::int64_t>(written.Bytes);
 }
 
 void TqvFileStream::Seek(std::int64_t offset) {
-  if (offset < 0)
-    throw EqvStreamError("Stream seek error");
-  position_ = offset;
+  position_ = SeekPosition(offset);
 }
 
 std::int64_t TqvFileStream::Size() const {
   struct stat info;
-  if (::fstat(fd_, &info) != 0)
-    throw EqvStreamError(std::string(ReadErrorText) + ": " + std::strerror(errno));
+  if (::fstat(fd_, &info) != 0) {
+    const int error = errno;
+    throw EqvStreamError(std::string(ReadErrorText) + ": " + std::strerror(error), error);
+  }
   return info.st_size;
 }
 
 void TqvFileStream::Sync() {
-  if (::fsync(fd_) != 0)
-    throw EqvStreamError(std::string(WriteErrorText) + ": " + std::strerror(errno));
+  if (const int error = qvio::SyncDescriptor(fd_))
+    throw EqvStreamError(std::string(WriteErrorText) + ": " + std::strerror(error), error);
 }
 
 // ---- TqvSafeFileStream
@@ -209,27 +194,42 @@ TqvSafeFileStream::TqvSafeFileStream(const std::string &fileName, std::optional<
 
 TqvSafeFileStream::~TqvSafeFileStream() {
   if (!committed_) {
+    // The name may meanwhile be another save's temporary file, which is not this one's to remove.
+    if (fd_ >= 0 && NamesFile(FileName(), fd_))
+      ::unlink(FileName().c_str());
     CloseHandle();
-    ::unlink(FileName().c_str());
   }
 }
 
-void TqvSafeFileStream::Commit() {
+void TqvSafeFileStream::Commit(bool durable) {
   if (committed_)
     return;
-  Sync();
+  if (durable)
+    Sync();
+  if (!NamesFile(FileName(), fd_)) {
+    committed_ = true;
+    CloseHandle();
+    throw EqvStreamError("Cannot create file \"" + target_ +
+                             "\". Another save of the file replaced its temporary file meanwhile.",
+                         EBUSY);
+  }
   int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0)
-    throw EqvStreamError(std::string(WriteErrorText) + ": " + std::strerror(errno));
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(FileName().c_str());
+    committed_ = true;
+    throw EqvStreamError(std::string(WriteErrorText) + ": " + std::strerror(error), error);
+  }
   if (::rename(FileName().c_str(), target_.c_str()) != 0) {
     int error = errno;
     ::unlink(FileName().c_str());
     committed_ = true;
-    throw EqvStreamError(CreateErrorText(target_, error));
+    throw EqvStreamError(CreateErrorText(target_, error), error);
   }
   committed_ = true;
-  SyncFolder(FolderOf(target_));
+  if (durable)
+    SyncFolder(FolderOf(target_));
 }
 
 std::string ReadFileBytes(const std::string &fileName) {

@@ -32,7 +32,13 @@
 // error" when bytes cannot be written, and the file open/create errors.
 class EqvStreamError : public EqvError {
 public:
-  using EqvError::EqvError;
+  explicit EqvStreamError(const std::string &message, int systemError = 0)
+      : EqvError(message), systemError_(systemError) {}
+  // The errno of a failed system call; 0 when the error did not come from one.
+  int SystemError() const { return systemError_; }
+
+private:
+  int systemError_;
 };
 
 class TqvStream {
@@ -50,42 +56,47 @@ public:
   void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
 };
 
+// Reading and seeking over bytes in memory, for the streams below: each holds its bytes
+// (Bytes()) and decides about writes.
+class TqvInMemoryStream : public TqvStream {
+public:
+  std::size_t Read(void *buffer, std::size_t count) override;
+  void Seek(std::int64_t offset) override;
+  std::int64_t Position() const override { return position_; }
+  std::int64_t Size() const override { return static_cast<std::int64_t>(Bytes().size()); }
+
+protected:
+  virtual std::string_view Bytes() const = 0;
+  std::int64_t position_ = 0;
+};
+
 // A stream over an in-memory byte string.
-class TqvMemoryStream : public TqvStream {
+class TqvMemoryStream : public TqvInMemoryStream {
 public:
   TqvMemoryStream() = default;
   explicit TqvMemoryStream(std::string bytes) : data_(std::move(bytes)) {}
 
-  std::size_t Read(void *buffer, std::size_t count) override;
   void Write(const void *buffer, std::size_t count) override;
   using TqvStream::Write;
-  void Seek(std::int64_t offset) override;
-  std::int64_t Position() const override { return position_; }
-  std::int64_t Size() const override { return static_cast<std::int64_t>(data_.size()); }
-
   const std::string &DataString() const { return data_; }
 
 private:
+  std::string_view Bytes() const override { return data_; }
   std::string data_;
-  std::int64_t position_ = 0;
 };
 
 // A read-only stream over bytes owned elsewhere, which must outlive it: reading bytes already
 // in memory without first copying them into a stream. Writing fails with "Stream write error".
-class TqvBytesStream : public TqvStream {
+class TqvBytesStream : public TqvInMemoryStream {
 public:
   explicit TqvBytesStream(std::string_view bytes) : data_(bytes) {}
 
-  std::size_t Read(void *buffer, std::size_t count) override;
   void Write(const void *buffer, std::size_t count) override;
   using TqvStream::Write;
-  void Seek(std::int64_t offset) override;
-  std::int64_t Position() const override { return position_; }
-  std::int64_t Size() const override { return static_cast<std::int64_t>(data_.size()); }
 
 private:
+  std::string_view Bytes() const override { return data_; }
   std::string_view data_;
-  std::int64_t position_ = 0;
 };
 
 // A file opened through a POSIX descriptor; closed when the object dies.
@@ -126,17 +137,22 @@ private:
   std::int64_t position_ = 0;
 };
 
-// Writes a file safely: the bytes go to "<fileName>.tmp" in the same folder; Commit() flushes
-// it to the disk, renames it over fileName (atomic on POSIX file systems) and syncs the folder.
-// When the object dies without Commit (an error on the way), the temporary file is removed
-// and the target is untouched. A new target gets createMode (default 0666 less the umask);
-// an existing target keeps its permission bits unless createMode is given.
+// Replaces a file atomically; every file the framework replaces is written through it. The
+// bytes go to "<fileName>.tmp" in the same folder (a leftover of a crash is removed first);
+// Commit() flushes it to the disk, renames it over fileName (atomic on POSIX file systems) and
+// syncs the folder, so a crash leaves the old or the new file, never a torn one. When the
+// object dies without Commit (an error on the way), the temporary file is removed and the
+// target is untouched. A new target gets createMode (default 0666 less the umask); an existing
+// target keeps its permission bits unless createMode is given. When another save of the same
+// file has replaced the temporary file meanwhile, Commit fails rather than rename bytes that
+// are not this stream's.
 class TqvSafeFileStream : public TqvFileStream {
 public:
   explicit TqvSafeFileStream(const std::string &fileName, std::optional<mode_t> createMode = std::nullopt);
   ~TqvSafeFileStream() override;
 
-  void Commit();
+  // durable false skips both flushes, for files that live only for one operation.
+  void Commit(bool durable = true);
   const std::string &TargetName() const { return target_; }
 
 private:

@@ -18,14 +18,6 @@ Item *findItem(Collection &collection, const std::string &text, Field field) {
   return nullptr;
 }
 
-// Position of text in names ignoring case, or -1.
-int indexOfText(const std::vector<std::string> &names, const std::string &text) {
-  for (std::size_t i = 0; i < names.size(); ++i)
-    if (SameText(names[i], text))
-      return static_cast<int>(i);
-  return -1;
-}
-
 } // namespace
 
 // ---- collections ----
@@ -168,7 +160,7 @@ void TqvResTableInfo::MergeIndexes(TqvResTableIndexInfo &target, const std::stri
   const TqvResTableIndexInfo &source = Indexes();
   for (int i = 0; i < source.Count(); ++i) {
     const TqvResIndexItemInfo &row = source.Item(i);
-    const int pos = indexOfText(names, row.IndexName);
+    const int pos = IndexOfText(names, row.IndexName);
     if (pos < 0) {
       names.push_back(row.IndexName);
       auto &merged = static_cast<TqvResIndexItemInfo &>(target.Add());
@@ -199,7 +191,7 @@ void TqvResTableInfo::MergeConstraints(TqvResTableConstraintInfo &target) const 
   const TqvResTableConstraintInfo &source = Constraints();
   for (int i = 0; i < source.Count(); ++i) {
     const TqvResConstraintItemInfo &row = source.Item(i);
-    const int pos = indexOfText(names, row.FkName);
+    const int pos = IndexOfText(names, row.FkName);
     if (pos < 0) {
       names.push_back(row.FkName);
       auto &merged = static_cast<TqvResConstraintItemInfo &>(target.Add());
@@ -303,7 +295,7 @@ void TqvResTableInfo::GetColumnNames(std::vector<std::string> &list) const {
   list.clear();
   for (int i = 0; i < ColumnCount(); ++i) {
     const std::string &name = Column(i).Name;
-    if (indexOfText(list, name) < 0)
+    if (IndexOfText(list, name) < 0)
       list.push_back(name);
   }
 }

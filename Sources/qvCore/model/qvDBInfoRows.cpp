@@ -5,8 +5,6 @@
 #include "qvCore/text/qvLookup.h"
 #include "qvCore/text/qvSysUtils.h"
 
-#include <algorithm>
-
 namespace {
 
 const char *const kCascade = "CASCADE";
@@ -125,10 +123,8 @@ int TqvResRecordInfo::DefaultValueKind() const {
       {"varchar", 2},    {"nvarchar", 2}, {"char", 2},     {"text", 2},     {"ntext", 2},
       {"smallmoney", 3}, {"money", 3},    {"numeric", 3},  {"datetime", 4},
   };
-  for (const Kind &k : kinds)
-    if (SameText(TypeName, k.typeName))
-      return k.kind;
-  return 5;
+  const int known = IndexOfText(kinds, TypeName, &Kind::typeName);
+  return known >= 0 ? kinds[known].kind : 5;
 }
 
 // ---- TqvResTableItemInfo ----
@@ -139,8 +135,7 @@ void TqvResTableItemInfo::AddMember(const std::string &text) {
 }
 
 bool TqvResTableItemInfo::HasMember(const std::string &text) const {
-  return std::any_of(members_.begin(), members_.end(),
-                     [&](const std::string &m) { return SameText(m, text); });
+  return ContainsText(members_, text);
 }
 
 // ---- TqvResIndexItemInfo ----

@@ -5,6 +5,7 @@
 // TqvXMLItem::GetAttribute (the first name="value" at the start of the text or after a blank,
 // outside quoted values, name ignoring case), but in one pass over the text when the lookups
 // follow the order in which the writer put the attributes.
+#include "qvCore/model/qvDefinitionBool.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvCore/xml/qvXML.h"
 
@@ -108,24 +109,10 @@ inline std::int32_t ReadInt(RawValue value, std::int32_t defaultValue) {
   return ReadIntText(value, defaultValue);
 }
 
-// Any number (0 false, other values true), or True/False in any case; the default for
-// anything else.
+// The rule of definition files (DefinitionBool) on the decoded text.
 [[gnu::noinline]] inline bool ReadBoolText(RawValue value, bool defaultValue) {
-  const std::string text = Decode(value);
-  int number = 0;
-  if (TryStrToInt(text, number))
-    return number != 0;
-  if (SameText(text, "True"))
-    return true;
-  if (SameText(text, "False"))
-    return false;
-  const std::string trimmed = Trim(text);
-  double real = 0;
-  const char *end = trimmed.data() + trimmed.size();
-  auto [ptr, ec] = std::from_chars(trimmed.data(), end, real);
-  if (!trimmed.empty() && ec == std::errc() && ptr == end)
-    return real != 0;
-  return defaultValue;
+  return value.escaped() ? DefinitionBool(Decode(value), defaultValue)
+                         : DefinitionBool(value.text(), defaultValue);
 }
 
 // ReadBoolText with the written values "0" and "1" read in line.

@@ -64,7 +64,7 @@ std::string HomeFolder() {
     return home;
   if (const passwd *entry = ::getpwuid(::geteuid()); entry && entry->pw_dir)
     return entry->pw_dir;
-  return fs::temp_directory_path().string();
+  return SystemTempFolder();
 }
 
 std::string UserDataFolder() {
@@ -299,12 +299,16 @@ std::string IncludeTrailingPathDelimiter(std::string_view path) {
   return result;
 }
 
-std::string TempFilePath(std::string_view name) {
+std::string SystemTempFolder() {
+  if (const char *tmp = std::getenv("TMPDIR"); tmp && *tmp)
+    return tmp;
   std::error_code ec;
   fs::path folder = fs::temp_directory_path(ec);
-  if (ec)
-    folder = "/tmp";
-  return IncludeTrailingPathDelimiter(folder.string()) + std::string(name);
+  return ec ? std::string("/tmp") : folder.string();
+}
+
+std::string TempFilePath(std::string_view name) {
+  return IncludeTrailingPathDelimiter(SystemTempFolder()) + std::string(name);
 }
 
 std::string FileBaseName(std::string_view path) {

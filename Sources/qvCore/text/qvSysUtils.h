@@ -3,6 +3,7 @@
 // Texts are UTF-8 byte strings; case-insensitive comparisons fold ASCII letters only.
 #include "qvCore/text/qvVariant.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,25 @@ bool StartsText(std::string_view prefix, std::string_view text);
 bool EndsText(std::string_view suffix, std::string_view text);
 // Position of needle in haystack ignoring case, or npos.
 std::size_t FindText(std::string_view haystack, std::string_view needle, std::size_t from = 0);
+
+// Position of the first item of list whose name is text ignoring case (SameText), or -1. The
+// name of an item is name(item): the item itself by default, or for instance a member
+// (IndexOfText(fields, "Id", &TqvFieldInfo::Name)).
+template <typename List, typename Name = std::identity>
+int IndexOfText(const List &list, std::string_view text, Name name = {}) {
+  int index = 0;
+  for (const auto &item : list) {
+    if (SameText(std::invoke(name, item), text))
+      return index;
+    ++index;
+  }
+  return -1;
+}
+// Whether some item of list is named text ignoring case (see IndexOfText).
+template <typename List, typename Name = std::identity>
+bool ContainsText(const List &list, std::string_view text, Name name = {}) {
+  return IndexOfText(list, text, std::move(name)) >= 0;
+}
 
 // Integer parsing as the settings files need it: surrounding blanks ignored, an optional sign,
 // decimal digits, or hexadecimal after "$" or "0x". False when the text is not such a number
@@ -49,6 +69,9 @@ bool VarToBoolDef(const TqvVariant &value);
 constexpr char PathDelim = '/';
 
 std::string IncludeTrailingPathDelimiter(std::string_view path);
+// The system's temporary folder: TMPDIR when set (also when it is unusable: then what is made
+// there fails and says so, rather than going elsewhere), else the platform's, else /tmp.
+std::string SystemTempFolder();
 // The system's temporary folder, a delimiter, then name.
 std::string TempFilePath(std::string_view name);
 // The file name of path without folder and extension.

@@ -10,34 +10,27 @@ namespace qvxml {
 
 bool FindAttribute(std::string_view text, std::string_view name, AttributeSpan &span) {
   // A match ends with the opening quote of a value, so only the text in front of each opening
-  // quote needs to be compared; values are skipped whole. Plain loops: the stretches between
-  // quotes are short, where a library call per stretch costs more than it saves.
+  // quote needs to be compared; values are skipped whole.
   const char *data = text.data();
   const std::size_t n = text.size();
   const std::size_t length = name.size();
-  std::size_t i = 0;
-  for (;;) {
-    while (i < n && data[i] != '"')
-      ++i;
-    if (i == n)
-      return false;
-    const std::size_t quote = i++;
-    while (i < n && data[i] != '"')
-      ++i;
+  QuotedValue value;
+  for (std::size_t from = 0; NextQuotedValue(text, from, value); from = value.close + 1) {
+    const std::size_t quote = value.open;
     if (quote >= length + 1 && data[quote - 1] == '=') {
       const std::size_t start = quote - 1 - length;
       if ((start == 0 || data[start - 1] == ' ') && SameText(text.substr(start, length), name)) {
         span.nameStart = start;
         span.valueStart = quote + 1;
-        span.valueEnd = i;
-        span.end = i < n ? i + 1 : n;
+        span.valueEnd = value.close;
+        span.end = value.close < n ? value.close + 1 : n;
         return true;
       }
     }
-    if (i == n)
+    if (value.close == n)
       return false;
-    ++i;
   }
+  return false;
 }
 
 } // namespace qvxml
@@ -140,27 +133,22 @@ struct TqvXMLItem::AttributeIndex {
     entries.reserve(32);
     const char *data = text.data();
     const std::size_t n = text.size();
-    std::size_t i = 0, regionStart = 0;
-    for (;;) {
-      while (i < n && data[i] != '"')
-        ++i;
-      if (i == n)
-        return;
-      const std::size_t quote = i++;
-      while (i < n && data[i] != '"')
-        ++i;
+    qvxml::QuotedValue value;
+    // regionStart: just after the previous value, where the name in front of this one may start.
+    for (std::size_t from = 0, regionStart = 0; qvxml::NextQuotedValue(text, from, value);
+         from = regionStart = value.close + 1) {
+      const std::size_t quote = value.open, close = value.close;
       if (quote >= 1 && data[quote - 1] == '=') {
         std::size_t start = quote - 1;
         while (start > regionStart && data[start - 1] != ' ')
           --start;
         if (start == 0 || data[start - 1] == ' ')
           entries.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(quote - 1 - start),
-                             static_cast<std::uint32_t>(quote + 1), static_cast<std::uint32_t>(i),
-                             static_cast<std::uint32_t>(i < n ? i + 1 : n)});
+                             static_cast<std::uint32_t>(quote + 1), static_cast<std::uint32_t>(close),
+                             static_cast<std::uint32_t>(close < n ? close + 1 : n)});
       }
-      if (i == n)
+      if (close == n)
         return;
-      regionStart = ++i;
     }
   }
 
@@ -241,10 +229,7 @@ std::unique_ptr<TqvXMLItem> TqvXMLItem::DetachChild(int index) {
 }
 
 int TqvXMLItem::IndexOfChild(std::string_view name) const {
-  for (std::size_t i = 0; i < children_.size(); ++i)
-    if (SameText(children_[i]->Name, name))
-      return static_cast<int>(i);
-  return -1;
+  return IndexOfText(children_, name, [](const auto &child) -> const std::string & { return child->Name; });
 }
 
 TqvXMLItem &TqvXMLItem::ChildByName(std::string_view name) {

@@ -40,29 +40,23 @@ bool FindDeferredMark(std::string_view attributes, qvxml::AttributeSpan &span) {
     return false;
   const char *const data = attributes.data();
   const std::size_t n = attributes.size();
-  std::size_t i = 0;
-  for (;;) {
-    while (i < n && data[i] != '"')
-      ++i;
-    if (i == n)
-      return false;
-    const std::size_t quote = i++;
-    while (i < n && data[i] != '"')
-      ++i;
-    if (i == n)
+  qvxml::QuotedValue value;
+  for (std::size_t from = 0; qvxml::NextQuotedValue(attributes, from, value); from = value.close + 1) {
+    const std::size_t quote = value.open, close = value.close;
+    if (close == n)
       return false; // an unclosed value is not a mark
     // (c | 0x20) turns exactly "L" and "D" into "l" and "d".
-    if (i == quote + 2 && data[quote + 1] == '0' && quote >= 3 && data[quote - 1] == '=' &&
+    if (close == quote + 2 && data[quote + 1] == '0' && quote >= 3 && data[quote - 1] == '=' &&
         (data[quote - 2] | 0x20) == 'd' && (data[quote - 3] | 0x20) == 'l' &&
         (quote == 3 || data[quote - 4] == ' ')) {
       span.nameStart = quote - 3;
       span.valueStart = quote + 1;
-      span.valueEnd = i;
-      span.end = i + 1;
+      span.valueEnd = close;
+      span.end = close + 1;
       return true;
     }
-    ++i;
   }
+  return false;
 }
 
 // Removes the deferred-load mark (every copy of it, so that a second one cannot turn up as

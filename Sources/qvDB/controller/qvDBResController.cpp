@@ -3,6 +3,7 @@
 #include "qvCore/io/qvStreams.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvLookup.h"
+#include "qvCore/text/qvScopeGuard.h"
 #include "qvDB/sql/qvTableScriptText.h"
 
 #include <filesystem>
@@ -12,18 +13,6 @@
 namespace {
 
 constexpr const char *NewTableName = "NewTable";
-
-// Restores a flag when the scope ends, also on an error.
-class FlagGuard {
-public:
-  explicit FlagGuard(bool &flag) : flag_(flag) { flag_ = true; }
-  ~FlagGuard() { flag_ = false; }
-  FlagGuard(const FlagGuard &) = delete;
-  FlagGuard &operator=(const FlagGuard &) = delete;
-
-private:
-  bool &flag_;
-};
 
 bool FileExists(const std::string &path) {
   std::error_code ec;
@@ -173,10 +162,7 @@ void TqvDBResController::RefreshTableList(bool clearFirst) {
   for (const std::string &file : files) {
     std::string name = std::filesystem::path(file).filename().string();
     name.resize(name.size() - 3);
-    bool listed = false;
-    for (const std::string &known : names)
-      listed = listed || SameText(known, name);
-    if (!listed)
+    if (!ContainsText(names, name))
       names.push_back(name);
   }
 }
@@ -320,7 +306,8 @@ bool TqvDBResController::IsFirst() {
 void TqvDBResController::GoTo(int index) {
   if (navigating_ || !IsValidIndex(index))
     return;
-  FlagGuard guard(navigating_);
+  navigating_ = true;
+  TqvScopeGuard navigated([&] { navigating_ = false; });
   if (index != currentIndex_) {
     if (Interactive() && HasCurrent() && Info().SaveOnLeave)
       SaveTableAt(currentIndex_);
@@ -440,67 +427,54 @@ void TqvDBResController::SyncColumnToTables(int columnIndex, int total, bool use
   const std::string name = scratch.Name;
   const std::string oldName = scratch.OldColumnName;
   const bool renamed = useOldName && !Trim(oldName).empty() && !SameText(oldName, name);
-  try {
-    const int tables = Count();
-    for (int i = 0; i < tables; ++i) {
-      GoTo(i);
-      TqvDBResInfo &table = CurrentTable();
-      bool changed = false;
-      if (TqvResRecordInfo *column = table.FindColumn(name)) {
+  // The table current at the start is current again at the end, also after an error.
+  TqvScopeGuard backToStart([&] { GoTo(start); });
+  const int tables = Count();
+  for (int i = 0; i < tables; ++i) {
+    GoTo(i);
+    TqvDBResInfo &table = CurrentTable();
+    bool changed = false;
+    if (TqvResRecordInfo *column = table.FindColumn(name)) {
+      column->Assign(scratch, false, false);
+      changed = true;
+    } else if (renamed) {
+      // Only where the new name is not taken yet: a table never gets two columns of one name.
+      if (TqvResRecordInfo *column = table.FindColumn(oldName)) {
         column->Assign(scratch, false, false);
         changed = true;
-      } else if (renamed) {
-        // Only where the new name is not taken yet: a table never gets two columns of one name.
-        if (TqvResRecordInfo *column = table.FindColumn(oldName)) {
-          column->Assign(scratch, false, false);
-          changed = true;
-        }
-      }
-      if (changed)
-        SaveTable(CurrentTableName());
-      if (progress) {
-        const double percent =
-            total == -1 ? i * 100.0 / tables : (double(tables) * columnIndex + i) * 100.0 / total;
-        ReportProgress(progress, changed ? "Sync:[" + CurrentTableName() + "].[" + name + "]" : std::string(),
-                       percent);
       }
     }
-  } catch (...) {
-    GoTo(start);
-    throw;
+    if (changed)
+      SaveTable(CurrentTableName());
+    if (progress) {
+      const double percent =
+          total == -1 ? i * 100.0 / tables : (double(tables) * columnIndex + i) * 100.0 / total;
+      ReportProgress(progress, changed ? "Sync:[" + CurrentTableName() + "].[" + name + "]" : std::string(),
+                     percent);
+    }
   }
-  GoTo(start);
 }
 
 void TqvDBResController::SyncColumn(int columnIndex, const TqvDBResProgress &progress) {
   BeginUpdate();
-  try {
-    SyncColumnToTables(columnIndex, -1, true, progress);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TqvScopeGuard endUpdate([&] { EndUpdate(); });
+  SyncColumnToTables(columnIndex, -1, true, progress);
 }
 
 void TqvDBResController::SyncAllColumns(const TqvDBResProgress &progress) {
   BeginUpdate();
-  try {
-    const int columns = IsValidIndex(currentIndex_) ? CurrentTable().ColumnCount() : 0;
-    for (int c = 0; c < columns; ++c)
-      SyncColumnToTables(c, columns * Count(), true, progress);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TqvScopeGuard endUpdate([&] { EndUpdate(); });
+  const int columns = IsValidIndex(currentIndex_) ? CurrentTable().ColumnCount() : 0;
+  for (int c = 0; c < columns; ++c)
+    SyncColumnToTables(c, columns * Count(), true, progress);
 }
 
 void TqvDBResController::SyncCurrentFromDB() {
   if (!IsValidIndex(currentIndex_))
     return;
   {
-    FlagGuard guard(syncing_);
+    syncing_ = true;
+    TqvScopeGuard synced([&] { syncing_ = false; });
     const std::string name = CurrentTableName();
     if (!LiveTableName(name).empty()) {
       CurrentTable().Header().Valid = true;
@@ -679,9 +653,8 @@ bool TqvDBResController::IsValidIndex(int index, bool raise) {
 }
 
 int TqvDBResController::FindTable(const std::string &name, bool byDisplayName) {
-  for (int i = 0; i < Count(); ++i)
-    if (SameText(TableNames()[static_cast<std::size_t>(i)], name))
-      return i;
+  if (const int listed = IndexOfText(TableNames(), name); listed >= 0)
+    return listed;
   if (!byDisplayName || Count() == 0)
     return -1;
   for (int i = 0; i < Count(); ++i) {

@@ -3,44 +3,19 @@
 #include "qvDB/data/qvDataPackage.h"
 
 #include "cabinet/TSTCabWriter.h"
+#include "qvCore/io/qvTempFolder.h"
 #include "qvCore/text/qvLookup.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/controller/qvDBResController.h"
 #include "qvDB/data/qvPackageImport.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
 
 namespace fs = std::filesystem;
-
-TqvStagingFolder::TqvStagingFolder(const std::string &prefix) {
-  // The system's temporary folder: TMPDIR when set (also when it is unusable: then this fails
-  // and says so, rather than writing elsewhere), else the platform's.
-  fs::path base;
-  if (const char *tmp = std::getenv("TMPDIR"); tmp && *tmp)
-    base = tmp;
-  else {
-    std::error_code ec;
-    base = fs::temp_directory_path(ec);
-    if (ec)
-      base = "/tmp";
-  }
-  std::string pattern = (base / (prefix + "XXXXXX")).string();
-  if (!::mkdtemp(pattern.data())) // mkdtemp creates the folder with mode 0700
-    throw EqvError(Lookup("RSNoStagingFolder", "Cannot create a temporary folder") + " " + pattern + ": " +
-                   std::strerror(errno));
-  path_ = pattern;
-}
-
-TqvStagingFolder::~TqvStagingFolder() {
-  DeleteTree(path_);
-}
 
 namespace {
 
@@ -90,7 +65,7 @@ int TqvDBResController::ExportData(const std::string &fileName, const TqvStringA
   for (const std::string &name : names)
     checkTableFileName(name);
 
-  TqvStagingFolder staging;
+  TqvTempFolder staging;
   const std::string extension = builder.DataFileExtension();
   TSTCabWriter writer;
   writer.MsZipLevel = qvDataPackageMsZipLevel;
@@ -134,7 +109,7 @@ int TqvDBResController::ImportData(const std::string &fileName, TqvStringArray *
 
   // The import's working state is its own (a report may start another import on this
   // controller); the controller keeps only the counts.
-  TqvStagingFolder staging;
+  TqvTempFolder staging;
   TqvPackageImport import(builder, *file, staging.Path());
   importTotal_ = entries;
   importCount_ = 0;

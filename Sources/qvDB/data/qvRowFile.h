@@ -38,7 +38,8 @@ public:
   EqvRowFileError(const std::string &fileName, const std::string &reason);
 };
 
-// Writes a row file: to a temporary file beside the target, renamed over it by Commit.
+// Writes a row file through TqvSafeFileStream: to a temporary file beside the target, renamed
+// over it by Commit (a new file's permissions follow the umask, an existing one keeps its own).
 class TqvRowFileWriter {
 public:
   TqvRowFileWriter(const std::string &fileName, std::vector<TqvRowFileColumn> columns);

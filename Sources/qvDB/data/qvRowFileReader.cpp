@@ -1,5 +1,6 @@
 #include "qvDB/data/qvRowFile.h"
 
+#include "qvCore/io/qvFileIO.h"
 #include "qvDB/data/qvRowFileFormat.h"
 
 #include <cerrno>
@@ -51,9 +52,7 @@ struct TqvRowFileReader::State {
     pos = 0;
     checksummed = 0;
     while (end < want) {
-      ssize_t got = ::read(fd, buffer.data() + end, buffer.size() - end);
-      if (got < 0 && errno == EINTR)
-        continue;
+      const ssize_t got = qvio::ReadSome(fd, buffer.data() + end, buffer.size() - end);
       if (got < 0)
         throw EqvError("Cannot read \"" + fileName + "\": " + std::strerror(errno));
       if (got == 0)
@@ -111,7 +110,7 @@ struct TqvRowFileReader::State {
 TqvRowFileReader::TqvRowFileReader(const std::string &fileName) : state_(std::make_unique<State>()) {
   State &s = *state_;
   s.fileName = fileName;
-  s.fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  s.fd = qvio::OpenDescriptor(fileName, O_RDONLY | O_CLOEXEC);
   if (s.fd < 0)
     throw EqvError("Cannot open \"" + fileName + "\": " + std::strerror(errno));
   struct stat info {};
@@ -122,7 +121,7 @@ TqvRowFileReader::TqvRowFileReader(const std::string &fileName) : state_(std::ma
 
   // Identify the file before trusting anything in it.
   std::string lead(std::size_t(std::min<std::uint64_t>(s.fileSize, 8)), '\0');
-  if (!lead.empty() && pread(s.fd, lead.data(), lead.size(), 0) != ssize_t(lead.size()))
+  if (qvio::PReadFull(s.fd, lead.data(), lead.size(), 0).Bytes != lead.size())
     s.bad("cannot be read");
   if (qvLooksLikeAdtg(lead))
     s.bad("it is a recordset saved by ADO in the ADTG format (a package made on Windows); only row files "
@@ -253,7 +252,8 @@ void TqvRowFileReader::Verify(const std::string &fileName) {
   }
   s.foldChecksum();
   unsigned char trailer[kTrailerSize];
-  if (pread(s.fd, trailer, sizeof trailer, off_t(s.fileSize - kTrailerSize)) != ssize_t(sizeof trailer))
+  if (qvio::PReadFull(s.fd, trailer, sizeof trailer, std::int64_t(s.fileSize - kTrailerSize)).Bytes !=
+      sizeof trailer)
     s.bad("cannot be read");
   std::uint64_t count = 0;
   for (int i = 8; i >= 1; --i)

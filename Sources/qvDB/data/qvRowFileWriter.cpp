@@ -1,28 +1,23 @@
 #include "qvDB/data/qvRowFile.h"
 
+#include "qvCore/io/qvStreams.h"
 #include "qvDB/data/qvRowFileFormat.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
-namespace fs = std::filesystem;
 using namespace rowfile;
 
 namespace {
 
-[[noreturn]] void ioFailure(const std::string &what, const std::string &fileName, int error) {
-  throw EqvError("Cannot " + what + " \"" + fileName + "\": " + std::strerror(error));
-}
-
-mode_t currentUmask() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return mask;
+// Runs step on the file; its failure is told as a failure to do what to the file.
+template <typename Step> void onFile(const char *what, const std::string &fileName, Step step) {
+  try {
+    step();
+  } catch (const EqvStreamError &error) {
+    throw EqvError("Cannot " + std::string(what) + " \"" + fileName +
+                   "\": " + (error.SystemError() ? std::strerror(error.SystemError()) : error.what()));
+  }
 }
 
 } // namespace
@@ -38,20 +33,12 @@ bool qvLooksLikeAdtg(const std::string &leadingBytes) {
 
 struct TqvRowFileWriter::State {
   std::string target;
-  std::string temp;
-  int fd = -1;
+  std::unique_ptr<TqvSafeFileStream> file;
   std::vector<TqvRowFileColumn> columns;
   std::string buffer;
   uLong crc = crc32(0, nullptr, 0);
   std::uint64_t rows = 0;
   bool committed = false;
-
-  ~State() {
-    if (fd >= 0)
-      ::close(fd);
-    if (!committed && !temp.empty())
-      ::unlink(temp.c_str());
-  }
 
   void put(const void *data, std::size_t size) {
     buffer.append(static_cast<const char *>(data), size);
@@ -86,17 +73,7 @@ struct TqvRowFileWriter::State {
     if (buffer.size() > checksumFrom)
       crc = crc32(crc, reinterpret_cast<const Bytef *>(buffer.data() + checksumFrom),
                   uInt(buffer.size() - checksumFrom));
-    const char *p = buffer.data();
-    std::size_t left = buffer.size();
-    while (left > 0) {
-      ssize_t done = ::write(fd, p, left);
-      if (done < 0 && errno == EINTR)
-        continue;
-      if (done <= 0)
-        ioFailure("write", target, done < 0 ? errno : EIO);
-      p += done;
-      left -= std::size_t(done);
-    }
+    onFile("write", target, [&] { file->Write(buffer.data(), buffer.size()); });
     buffer.clear();
   }
 };
@@ -106,16 +83,7 @@ TqvRowFileWriter::TqvRowFileWriter(const std::string &fileName, std::vector<TqvR
   State &s = *state_;
   s.target = fileName;
   s.columns = std::move(columns);
-  fs::path folder = fs::path(fileName).parent_path();
-  s.temp =
-      ((folder.empty() ? fs::path(".") : folder) / ("." + fs::path(fileName).filename().string() + ".XXXXXX"))
-          .string();
-  s.fd = mkstemp(s.temp.data());
-  if (s.fd < 0) {
-    int error = errno;
-    s.temp.clear();
-    ioFailure("create", fileName, error);
-  }
+  onFile("create", fileName, [&] { s.file = std::make_unique<TqvSafeFileStream>(fileName); });
   s.put(kMagic, sizeof kMagic);
   s.putU16(qvRowFileVersion);
   s.putU16(0);              // flags, none defined
@@ -193,14 +161,10 @@ void TqvRowFileWriter::Commit() {
   unsigned char count[8];
   for (int i = 0; i < 8; ++i)
     count[i] = static_cast<unsigned char>(s.rows >> (8 * i));
-  if (pwrite(s.fd, count, sizeof count, kRowCountOffset) != ssize_t(sizeof count))
-    ioFailure("write", s.target, errno ? errno : EIO);
-  fchmod(s.fd, 0666 & ~currentUmask());
-  if (Durable && fsync(s.fd) != 0)
-    ioFailure("write", s.target, errno);
-  ::close(s.fd);
-  s.fd = -1;
-  if (std::rename(s.temp.c_str(), s.target.c_str()) != 0)
-    ioFailure("replace", s.target, errno);
+  onFile("write", s.target, [&] {
+    s.file->Seek(kRowCountOffset);
+    s.file->Write(count, sizeof count);
+  });
+  onFile("replace", s.target, [&] { s.file->Commit(Durable); });
   s.committed = true;
 }

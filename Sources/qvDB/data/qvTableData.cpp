@@ -4,7 +4,9 @@
 #include "qvADO/qvBatchInsert.h"
 #include "qvADO/qvDatabaseError.h"
 #include "qvADO/qvRowCursor.h"
+#include "qvADO/qvTransaction.h"
 #include "qvCore/text/qvProgress.h"
+#include "qvCore/text/qvScopeGuard.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/builder/qvMorwen.h"
 #include "qvDB/data/qvRowFile.h"
@@ -48,26 +50,6 @@ std::string missingReferencesSQL(const TqvCustomSQLInfo &info, const TqvForeignK
   return "SELECT COUNT(*) FROM " + info.QuoteName(key.Table) + " c WHERE 1 = 1" + notNull +
          " AND NOT EXISTS (SELECT 1 FROM " + info.QuoteName(key.RefTable) + " p WHERE " + match + ")";
 }
-
-// Keeps a connection's transaction from outliving an error: rolled back unless committed.
-class Transaction {
-public:
-  explicit Transaction(TqvConnection &connection) : connection_(connection) { connection_.BeginTrans(); }
-  ~Transaction() {
-    if (connection_.InTransaction())
-      try {
-        connection_.RollbackTrans();
-      } catch (...) {
-        // The error that ended the load is the one to report.
-      }
-  }
-  Transaction(const Transaction &) = delete;
-  Transaction &operator=(const Transaction &) = delete;
-  void Commit() { connection_.CommitTrans(); }
-
-private:
-  TqvConnection &connection_;
-};
 
 // Writes rows to a row file on a thread of its own, a chunk at a time, so that the rows are
 // encoded and written while the driver delivers the next ones. An error of the writer reaches
@@ -289,10 +271,8 @@ std::string TqvMorwen::LiveTableName(const std::string &table) {
   for (const std::string &name : candidates)
     if (std::find(names.begin(), names.end(), name) != names.end())
       return name;
-  for (const std::string &name : names)
-    if (SameText(name, table))
-      return name;
-  return {};
+  const int listed = IndexOfText(names, table);
+  return listed >= 0 ? names[std::size_t(listed)] : std::string();
 }
 
 std::string TqvMorwen::DataFileExtension() const {
@@ -404,15 +384,16 @@ bool TqvMorwen::LoadTableData(const std::string &file, const std::string &table,
   try {
     if (sources.empty())
       throw EqvError("None of the columns of \"" + file + "\" is a column of the table " + live + ".");
-    Transaction transaction(*connection);
+    TqvTransaction transaction(*connection);
     DisableConstraints(live, {});
     const std::string relax = options.RelaxForeignKeys ? info.ForeignKeyChecksSQL(false) : std::string();
-    auto restore = [&] {
-      if (!relax.empty())
-        Execute(info.ForeignKeyChecksSQL(true));
-      EnableConstraints(live, {});
-    };
-    try {
+    {
+      // The checks are on again before the commit, and after an error (whose report wins).
+      TqvScopeGuard restore([&] {
+        if (!relax.empty())
+          Execute(info.ForeignKeyChecksSQL(true));
+        EnableConstraints(live, {});
+      });
       if (!relax.empty())
         Execute(relax);
       if (!keepRows)
@@ -445,15 +426,7 @@ bool TqvMorwen::LoadTableData(const std::string &file, const std::string &table,
             throw EqvError(std::to_string(missing) + " rows of " + key.Table + " refer to rows of " +
                            key.RefTable + " that are not there (foreign key " + key.Name + ")");
         }
-    } catch (...) {
-      try {
-        restore();
-      } catch (...) {
-        // The load's own error is the one to report.
-      }
-      throw;
     }
-    restore();
     transaction.Commit();
     return true;
   } catch (const std::exception &error) {

@@ -4,6 +4,7 @@
 // the helper reported or that of the save it was in (killed after the rename, before the
 // report), never a torn or mixed file; and the next run must go on from it.
 #include "helpers/SaveContents.h"
+#include "qvCore/io/qvFileIO.h"
 #include "support/TestSupport.h"
 
 #include <array>
@@ -49,12 +50,7 @@ HelperRun runAndKill(const std::string &folder, std::chrono::microseconds delay)
   std::this_thread::sleep_for(delay);
   ::kill(pid, SIGKILL);
   HelperRun run;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) != 0;)
-    if (n > 0)
-      run.output.append(buffer, static_cast<std::size_t>(n));
-    else if (errno != EINTR)
-      break;
+  qvio::ReadToEnd(pipeFds[0], run.output);
   ::close(pipeFds[0]);
   ::waitpid(pid, &run.status, 0);
   return run;

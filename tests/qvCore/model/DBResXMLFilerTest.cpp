@@ -1,7 +1,9 @@
 #include "qvCore/io/qvStreams.h"
 #include "qvCore/model/qvDBResXMLFiler.h"
+#include "qvCore/model/qvDefinitionBool.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvProgress.h"
+#include "qvCore/text/qvScopeGuard.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvCore/xml/qvXML.h"
 
@@ -9,7 +11,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -118,13 +119,16 @@ void fillTable(TqvResTableInfo &table) {
   fk.Remark = "fk";
 }
 
+// Records the progress calls made while it lives.
 class ProgressRecorder {
 public:
   ProgressRecorder() {
     ProgressHook = [this](const std::string &message, int percent) { calls.emplace_back(message, percent); };
   }
-  ~ProgressRecorder() { ProgressHook = nullptr; }
   std::vector<std::pair<std::string, int>> calls;
+
+private:
+  TqvScopeGuard<void (*)()> unhook_{[] { ProgressHook = nullptr; }};
 };
 
 } // namespace
@@ -556,21 +560,6 @@ namespace {
 
 // ---- a plain reference reader: the element tree and GetAttribute, field by field ----
 
-bool referenceBool(const std::string &text, bool absent) {
-  int number = 0;
-  if (TryStrToInt(text, number))
-    return number != 0;
-  if (SameText(text, "True"))
-    return true;
-  if (SameText(text, "False"))
-    return false;
-  const std::string trimmed = Trim(text);
-  double real = 0;
-  const char *end = trimmed.data() + trimmed.size();
-  const auto result = std::from_chars(trimmed.data(), end, real);
-  return !trimmed.empty() && result.ec == std::errc() && result.ptr == end ? real != 0 : absent;
-}
-
 int referenceInt(const std::string &text, int absent) {
   int number = 0;
   return TryStrToInt(text, number) ? number : absent;
@@ -595,7 +584,7 @@ void referenceRow(const TqvXMLItem &e, Row &row, std::initializer_list<RefField<
     else if (f.integer)
       row.*f.integer = referenceInt(value, -1);
     else
-      row.*f.boolean = referenceBool(value, f.absent);
+      row.*f.boolean = DefinitionBool(value, f.absent);
   }
 }
 
@@ -629,7 +618,7 @@ void referenceReadTable(const std::string &bytes, TqvResTableInfo &table) {
   const int constraints = referenceInt(t.GetAttribute("CONSTRAINTCOUNT"), 0);
   h.LoadedIndexCount = indexes;
   h.LoadedConstraintCount = constraints;
-  h.Valid = referenceBool(t.GetAttribute("VALID"), true);
+  h.Valid = DefinitionBool(t.GetAttribute("VALID"), true);
   h.PkName = t.GetAttribute("PKNAME");
   h.Pk = t.GetAttribute("PK");
   h.Version = t.GetAttribute("VERSION");

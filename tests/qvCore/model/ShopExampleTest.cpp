@@ -102,9 +102,7 @@ TEST(ShopExample, IndexesAndKeysNameExistingColumns) {
     const TqvStringArray pkColumns = SplitText(pk.substr(open + 1, pk.size() - open - 2), ";");
     for (int i = 0; i < table->ColumnCount(); ++i) {
       const TqvResRecordInfo &column = table->Column(i);
-      bool inPk = false;
-      for (const std::string &c : pkColumns)
-        inPk |= SameText(c, column.Name);
+      const bool inPk = ContainsText(pkColumns, column.Name);
       EXPECT_EQ(column.IsPk, inPk) << column.Name;
       EXPECT_TRUE(!inPk || !column.AllowNull) << column.Name;
     }

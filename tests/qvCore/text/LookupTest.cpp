@@ -1,4 +1,5 @@
 #include "qvCore/text/qvLookup.h"
+#include "qvCore/text/qvScopeGuard.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -18,15 +19,12 @@ public:
   }
 };
 
-// Registers a reader for one test and restores the previous one.
-class ScopedReader {
-public:
-  explicit ScopedReader(const TqvResReader *reader) : old_(TextReader()) { SetTextReader(reader); }
-  ~ScopedReader() { SetTextReader(old_); }
-
-private:
-  const TqvResReader *old_;
-};
+// Registers a reader until the returned guard goes; then the previous one is back.
+auto ScopedReader(const TqvResReader *reader) {
+  const TqvResReader *old = TextReader();
+  SetTextReader(reader);
+  return TqvScopeGuard([old] { SetTextReader(old); });
+}
 
 } // namespace
 
@@ -45,18 +43,20 @@ TEST(Lookup, FallsBackToTheBuiltInDefault) {
       {&TqvResReader::Instance(), "RSKey", "默认", "RSKey"}, // the base reader echoes the key
   };
   for (const auto &c : cases) {
-    ScopedReader scoped(c.reader);
+    const auto scoped = ScopedReader(c.reader);
     EXPECT_EQ(Lookup(c.key, c.defaultText), c.expected) << c.key;
   }
 }
 
 TEST(Lookup, ShowHintUsesLocalisedCaptionAndMessage) {
   TableReader table;
-  ScopedReader scoped(&table);
+  const auto scoped = ScopedReader(&table);
   std::string caption, text;
   SetHintHandler([&](const std::string &c, const std::string &t) { caption = c, text = t; });
-  ShowHint("Plain message");
-  SetHintHandler(nullptr);
+  {
+    TqvScopeGuard unhook([] { SetHintHandler(nullptr); });
+    ShowHint("Plain message");
+  }
   EXPECT_EQ(caption, "Hint");
   EXPECT_EQ(text, "Translated message");
 }

@@ -12,31 +12,6 @@ namespace fs = std::filesystem;
 using testsupport::TempDir;
 using testsupport::writeFile;
 
-namespace {
-
-// Sets an environment variable for the lifetime of the object.
-class ScopedEnv {
-public:
-  ScopedEnv(const char *name, const std::string &value) : name_(name) {
-    if (const char *old = std::getenv(name))
-      old_ = old, hadOld_ = true;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (hadOld_)
-      setenv(name_, old_.c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
-private:
-  const char *name_;
-  std::string old_;
-  bool hadOld_ = false;
-};
-
-} // namespace
-
 TEST(SysUtils, SplitText) {
   struct Case {
     std::string text, delimiters;
@@ -166,6 +141,33 @@ TEST(SysUtils, TextComparisons) {
   EXPECT_TRUE(EndsText(".EN", "German.en"));
 }
 
+TEST(SysUtils, ListLookupIgnoresCase) {
+  const TqvStringArray list{"Orders", "ORDER_LINES", "Customers", "orders", "", "Straße"};
+  struct Case {
+    std::string text;
+    int expected;
+  };
+  const Case cases[] = {
+      {"Orders", 0},      {"oRdErS", 0}, // the first of equal names
+      {"order_lines", 1}, {"CUSTOMERS", 2}, {"", 4},
+      {"Order", -1},      {"Orders ", -1}, // no prefixes, no trimming
+      {"STRASSE", -1},    {"STRAßE", 5},   // ASCII letters only are folded
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(IndexOfText(list, c.text), c.expected) << '"' << c.text << '"';
+    EXPECT_EQ(ContainsText(list, c.text), c.expected >= 0) << '"' << c.text << '"';
+  }
+  EXPECT_EQ(IndexOfText(TqvStringArray{}, ""), -1);
+
+  struct Field {
+    std::string Name;
+    int Size;
+  };
+  const std::vector<Field> fields{{"Id", 4}, {"Name", 40}};
+  EXPECT_EQ(IndexOfText(fields, "NAME", &Field::Name), 1);
+  EXPECT_FALSE(ContainsText(fields, "Size", &Field::Name));
+}
+
 TEST(SysUtils, FileNames) {
   struct Case {
     std::string path, base;
@@ -180,7 +182,7 @@ TEST(SysUtils, FileNames) {
 TEST(SysUtils, AppFolderFollowsMorwenHome) {
   TempDir dir;
   std::string home = (dir.path() / "new" / "home").string();
-  ScopedEnv env("MORWEN_HOME", home);
+  const auto env = testsupport::ScopedEnvironment("MORWEN_HOME", home);
   EXPECT_EQ(AppFolder(), home + "/");
   EXPECT_TRUE(fs::is_directory(home)); // created on demand
 
@@ -201,8 +203,8 @@ TEST(SysUtils, AppFolderFollowsMorwenHome) {
 
 TEST(SysUtils, AppFolderWithoutMorwenHomeIsTheProgramFolderOrUserData) {
   TempDir dir;
-  ScopedEnv env("MORWEN_HOME", "");
-  ScopedEnv xdg("XDG_DATA_HOME", dir.str());
+  const auto env = testsupport::ScopedEnvironment("MORWEN_HOME", "");
+  const auto xdg = testsupport::ScopedEnvironment("XDG_DATA_HOME", dir.str());
   std::string folder = AppFolder();
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.back(), '/');

@@ -2,6 +2,7 @@
 // truncated and foreign input.
 #include "support/TestSupport.h"
 
+#include "qvCore/text/qvScopeGuard.h"
 #include "qvDB/data/qvRowFile.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using testsupport::readFile;
@@ -255,6 +257,20 @@ TEST(RowFileTest, TheTargetChangesOnlyOnCommit) {
   } // no Commit
   EXPECT_EQ(readFile(file), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(RowFileTest, ANewFileFollowsTheUmaskAndAReplacedOneKeepsItsPermissions) {
+  TempDir dir;
+  const mode_t saved = ::umask(027);
+  TqvScopeGuard restoreUmask([saved] { ::umask(saved); });
+  const fs::path file = writeSample(dir);
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  fs::permissions(file, fs::perms(0600));
+  writeSample(dir);
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
 } // namespace
