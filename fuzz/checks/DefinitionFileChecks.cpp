@@ -219,7 +219,7 @@ bool readTable(std::string_view bytes, TqvResTableInfo &table) {
     FUZZ_EXPECT(std::string(error.what()) == "Invalid file format",
                 std::string("unexpected format error: ") + error.what());
   } catch (const EqvAssertionError &error) {
-    FUZZ_EXPECT(std::string(error.what()).find("Sources/qvCore/qvDBInfo") != std::string::npos,
+    FUZZ_EXPECT(std::string(error.what()).find("qvDBResXMLFiler") != std::string::npos,
                 std::string("unexpected assertion: ") + error.what());
   } catch (const EqvListError &error) {
     Fail(std::string("list index error while reading: ") + error.what());

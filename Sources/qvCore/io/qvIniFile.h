@@ -1,5 +1,5 @@
 #pragma once
-// Ini files with the semantics of the Windows profile functions:
+// Ini files, the settings format of the programs, read and written by these rules:
 //  - "[section]" lines and "key=value" lines; section and key names compare ignoring case
 //    (ASCII); names and values are trimmed; a value in matching double or single quotes is
 //    read without them; lines starting with ";" are comments;
@@ -49,7 +49,7 @@ public:
   // Removes every section of that name with all its lines.
   void EraseSection(std::string_view section);
   void DeleteKey(std::string_view section, std::string_view key);
-  // True when the section holds at least one key (as the original ini-file class reports).
+  // True when the section holds at least one key (a section line without keys does not count).
   bool SectionExists(std::string_view section) const;
   bool ValueExists(std::string_view section, std::string_view key) const;
 

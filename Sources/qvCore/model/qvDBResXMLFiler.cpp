@@ -13,7 +13,8 @@
 
 namespace {
 
-const char *const kUnit = "Sources/qvCore/qvDBInfo";
+// The unit named by assertion failures.
+const char *const kUnit = "qvDBResXMLFiler";
 
 using qvdbres::AttributeReader;
 using qvdbres::RawValue;

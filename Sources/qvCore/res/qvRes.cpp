@@ -3,7 +3,8 @@
 #include "qvCore/text/qvErrors.h"
 
 namespace {
-const char *const kUnit = "Sources/qvCore/qvRes";
+// The unit named by assertion failures.
+const char *const kUnit = "qvRes";
 constexpr std::string_view kNewItem = "NewItem";
 } // namespace
 

@@ -3,8 +3,9 @@
 #include "qvCore/text/qvErrors.h"
 
 namespace {
-constexpr const char *kUnit = "Sources/qvCore/qvRes";
-}
+// The unit named by assertion failures.
+constexpr const char *kUnit = "qvResSchemeController";
+} // namespace
 
 TqvResSchemeController::TqvResSchemeController() = default;
 

@@ -50,7 +50,8 @@ bool ParseDouble(std::string_view text, double &value) {
   return result.ec == std::errc() && result.ptr == trimmed.data() + trimmed.size() && std::isfinite(value);
 }
 
-// Rounds half to even, as the variant conversions of the original platform did.
+// Rounds half to even (banker's rounding), the rounding of every conversion of a value to an
+// integer in the program, so that settings and definitions round the same way everywhere.
 bool RoundToInt(double value, int &result) {
   double rounded = std::nearbyint(value);
   if (!(rounded >= INT_MIN && rounded <= INT_MAX))

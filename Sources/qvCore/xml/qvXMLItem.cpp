@@ -201,21 +201,21 @@ TqvXMLItem &TqvXMLItem::AddChild() {
 }
 
 TqvXMLItem &TqvXMLItem::AppendChild(std::unique_ptr<TqvXMLItem> item) {
-  qvAssert(item && !item->parent_, "Sources/qvCore/qvXML");
+  qvAssert(item && !item->parent_, "qvXMLItem");
   item->parent_ = this;
   children_.push_back(std::move(item));
   return *children_.back();
 }
 
 TqvXMLItem &TqvXMLItem::AppendChild(TqvXMLItem &item) {
-  qvAssert(item.parent_ != nullptr, "Sources/qvCore/qvXML");
+  qvAssert(item.parent_ != nullptr, "qvXMLItem");
   for (const TqvXMLItem *ancestor = this; ancestor; ancestor = ancestor->parent_)
-    qvAssert(ancestor != &item, "Sources/qvCore/qvXML"); // would make a cycle
+    qvAssert(ancestor != &item, "qvXMLItem"); // would make a cycle
   TqvXMLItem &oldParent = *item.parent_;
   for (int i = 0; i < oldParent.ChildCount(); ++i)
     if (oldParent.children_[static_cast<std::size_t>(i)].get() == &item)
       return AppendChild(oldParent.DetachChild(i));
-  throw EqvAssertionError("Sources/qvCore/qvXML");
+  throw EqvAssertionError("qvXMLItem");
 }
 
 std::unique_ptr<TqvXMLItem> TqvXMLItem::DetachChild(int index) {

@@ -32,7 +32,7 @@ struct TqvRowFileColumn {
   bool operator==(const TqvRowFileColumn &) const = default;
 };
 
-// A file that is not a row file, is damaged or truncated, or comes from ADO on Windows.
+// A file that is not a row file, is damaged or truncated, or is an ADO persisted recordset.
 class EqvRowFileError : public EqvFormatError {
 public:
   EqvRowFileError(const std::string &fileName, const std::string &reason);

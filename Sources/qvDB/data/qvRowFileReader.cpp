@@ -124,7 +124,8 @@ TqvRowFileReader::TqvRowFileReader(const std::string &fileName) : state_(std::ma
   if (qvio::PReadFull(s.fd, lead.data(), lead.size(), 0).Bytes != lead.size())
     s.bad("cannot be read");
   if (qvLooksLikeAdtg(lead))
-    s.bad("it is a recordset saved by ADO in the ADTG format (a package made on Windows); only row files "
+    s.bad("it is a recordset saved by ADO in the ADTG format, which this program cannot read yet; only row "
+          "files "
           "written by this program (" +
           std::string(qvRowFileExtension) + ") can be imported");
   if (lead.size() < sizeof kMagic || std::memcmp(lead.data(), kMagic, sizeof kMagic) != 0)

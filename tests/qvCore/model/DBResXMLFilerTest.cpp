@@ -439,7 +439,7 @@ TEST(DBResXMLFiler, CountChecks) {
         ADD_FAILURE() << "no error";
       } catch (const EqvAssertionError &e) {
         EXPECT_NE(std::string(e.what()).find("Assertion failure"), std::string::npos);
-        EXPECT_NE(std::string(e.what()).find("Sources/qvCore/qvDBInfo"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("qvDBResXMLFiler"), std::string::npos);
       }
     } else {
       readTable(bytes, table);
@@ -593,7 +593,7 @@ void referenceSection(TqvXMLItem &table, const char *name, int count, Add add, R
   if (count <= 0)
     return;
   TqvXMLItem &section = table.ChildByName(name);
-  qvAssert(section.ChildCount() == count, "Sources/qvCore/qvDBInfo");
+  qvAssert(section.ChildCount() == count, "qvDBResXMLFiler");
   for (int i = 0; i < count; ++i) {
     read(section.Child(i), add());
     if (ProgressHook)

@@ -5,6 +5,6 @@
 TEST(Errors, MessagesCarryTheSystemTexts) {
   EXPECT_STREQ(EqvFormatError().what(), "Invalid file format");
   EXPECT_STREQ(EqvListError(5).what(), "List index out of bounds (5)");
-  EXPECT_THROW(qvAssert(false, "Sources/qvCore/qvRes"), EqvAssertionError);
-  EXPECT_NO_THROW(qvAssert(true, "Sources/qvCore/qvRes"));
+  EXPECT_THROW(qvAssert(false, "qvRes"), EqvAssertionError);
+  EXPECT_NO_THROW(qvAssert(true, "qvRes"));
 }
