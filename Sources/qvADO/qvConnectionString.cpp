@@ -36,20 +36,15 @@ std::string readQuoted(const std::string &text, size_t &pos) {
 }
 
 const TqvConnectionItem *findItem(const std::vector<TqvConnectionItem> &items, const char *key) {
-  for (const auto &item : items)
-    if (SameText(item.Key, key))
-      return &item;
-  return nullptr;
+  const int index = IndexOfText(items, key, &TqvConnectionItem::Key);
+  return index < 0 ? nullptr : &items[std::size_t(index)];
 }
 
 // Keys that belong to OLE DB only and mean nothing to an ODBC driver.
 bool isOleDbOnlyKey(const std::string &key) {
-  static const char *const keys[] = {"Provider", "Persist Security Info", "Extended Properties",
-                                     "Mode",     "Locale Identifier",     "OLE DB Services"};
-  for (const char *k : keys)
-    if (SameText(key, k))
-      return true;
-  return StartsText("Jet OLEDB:", key);
+  static const std::string_view keys[] = {"Provider", "Persist Security Info", "Extended Properties",
+                                          "Mode",     "Locale Identifier",     "OLE DB Services"};
+  return ContainsText(keys, key) || StartsText("Jet OLEDB:", key);
 }
 
 void appendItem(std::string &out, const std::string &key, const std::string &value) {
@@ -86,10 +81,7 @@ std::string driverItem(const std::string &name) {
 }
 
 bool hasItem(const std::vector<TqvConnectionItem> &items, const std::string &key) {
-  for (const auto &item : items)
-    if (SameText(item.Key, key))
-      return true;
-  return false;
+  return ContainsText(items, key, &TqvConnectionItem::Key);
 }
 
 // The items the engine's ODBC strings get when the stored string lacks them.
@@ -134,9 +126,8 @@ std::string translateProviderString(const std::vector<TqvConnectionItem> &items,
   std::string out = driverItem(driver);
   std::vector<std::string> written;
   auto write = [&](const std::string &key, const std::string &value) {
-    for (const std::string &done : written)
-      if (SameText(done, key))
-        return;
+    if (ContainsText(written, key))
+      return;
     written.push_back(key);
     appendItem(out, key, value);
   };
@@ -334,11 +325,7 @@ const std::vector<std::string> &TqvDriverMap::InstalledDrivers() const {
 }
 
 bool TqvDriverMap::IsInstalled(const std::string &driver) const {
-  std::string name = stripBraces(driver);
-  for (const auto &d : InstalledDrivers())
-    if (SameText(d, name))
-      return true;
-  return false;
+  return ContainsText(InstalledDrivers(), stripBraces(driver));
 }
 
 std::string TqvDriverMap::DriverFor(TqvDBType engine) const {

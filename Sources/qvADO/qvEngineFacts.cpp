@@ -60,6 +60,10 @@ TqvAppendOnlyList<TqvEngineFacts> &table() {
   return rows;
 }
 
+const std::string &factsName(const TqvEngineFacts *row) {
+  return row->Name;
+}
+
 } // namespace
 
 const std::vector<const TqvEngineFacts *> &EngineFactsTable() {
@@ -74,12 +78,11 @@ const TqvEngineFacts *EngineFacts(TqvDBType type) {
 }
 
 TqvDBType RegisterEngineFacts(TqvEngineFacts facts) {
+  if (ContainsText(table().Rows(), facts.Name, factsName))
+    throw EqvError("The engine " + facts.Name + " is registered already");
   int next = dbtUnknown + 1;
-  for (const TqvEngineFacts *row : table().Rows()) {
-    if (SameText(row->Name, facts.Name))
-      throw EqvError("The engine " + facts.Name + " is registered already");
+  for (const TqvEngineFacts *row : table().Rows())
     next = std::max(next, int(row->Type) + 1);
-  }
   facts.Type = TqvDBType(next);
   return table().Add(std::move(facts)).Type;
 }
@@ -90,10 +93,9 @@ std::string DBTypeName(TqvDBType type) {
 }
 
 TqvDBType DBTypeOfName(const std::string &name) {
-  for (const TqvEngineFacts *row : EngineFactsTable())
-    if (SameText(name, row->Name))
-      return row->Type;
-  return dbtUnknown;
+  const auto &rows = EngineFactsTable();
+  const int index = IndexOfText(rows, name, factsName);
+  return index < 0 ? dbtUnknown : rows[std::size_t(index)]->Type;
 }
 
 TqvDBType DBTypeOfProvider(const std::string &provider) {

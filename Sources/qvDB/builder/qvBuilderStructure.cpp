@@ -59,7 +59,7 @@ bool TqvCustomBuilder::TableExists(const std::string &table) {
   }
   std::vector<std::string> names;
   ReadTableNames(names, true);
-  return std::any_of(names.begin(), names.end(), [&](const std::string &n) { return SameText(n, table); });
+  return ContainsText(names, table);
 }
 
 void TqvCustomBuilder::ReadDatabaseNames(std::vector<std::string> &list, bool clearFirst) {
@@ -175,7 +175,7 @@ int TqvCustomBuilder::ReadColumns(const std::string &table, TqvResTableInfo &def
   }
   for (int c = definition.ColumnCount() - 1; c >= 0; --c) {
     const std::string &name = definition.Column(c).Name;
-    if (std::none_of(names.begin(), names.end(), [&](const std::string &n) { return SameText(n, name); }))
+    if (!ContainsText(names, name))
       definition.Delete(c);
   }
   if (dialect.ReadsColumnDescriptions()) {

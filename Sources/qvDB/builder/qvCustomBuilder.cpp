@@ -4,8 +4,10 @@
 
 #include "qvADO/qvConnectionString.h"
 #include "qvADO/qvDatabaseError.h"
+#include "qvADO/qvTransaction.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvLookup.h"
+#include "qvCore/text/qvScopeGuard.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/builder/qvSQLLog.h"
 #include "qvDB/builder/qvSchemaCache.h"
@@ -138,10 +140,7 @@ std::unique_ptr<TqvRecordset> TqvCustomBuilder::Execute(const std::string &state
 
 std::unique_ptr<TqvRecordset> TqvCustomBuilder::CatalogueQuery(const std::string &statement) {
   auto kept = std::move(snapshot_);
-  struct Restore {
-    std::unique_ptr<TqvSchemaCache> &target, &kept;
-    ~Restore() { target = std::move(kept); }
-  } restore{snapshot_, kept};
+  TqvScopeGuard restore([&] { snapshot_ = std::move(kept); });
   return Execute(statement);
 }
 
@@ -160,25 +159,13 @@ void TqvCustomBuilder::ExecuteScript(const std::string &script) {
     CheckConnection(true);
   if (connection->State() == qvado::adStateClosed)
     Open();
-  const bool own = !connection->InTransaction();
-  if (own)
-    connection->BeginTrans();
-  try {
-    for (const auto &piece : pieces)
-      if (!Trim(piece).empty())
-        ExecSQL(piece, true);
-    if (own)
-      connection->CommitTrans();
-  } catch (...) {
-    if (own && connection->InTransaction()) {
-      try {
-        connection->RollbackTrans();
-      } catch (...) {
-        // The statement's error is the one to report; a lost connection rolls back anyway.
-      }
-    }
-    throw;
-  }
+  // A failed statement rolls the transaction back; the statement's error is the one reported
+  // (a lost connection rolls back anyway).
+  TqvTransaction transaction(*connection);
+  for (const auto &piece : pieces)
+    if (!Trim(piece).empty())
+      ExecSQL(piece, true);
+  transaction.Commit();
 }
 
 TqvConnection &TqvCustomBuilder::OpenConnection() {

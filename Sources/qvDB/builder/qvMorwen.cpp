@@ -86,7 +86,7 @@ void switchConstraints(TqvMorwen &builder, const std::string &table, const std::
   builder.ReadReferenceNames(table, names, true, true);
   std::vector<std::string> done;
   for (const std::string &key : names) {
-    if (std::any_of(done.begin(), done.end(), [&](const std::string &d) { return SameText(d, key); }))
+    if (ContainsText(done, key))
       continue; // a key over several columns is listed once per column
     done.push_back(key);
     builder.ExecSQL((info.*statement)(table, key), true);

@@ -1,8 +1,10 @@
 #include "qvDB/builder/qvSQLLog.h"
 
 #include "qvADO/qvConnectionString.h"
+#include "qvCore/io/qvFileIO.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvLookup.h"
+#include "qvCore/text/qvScopeGuard.h"
 #include "qvCore/text/qvSysUtils.h"
 
 #include <cerrno>
@@ -32,21 +34,12 @@ void AppendSQLLog(const std::string &source, const std::string &message) {
 
   // One append of the whole record, so that records of two processes never interleave.
   const std::string file = SQLLogFileName();
-  int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  int fd = qvio::OpenDescriptor(file, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0)
     throw EqvError("Cannot open the SQL log " + file + ": " + std::strerror(errno));
-  size_t written = 0;
-  while (written < record.size()) {
-    ssize_t n = ::write(fd, record.data() + written, record.size() - written);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      int error = errno;
-      ::close(fd);
-      throw EqvError("Cannot write the SQL log " + file + ": " + std::strerror(error));
-    }
-    written += size_t(n);
-  }
-  ::fsync(fd);
-  ::close(fd);
+  TqvScopeGuard closeLog([fd] { ::close(fd); });
+  const qvio::TqvTransfer written = qvio::WriteAll(fd, record.data(), record.size());
+  if (written.Error != 0)
+    throw EqvError("Cannot write the SQL log " + file + ": " + std::strerror(written.Error));
+  qvio::SyncDescriptor(fd);
 }

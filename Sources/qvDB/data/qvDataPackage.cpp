@@ -5,6 +5,7 @@
 #include "cabinet/TSTCabWriter.h"
 #include "qvCore/io/qvTempFolder.h"
 #include "qvCore/text/qvLookup.h"
+#include "qvCore/text/qvScopeGuard.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/controller/qvDBResController.h"
 #include "qvDB/data/qvPackageImport.h"
@@ -71,11 +72,7 @@ int TqvDBResController::ExportData(const std::string &fileName, const TqvStringA
   writer.MsZipLevel = qvDataPackageMsZipLevel;
   writer.Open(*file);
   // The staging files live only until they are packed: no need to wait for the disk.
-  struct SyncOff {
-    TqvMorwen &builder;
-    bool saved;
-    ~SyncOff() { builder.SyncDataFiles = saved; }
-  } syncOff{builder, builder.SyncDataFiles};
+  TqvScopeGuard restoreSync([&builder, saved = builder.SyncDataFiles] { builder.SyncDataFiles = saved; });
   builder.SyncDataFiles = false;
   const int total = Count();
   int count = 0;

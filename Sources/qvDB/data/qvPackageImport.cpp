@@ -2,6 +2,7 @@
 #include "qvDB/data/qvPackageImport.h"
 
 #include "cabinet/TSTCabReader.h"
+#include "qvADO/qvTransaction.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvLookup.h"
 #include "qvDB/builder/qvMorwen.h"
@@ -47,7 +48,8 @@ void clearTables(TqvMorwen &builder, const TqvStringArray &tables,
   }
   const TqvStringArray package = remaining;
   TqvConnectionPtr connection = builder.GetConnection();
-  connection->BeginTrans();
+  // Rolled back when the clearing fails: then nothing is emptied.
+  TqvTransaction transaction(*connection);
   const std::string checksOff = builder.Info().ForeignKeyChecksSQL(false);
   bool relaxed = false;
   try {
@@ -85,13 +87,11 @@ void clearTables(TqvMorwen &builder, const TqvStringArray &tables,
                            "refer to rows of " +
                            key.RefTable + " (foreign key " + key.Name + ")");
     }
-    connection->CommitTrans();
+    transaction.Commit();
   } catch (const std::exception &error) {
     try {
       if (relaxed)
         builder.Execute(builder.Info().ForeignKeyChecksSQL(true));
-      if (connection->InTransaction())
-        connection->RollbackTrans();
     } catch (...) {
       // The error that stopped the clearing is the one to report.
     }

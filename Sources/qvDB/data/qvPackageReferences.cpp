@@ -4,10 +4,7 @@
 #include <cstddef>
 
 bool qvHasTableName(const TqvStringArray &names, const std::string &name) {
-  for (const std::string &item : names)
-    if (SameText(item, name))
-      return true;
-  return false;
+  return ContainsText(names, name);
 }
 
 std::vector<TqvCycleMember> qvReferenceCycles(const TqvStringArray &names,

@@ -54,10 +54,7 @@ TqvDBRec &TqvDBList::Records(int index) const {
 }
 
 int TqvDBList::IndexOf(const std::string &name) const {
-  for (int i = 0; i < Count(); ++i)
-    if (SameText(entries_[i].name, name))
-      return i;
-  return -1;
+  return IndexOfText(entries_, name, &Entry::name);
 }
 
 TqvDBRec *TqvDBList::Find(const std::string &name) const {

@@ -64,10 +64,10 @@ const std::vector<const TqvEngineRow *> &EngineTable() {
 }
 
 const TqvEngineRow *FindEngine(std::string_view name) {
-  for (const TqvEngineRow *row : EngineTable())
-    if (SameText(row->Name, name))
-      return row;
-  return nullptr;
+  const auto &rows = EngineTable();
+  const int index =
+      IndexOfText(rows, name, [](const TqvEngineRow *row) -> const std::string & { return row->Name; });
+  return index < 0 ? nullptr : rows[std::size_t(index)];
 }
 
 const TqvEngineRow *FindEngine(TqvDBType type) {
