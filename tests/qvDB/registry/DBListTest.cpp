@@ -6,18 +6,11 @@
 #include "qvDB/registry/qvDBList.h"
 #include "qvDB/registry/qvDBResControllers.h"
 
+#include "support/RegistryFakes.h"
+
 #include <gtest/gtest.h>
 
-namespace {
-
-// A controller class as the database resource controllers will register them.
-class FakeControllerClass : public TqvControllerClass {
-public:
-  std::string ClassName() const override { return "TqvSQLDBResController"; }
-  const TqvBuilderClass &BuilderClass() const override { return TqvSQLServerMorwen::Class(); }
-};
-
-} // namespace
+using testsupport::FakeControllerClass;
 
 TEST(DBList, ControllerClassesRegisterInTheOrderOfTheEngineLists) {
   TqvDBList list;
