@@ -64,6 +64,18 @@ inline std::string script(std::initializer_list<std::string> statements) {
 }
 
 // A builder that answers from fields the test sets.
+// Merges the columns, index rows and foreign-key rows of a table the test holds into live, as
+// structure reading would: the number of columns.
+inline int CopyStructure(const TqvResTableInfo &table, TqvResTableInfo &live) {
+  for (int i = 0; i < table.ColumnCount(); ++i)
+    live.MergeColumn(table.Column(i));
+  for (int i = 0; i < table.IndexCount(); ++i)
+    live.AddIndexCopy(table.IndexRow(i));
+  for (int i = 0; i < table.ConstraintCount(); ++i)
+    live.AddConstraintCopy(table.ConstraintRow(i));
+  return live.ColumnCount();
+}
+
 class FakeBuilder : public TqvParserHost {
 public:
   std::string user;
@@ -85,13 +97,7 @@ public:
     auto it = structures.find(table);
     if (it == structures.end())
       return -1;
-    for (int i = 0; i < it->second->ColumnCount(); ++i)
-      live.MergeColumn(it->second->Column(i));
-    for (int i = 0; i < it->second->IndexCount(); ++i)
-      live.AddIndexCopy(it->second->IndexRow(i));
-    for (int i = 0; i < it->second->ConstraintCount(); ++i)
-      live.AddConstraintCopy(it->second->ConstraintRow(i));
-    return live.ColumnCount();
+    return CopyStructure(*it->second, live);
   }
   std::string ReadPrimaryKey(const std::string &) override { return primaryKey; }
   std::optional<std::string> QueryFirstValue(const std::string &sql) override {

@@ -46,13 +46,7 @@ public:
     auto it = tables.find(table);
     if (it == tables.end() || it->second == nullptr)
       return -1;
-    for (int i = 0; i < it->second->ColumnCount(); ++i)
-      live.MergeColumn(it->second->Column(i));
-    for (int i = 0; i < it->second->IndexCount(); ++i)
-      live.AddIndexCopy(it->second->IndexRow(i));
-    for (int i = 0; i < it->second->ConstraintCount(); ++i)
-      live.AddConstraintCopy(it->second->ConstraintRow(i));
-    return live.ColumnCount();
+    return CopyStructure(*it->second, live);
   }
   bool DatabaseExists(const std::string &name) override {
     return databaseExists ? *databaseExists : Base::DatabaseExists(name);
