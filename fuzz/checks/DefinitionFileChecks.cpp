@@ -215,6 +215,9 @@ bool readTable(std::string_view bytes, TqvResTableInfo &table) {
     TqvXMLReader reader(stream);
     TqvDBResXMLFiler::ReadTable(reader, table);
     return true;
+  } catch (const EqvDefinitionError &error) {
+    FUZZ_EXPECT(std::string(error.what()).find(" but the file holds ") != std::string::npos,
+                std::string("unexpected definition error: ") + error.what());
   } catch (const EqvFormatError &error) {
     FUZZ_EXPECT(std::string(error.what()) == "Invalid file format",
                 std::string("unexpected format error: ") + error.what());

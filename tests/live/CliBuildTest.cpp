@@ -124,3 +124,48 @@ TEST(CliBuildLive, ARefusedStatementEndsTheBuildWithAnErrorBlock) {
   EXPECT_NE(build.out.find("CREATE TABLE CATEGORIES"), std::string::npos);
   EXPECT_EQ(build.out.find("CREATE TABLE ORDERS"), std::string::npos);
 }
+
+// A definition file whose counts disagree with its elements (a lost or wrong ITEMCOUNT or
+// INDEXCOUNT) is refused, naming the file and the mismatch: the build never reads it as a table
+// with fewer columns or indexes and drops the live ones.
+TEST(CliBuildLive, ADefinitionWhoseCountsDisagreeIsRefusedAndTheLiveTableKeepsEverything) {
+  struct Damage {
+    const char *name;
+    const char *from;
+    const char *to;
+    const char *message;
+  };
+  const Damage damages[] = {
+      {"no columns counted", "ITEMCOUNT=\"8\"", "ITEMCOUNT=\"0\"",
+       "ITEMCOUNT is 0 but the file holds 8 ROW elements"},
+      {"count missing", " ITEMCOUNT=\"8\"", "", "ITEMCOUNT is 0 but the file holds 8 ROW elements"},
+      {"fewer columns counted", "ITEMCOUNT=\"8\"", "ITEMCOUNT=\"3\"",
+       "ITEMCOUNT is 3 but the file holds 8 ROW elements"},
+      {"index count missing", " INDEXCOUNT=\"4\"", "", "INDEXCOUNT is 0 but the file holds 4 INDEX elements"},
+  };
+  for (const Damage &damage : damages) {
+    SCOPED_TRACE(damage.name);
+    ScratchDatabase db("clidmg");
+    testsupport::TempDir dir;
+    const auto folder = copyOfShop(dir);
+    ASSERT_EQ(runCli({"build", "--folder", folder.string(), "--connection", db.ConnectionString()}).status,
+              0);
+    db.Run("INSERT INTO SUPPLIERS (SupplierId, Code, Name, CountryCode, Active) VALUES (1, 'S1', 'One', "
+           "'CN', 1)");
+    auto shape = [&] {
+      auto rows = db.Connect()->Execute(
+          "SELECT (SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+          "TABLE_NAME = 'SUPPLIERS'), (SELECT COUNT(*) FROM information_schema.STATISTICS WHERE "
+          "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'SUPPLIERS'), (SELECT COUNT(*) FROM SUPPLIERS)");
+      return rows->Value(0).ToString() + " columns, " + rows->Value(1).ToString() + " index columns, " +
+             rows->Value(2).ToString() + " rows";
+    };
+    const std::string before = shape();
+
+    replaceInFile(folder / "Suppliers.qv", damage.from, damage.to);
+    const auto build = runCli({"build", "--folder", folder.string(), "--connection", db.ConnectionString()});
+    EXPECT_EQ(build.out.find("DROP"), std::string::npos) << build.out;
+    EXPECT_NE(build.err.find("Suppliers.qv: " + std::string(damage.message)), std::string::npos) << build.err;
+    EXPECT_EQ(shape(), before);
+  }
+}

@@ -229,8 +229,22 @@ void reportProgress(int i, int n) {
     ProgressHook(std::string(), static_cast<int>(static_cast<long long>(i) * 100 / n));
 }
 
-// Reads count rows of one section; the section must hold exactly count elements.
-// (An absent section holds no elements; an absent table element is one without attributes.)
+// The number of elements of a section; an absent section (or table element) holds none.
+int sectionSize(const TqvXMLView &view, const TqvXMLView::Element *tableElement, const char *sectionName) {
+  const int section = tableElement ? view.ChildByName(*tableElement, sectionName) : -1;
+  return section >= 0 ? view[section].ChildCount : 0;
+}
+
+// Refuses a count attribute (0 when it is missing) that disagrees with the elements of its
+// section: a file whose ITEMCOUNT is lost or wrong must not read as a table with fewer
+// columns, which a build would then drop from the live table.
+void checkCount(const char *attributeName, int count, int held, const char *elementName) {
+  if (count != held)
+    throw EqvDefinitionError(std::string(attributeName) + " is " + std::to_string(count) +
+                             " but the file holds " + std::to_string(held) + " " + elementName + " elements");
+}
+
+// Reads count rows of one section; the section must hold exactly count elements (checkCount).
 template <const auto &Fields, typename AddRow>
 void readSection(const TqvXMLView &view, const TqvXMLView::Element *tableElement, const char *sectionName,
                  int count, TqvResInfo &collection, AddRow addRow) {
@@ -284,6 +298,12 @@ void TqvDBResXMLFiler::ReadTable(TqvXMLReader &reader, TqvResTableInfo &table) {
   qvdbres::AssignText(header.CreateTime, attribute<kCreateTime>(attributes));
   qvdbres::AssignText(header.LastUpdateTime, attribute<kLastUpdateTime>(attributes));
   qvdbres::AssignText(header.LastUpdateSign, attribute<kLastUpdateSign>(attributes));
+
+  // Every count is checked before any row is read, so a refused file adds no rows.
+  checkCount("ITEMCOUNT", itemCount, sectionSize(view, tableElement, "ROWS"), "ROW");
+  checkCount("INDEXCOUNT", indexCount, sectionSize(view, tableElement, "TABLEINDEXS"), "INDEX");
+  checkCount("CONSTRAINTCOUNT", constraintCount, sectionSize(view, tableElement, "TABLECONSTRAINTS"),
+             "TABLECONSTRAINT");
 
   // (Rows are added as AddColumn, AddIndexRow and AddConstraintRow add them. Columns skip
   // the default name: every column's name and caption are read, NAME before DISPLAYNAME, so

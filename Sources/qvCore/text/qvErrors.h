@@ -17,6 +17,13 @@ public:
   using EqvError::EqvError;
 };
 
+// A definition file whose parts disagree (a count attribute and the elements it counts): it is
+// refused whole, never read as a table with fewer columns, indexes or keys.
+class EqvDefinitionError : public EqvFormatError {
+public:
+  using EqvFormatError::EqvFormatError;
+};
+
 // A bad item index ("List index out of bounds (%d)").
 class EqvListError : public EqvError {
 public:

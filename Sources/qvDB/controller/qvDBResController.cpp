@@ -196,12 +196,13 @@ void TqvDBResController::LoadTable(const std::string &name) {
   }
   try {
     LoadDefinitionFile(path);
-  } catch (const std::exception &) {
+  } catch (const std::exception &error) {
     // The table may be saved (over the unreadable file) as soon as it is left: its bytes are
     // kept beside it first.
     std::error_code ec;
     std::filesystem::copy_file(path, path + ".bak", std::filesystem::copy_options::overwrite_existing, ec);
-    SendMessage(Lookup("RSFailedLoadResFile", "载入资源文件失败,尝试读取原始数据库结构"));
+    SendMessage(Lookup("RSFailedLoadResFile", "载入资源文件失败,尝试读取原始数据库结构") + " (" + path +
+                ": " + error.what() + ")");
     ResetCurrent(name);
     ReadCurrentFromDB(name);
   }

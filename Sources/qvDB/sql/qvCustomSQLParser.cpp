@@ -328,6 +328,10 @@ std::string TqvCustomSQLParser::DropIncomingKeysScript(const std::string &table)
 
 std::string TqvCustomSQLParser::TableScript(const std::string &table, const TqvResTableInfo &definition,
                                             bool recreate, int parts) const {
+  // Without columns a definition describes no table: altering would drop every live column,
+  // rebuilding would drop the table and create nothing.
+  if ((parts & qvPartTable) && definition.ColumnCount() == 0)
+    throw EqvDefinitionError("The definition of table " + table + " has no columns: it is not built");
   std::string script;
   if (!recreate && TableExists(table)) {
     script = AlterTableScript(table, definition, parts);

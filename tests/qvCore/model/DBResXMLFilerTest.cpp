@@ -420,12 +420,18 @@ TEST(DBResXMLFiler, CountChecks) {
       {"fewer rows than ITEMCOUNT", "NAME=\"T\" ITEMCOUNT=\"2\"", "<ROWS><ROW NAME=\"A\"/></ROWS>", true, 0,
        0, 0},
       {"missing section", "NAME=\"T\" ITEMCOUNT=\"1\"", "", true, 0, 0, 0},
+      // Every count is checked before any row is read: a refused file adds no rows.
       {"index count wrong after columns", "NAME=\"T\" ITEMCOUNT=\"1\" INDEXCOUNT=\"2\"",
-       "<ROWS><ROW NAME=\"A\"/></ROWS><TABLEINDEXS><INDEX/></TABLEINDEXS>", true, 1, 0, 0},
+       "<ROWS><ROW NAME=\"A\"/></ROWS><TABLEINDEXS><INDEX/></TABLEINDEXS>", true, 0, 0, 0},
       {"constraint count wrong", "NAME=\"T\" ITEMCOUNT=\"1\" INDEXCOUNT=\"1\" CONSTRAINTCOUNT=\"1\"",
-       "<ROWS><ROW NAME=\"A\"/></ROWS><TABLEINDEXS><INDEX/></TABLEINDEXS><TABLECONSTRAINTS/>", true, 1, 1, 0},
-      {"children of a section without count are ignored", "NAME=\"T\"",
-       "<ROWS><ROW NAME=\"A\"/></ROWS><TABLEINDEXS><INDEX/></TABLEINDEXS>", false, 0, 0, 0},
+       "<ROWS><ROW NAME=\"A\"/></ROWS><TABLEINDEXS><INDEX/></TABLEINDEXS><TABLECONSTRAINTS/>", true, 0, 0, 0},
+      // A lost count never reads as a table without rows (a build would drop them).
+      {"rows without count", "NAME=\"T\"", "<ROWS><ROW NAME=\"A\"/></ROWS>", true, 0, 0, 0},
+      {"rows with count 0", "NAME=\"T\" ITEMCOUNT=\"0\"", "<ROWS><ROW NAME=\"A\"/></ROWS>", true, 0, 0, 0},
+      {"indexes without count", "NAME=\"T\" ITEMCOUNT=\"1\"",
+       "<ROWS><ROW NAME=\"A\"/></ROWS><TABLEINDEXS><INDEX/></TABLEINDEXS>", true, 0, 0, 0},
+      {"negative count, no rows", "NAME=\"T\" ITEMCOUNT=\"-1\"", "", true, 0, 0, 0},
+      {"no counts, no rows", "NAME=\"T\"", "<ROWS/><TABLEINDEXS/>", false, 0, 0, 0},
       {"tags of section children are not compared", "NAME=\"T\" ITEMCOUNT=\"2\"",
        "<ROWS><ROW NAME=\"A\"/><OTHER NAME=\"B\"/></ROWS>", false, 2, 0, 0},
   };
@@ -437,9 +443,8 @@ TEST(DBResXMLFiler, CountChecks) {
       try {
         readTable(bytes, table);
         ADD_FAILURE() << "no error";
-      } catch (const EqvAssertionError &e) {
-        EXPECT_NE(std::string(e.what()).find("Assertion failure"), std::string::npos);
-        EXPECT_NE(std::string(e.what()).find("qvDBResXMLFiler"), std::string::npos);
+      } catch (const EqvDefinitionError &e) {
+        EXPECT_NE(std::string(e.what()).find(" but the file holds "), std::string::npos) << e.what();
       }
     } else {
       readTable(bytes, table);
@@ -626,6 +631,18 @@ void referenceReadTable(const std::string &bytes, TqvResTableInfo &table) {
   h.CreateTime = t.GetAttribute("CREATETIME");
   h.LastUpdateTime = t.GetAttribute("LASTUPDATETIME");
   h.LastUpdateSign = t.GetAttribute("LASTUPDATESIGN");
+  const std::pair<const char *, int> counted[] = {
+      {"ITEMCOUNT", items}, {"INDEXCOUNT", indexes}, {"CONSTRAINTCOUNT", constraints}};
+  const std::pair<const char *, const char *> sections[] = {
+      {"ROWS", "ROW"}, {"TABLEINDEXS", "INDEX"}, {"TABLECONSTRAINTS", "TABLECONSTRAINT"}};
+  for (int s = 0; s < 3; ++s) {
+    const int section = t.IndexOfChild(sections[s].first);
+    const int held = section >= 0 ? t.Child(section).ChildCount() : 0;
+    if (held != counted[s].second)
+      throw EqvDefinitionError(std::string(counted[s].first) + " is " + std::to_string(counted[s].second) +
+                               " but the file holds " + std::to_string(held) + " " + sections[s].second +
+                               " elements");
+  }
 
   using C = TqvResRecordInfo;
   using I = TqvResIndexItemInfo;

@@ -523,3 +523,25 @@ TEST(TableScriptText, CommentLinesStayPiecesOfTheirOwn) {
   EXPECT_EQ(TableScriptText(*p, "x;\r\nDROP TABLE y", t, false, true, 4),
             "--[x   DROP TABLE y];\r\n--[No Update];");
 }
+
+// A definition without columns describes no table: neither its create nor its alter script is
+// written, on any engine, so that a damaged definition never drops every live column.
+TEST(TableScript, ADefinitionWithoutColumnsIsRefusedWheneverTheTablePartIsScripted) {
+  TqvResTableInfo live;
+  buildOrders(live);
+  TqvResTableInfo empty;
+  empty.Reset("Orders");
+  for (Engine engine : {SQLServer, Oracle, Access, SQLAnyWhere, MySQL}) {
+    SCOPED_TRACE(name(engine));
+    FakeBuilder builder;
+    builder.tables = {"Orders"};
+    builder.structures["Orders"] = &live;
+    auto p = parser(engine, &builder);
+    for (int parts :
+         {int(qvPartTable), qvPartTable | qvPartIndexes, qvPartTable | qvPartIndexes | qvPartForeignKeys})
+      for (bool recreate : {false, true})
+        EXPECT_THROW(p->TableScript("Orders", empty, recreate, parts), EqvDefinitionError)
+            << parts << recreate;
+    EXPECT_NO_THROW(p->TableScript("Orders", empty, false, qvPartForeignKeys));
+  }
+}
