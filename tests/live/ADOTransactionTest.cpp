@@ -84,9 +84,9 @@ TEST(ADOTransaction, AFailingRollbackNeverHidesTheErrorThatEndedTheScope) {
     TqvTransaction transaction(*c);
     c->Execute("INSERT INTO t VALUES (1)");
     db.Run("KILL CONNECTION " + std::to_string(id)); // the rollback cannot reach the server now
-    throw std::runtime_error("the original error");
+    throw std::runtime_error("the error that unwinds the scope");
   } catch (const std::runtime_error &error) {
-    EXPECT_STREQ(error.what(), "the original error");
+    EXPECT_STREQ(error.what(), "the error that unwinds the scope");
   }
   EXPECT_FALSE(c->InTransaction());
   EXPECT_EQ(countRows(*db.Connect()), 0);

@@ -187,8 +187,8 @@ TEST_F(ControllerLive, SyncAllFromTheDatabaseRoundTrip) {
     files += entry.path().extension() == ".qv";
   EXPECT_EQ(files, 9);
 
-  // Its definitions describe the database exactly: nothing to do, also in the original folder
-  // after synchronising it in place.
+  // Its definitions describe the database exactly: nothing to do, also in the folder the database
+  // was built from, once that folder is synchronised in place.
   EXPECT_EQ(Pending(*Open(fresh.str())), "");
   controller_->SyncAllFromDB({});
   auto again = Open(dir_.str());
