@@ -5,7 +5,6 @@
 #include "qvCore/io/qvApp.h"
 #include "qvCore/io/qvStreams.h"
 #include "qvCore/text/qvErrors.h"
-#include "qvCore/text/qvLookup.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/registry/qvConnectionValue.h"
 #include "qvDB/registry/qvDBInfo.h"
@@ -22,8 +21,9 @@
 namespace cli {
 
 const OptionSpec LangOption = {"lang", "NAME", false, false,
-                               "language of the messages: a language file Languages/NAME.en (default: the "
-                               "language App.xml names, else English)"};
+                               "language of the messages: a language file Languages/NAME.en shipped with the "
+                               "program (default: the language App.xml names, else the locale's: zh* gives "
+                               "the built-in Chinese texts, any other English)"};
 const OptionSpec SchemeOption = {"scheme", "NAME", false, false,
                                  "a stored scheme: its folder of definition files and its connection"};
 const OptionSpec FolderOption = {"folder", "DIR", false, false, "the folder of definition files (*.qv)"};
@@ -49,6 +49,8 @@ std::vector<OptionSpec> TargetOptions(std::initializer_list<OptionSpec> own) {
 }
 
 namespace {
+
+bool failuresLogged = false;
 
 const char *const connectionParts[] = {"server", "port", "database", "user"};
 
@@ -76,9 +78,15 @@ std::string readPassword(const Args &args) {
 
 void ApplyLanguage(const Args &args) {
   TqvAppInfo &info = AppInfo();
-  const std::string wanted = args.Has("lang") ? args.Value("lang") : info.LanguageName;
+  std::string wanted = args.Has("lang") ? args.Value("lang") : info.LanguageName;
+  if (wanted.empty())
+    wanted = TqvAppInfo::LocaleLanguageName();
   const std::string before = info.LanguageName;
-  info.LanguageName = wanted.empty() ? "English" : wanted;
+  if (wanted.empty()) { // the locale asks for the built-in Chinese texts
+    info.LanguageName.clear();
+    return;
+  }
+  info.LanguageName = wanted;
   info.FillLanguages();
   for (const TqvLanguageEntry &entry : info.Languages())
     if (SameText(entry.Name, info.LanguageName) &&
@@ -196,16 +204,11 @@ std::unique_ptr<TqvDBResController> OpenController(const Target &target, const A
   }
   controller->SetWorkPath(target.WorkPath);
   TqvMorwen &builder = controller->Builder();
-  // Announcements are shown as progress lines without a percentage; a refused statement as the
-  // workbench's Output pane shows it (the source's secrets are masked by the builder).
+  // Announcements are shown as progress lines without a percentage. A refused statement's
+  // whole error block (message and statement) is in the SQL log already; standard error gets
+  // one line per failure, from the command's own error.
   builder.OnAnnounce = [&err](const std::string &text) { PrintProgress(err, text, -1); };
-  builder.OnError = [&err](const std::string &source, const std::string &message) {
-    err << Lookup("RSErrorInfo", "出错信息：") << "\n"
-        << message << "\n"
-        << Lookup("RSErrorSource", "错误来源：") << "\n"
-        << source << "\n"
-        << std::flush;
-  };
+  builder.OnError = [](const std::string &, const std::string &) { failuresLogged = true; };
   if (!target.ConnectionString.empty()) {
     builder.SetConnectionString(target.ConnectionString);
     const TqvCustomConnectionInfo &info = TqvDBInfo::InfoClassOf(target.ConnectionString);
@@ -236,6 +239,10 @@ std::vector<int> SelectedTables(TqvDBResController &controller, const Args &args
     indexes.push_back(index);
   }
   return indexes;
+}
+
+bool FailuresLogged() {
+  return failuresLogged;
 }
 
 void PrintProgress(std::ostream &err, const std::string &message, double percent) {

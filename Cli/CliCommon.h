@@ -36,8 +36,8 @@ extern const OptionSpec PasswordFileOption;
 std::vector<OptionSpec> TargetOptions(std::initializer_list<OptionSpec> own);
 
 // Chooses the language of the framework's texts: --lang NAME (a language file
-// Languages/NAME.en in the application folder), else the one App.xml names, else English
-// when its file is there. An unknown name is a UsageError.
+// Languages/NAME.en shipped with the program), else the one App.xml names, else the locale's
+// (TqvAppInfo::LocaleLanguageName). An unknown --lang is a UsageError.
 void ApplyLanguage(const Args &args);
 
 // Whether any connection option is given.
@@ -69,6 +69,10 @@ std::unique_ptr<TqvDBResController> OpenController(const Target &target, const A
 // The indexes of the --table options (all tables without any), in the order given; a name
 // that is not in the list is an EqvError.
 std::vector<int> SelectedTables(TqvDBResController &controller, const Args &args);
+
+// Whether the builder of a controller OpenController made wrote a failure (its message and the
+// statement or connection it came from) into the SQL log during this run.
+bool FailuresLogged();
 
 // Progress lines "[ 42%] message" on err (a negative percent: the message alone); empty
 // messages are not shown.

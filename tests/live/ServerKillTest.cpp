@@ -208,14 +208,13 @@ std::size_t count(const std::string &text, const std::string &part) {
 TEST(ServerKill, ABuildOfAllTablesFailsClearlyLeavesWholeTablesAndTheNextRunCompletesIt) {
   KillableServer server;
   testsupport::TempDir home, files;
-  testsupport::writeFile(home / "Languages" / "English.en",
-                         testsupport::readFile(testsupport::sourceDir() / "Languages" / "English.en"));
   auto admin = server.connect("");
   admin->Execute("CREATE DATABASE shop CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
   admin->Execute("CREATE DATABASE keep CHARACTER SET utf8mb4");
   admin->Execute("CREATE TABLE keep.t (id INT PRIMARY KEY, v VARCHAR(20)) ENGINE=InnoDB");
   server.connect("keep")->Execute("INSERT INTO t SELECT seq, CONCAT('row ', seq) FROM seq_1_to_1000");
-  const std::map<std::string, std::string> env = {{"MORWEN_HOME", home.str()}, {"MORWEN_PASSWORD", Secret}};
+  const std::map<std::string, std::string> env = {
+      {"MORWEN_HOME", home.str()}, {"MORWEN_PASSWORD", Secret}, {"LC_ALL", "C.UTF-8"}};
   auto build = [&](const char *command) {
     const pid_t pid = startCli({command, "--folder", shop(), "--connection", server.ConnectionString("shop")},
                                env, files / "out", files / "err");
@@ -437,8 +436,6 @@ TEST(ServerKill, ArrayBoundInsertsInATransactionAreAllOrNothing) {
 TEST(ServerKill, APackageImportLeavesEveryTableWholeOrEmptyAndTheNextRunCompletesIt) {
   KillableServer server;
   testsupport::TempDir home, files, temp;
-  testsupport::writeFile(home / "Languages" / "English.en",
-                         testsupport::readFile(testsupport::sourceDir() / "Languages" / "English.en"));
   auto admin = server.connect("");
   for (const char *db : {"src", "dst", "keep"})
     admin->Execute(std::string("CREATE DATABASE ") + db +
@@ -491,8 +488,10 @@ TEST(ServerKill, APackageImportLeavesEveryTableWholeOrEmptyAndTheNextRunComplete
   for (const std::string &table : tables)
     expected[table] = livetest::TableContents(*server.connect("src"), table);
 
-  const std::map<std::string, std::string> env = {
-      {"MORWEN_HOME", home.str()}, {"MORWEN_PASSWORD", Secret}, {"TMPDIR", temp.str()}};
+  const std::map<std::string, std::string> env = {{"MORWEN_HOME", home.str()},
+                                                  {"MORWEN_PASSWORD", Secret},
+                                                  {"LC_ALL", "C.UTF-8"},
+                                                  {"TMPDIR", temp.str()}};
   auto startImport = [&] {
     return startCli({"import", "--folder", shop(), "--connection", server.ConnectionString("dst"),
                      "--package", package, "--replace"},

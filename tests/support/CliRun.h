@@ -43,18 +43,17 @@ inline CliRun runCli(const std::vector<std::string> &args, const std::map<std::s
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(dir / "out"), readFile(dir / "err")};
 }
 
-// An application folder of its own (MORWEN_HOME) for the runs of one test, holding the shipped
-// languages; the runs start in it and see no MORWEN_PASSWORD unless env gives one.
+// An application folder of its own (MORWEN_HOME) for the runs of one test; the languages are
+// the ones shipped beside the program. The runs start in it, in an English locale, and see
+// no MORWEN_PASSWORD unless env gives one.
 class CliHome {
 public:
-  CliHome() {
-    writeFile(dir_ / "Languages" / "English.en", readFile(sourceDir() / "Languages" / "English.en"));
-  }
   std::string str() const { return dir_.str(); }
   std::filesystem::path operator/(const std::string &name) const { return dir_ / name; }
   CliRun Run(const std::vector<std::string> &args, std::map<std::string, std::string> env = {}) const {
     env["MORWEN_HOME"] = dir_.str();
     env.try_emplace("MORWEN_PASSWORD", "");
+    env.try_emplace("LC_ALL", "C.UTF-8");
     return runCli(args, env, dir_.str());
   }
 

@@ -4,6 +4,7 @@
 #include "qvCore/text/qvSysUtils.h"
 #include "qvCore/xml/qvXML.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -45,7 +46,14 @@ std::string TqvAppInfo::ConnectionSetFileName() {
 }
 
 std::string TqvAppInfo::LanguageFolder() const {
-  return LanguageName.empty() ? AppFolder() : AppFolder() + "Languages" + PathDelim;
+  return LanguageName.empty() ? ShippedDataFolder() : ShippedDataFolder() + "Languages" + PathDelim;
+}
+
+std::string TqvAppInfo::LocaleLanguageName() {
+  for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char *value = std::getenv(name); value && *value)
+      return StartsText("zh", value) ? std::string() : std::string("English");
+  return "English";
 }
 
 std::string TqvAppInfo::LanguageFileName() const {

@@ -9,10 +9,11 @@
 //   </Application>
 //
 // The application element is the one whose tag is the running program's file name (without
-// folder and extension). Language files are ini files "<Name>.en" in the Languages folder
-// (section "language": Name, DisplayName; texts in section "default" or in the section named
-// before the first "." of a lookup key); without a chosen language the file is default.en in
-// the application folder.
+// folder and extension). Language files ship with the programs: ini files "<Name>.en" in the
+// Languages folder of the shipped-data folder (ShippedDataFolder; section "language": Name,
+// DisplayName; texts in section "default" or in the section named before the first "." of a
+// lookup key); without a chosen language the file is default.en in the shipped-data folder,
+// and the built-in (Chinese) texts stand where it is missing.
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,11 @@ public:
 
   // The list, built on first use.
   const TqvLanguageList &Languages();
+
+  // The language the user's locale asks for when nothing chooses one: "" (the built-in
+  // Chinese texts) for a locale beginning with "zh", else "English". The locale is the first
+  // of LC_ALL, LC_MESSAGES and LANG that is set.
+  static std::string LocaleLanguageName();
 
   static std::string AppInfoFileName();       // application folder + "App.xml"
   static std::string ConnectionSetFileName(); // application folder + "conn.qv"

@@ -381,6 +381,40 @@ std::string AppFolder() {
   return folder;
 }
 
+namespace {
+
+std::string &shippedDataOverride() {
+  static std::string folder;
+  return folder;
+}
+
+std::string findShippedDataFolder() {
+  const std::string program = ProgramFileName();
+  if (program.empty())
+    return AppFolder();
+  const fs::path folder = fs::path(program).parent_path();
+  std::error_code ec;
+  if (fs::is_directory(folder / "Languages", ec))
+    return IncludeTrailingPathDelimiter(folder.string());
+  const fs::path shared = folder.parent_path() / "share" / "morwen";
+  if (fs::is_directory(shared, ec))
+    return IncludeTrailingPathDelimiter(shared.string());
+  return IncludeTrailingPathDelimiter(folder.string());
+}
+
+} // namespace
+
+std::string ShippedDataFolder() {
+  if (!shippedDataOverride().empty())
+    return shippedDataOverride();
+  static const std::string folder = findShippedDataFolder();
+  return folder;
+}
+
+void SetShippedDataFolder(const std::string &folder) {
+  shippedDataOverride() = folder.empty() ? std::string() : IncludeTrailingPathDelimiter(folder);
+}
+
 std::string ExpandAppPath(std::string_view path) {
   std::string trimmed = Trim(path);
   if (trimmed.empty() || trimmed[0] != '$')

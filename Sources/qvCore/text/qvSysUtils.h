@@ -90,8 +90,8 @@ std::string CurrentUserName();
 std::string ProgramFileName();
 std::string ProgramName();
 
-// The application folder, with a trailing delimiter, where the programs keep App.xml, the
-// language files, settings and logs:
+// The application folder, with a trailing delimiter, where the programs keep App.xml,
+// settings and logs (the user's files, never what the programs ship):
 //  - the folder named by the environment variable MORWEN_HOME when it is set (created when
 //    missing);
 //  - else the running program's folder when it is writable;
@@ -100,3 +100,13 @@ std::string AppFolder();
 // Trims path; a path beginning with "$" has the "$" and the delimiter after it ("/" or "\")
 // replaced by the application folder.
 std::string ExpandAppPath(std::string_view path);
+
+// The folder of the files shipped with the programs (Languages/ ...), with a trailing
+// delimiter: the running program's folder when it holds a Languages folder (a build tree, a
+// portable copy), else <prefix>/share/morwen beside the program's bin folder when that
+// exists, else the program's folder. It never depends on MORWEN_HOME, so a private
+// application folder still finds every shipped language.
+std::string ShippedDataFolder();
+// Makes ShippedDataFolder() answer folder (an empty folder: find it again as above), for a
+// program that keeps its shipped files elsewhere and for tests.
+void SetShippedDataFolder(const std::string &folder);

@@ -19,27 +19,32 @@ namespace {
 
 const std::string Declaration = R"(<?xml version="1.0" encoding="utf-8"?>)";
 
-// Each test gets its own application folder and a fresh AppInfo().
+// Each test gets its own application folder, its own shipped-data folder and a fresh
+// AppInfo().
 class AppInfoTest : public ::testing::Test {
 protected:
   void SetUp() override {
     if (const char *old = std::getenv("MORWEN_HOME"))
       oldHome_ = old;
     setenv("MORWEN_HOME", home.str().c_str(), 1);
+    SetShippedDataFolder(shipped.str());
     ReleaseAppInfo();
     SetTextReader(&TqvIniLanResReader::Instance());
   }
   void TearDown() override {
     ReleaseAppInfo();
+    SetShippedDataFolder({});
     setenv("MORWEN_HOME", oldHome_.c_str(), 1);
   }
   fs::path file(const std::string &name) const { return home / name; }
+  fs::path shippedFile(const std::string &name) const { return shipped / name; }
   void writeLanguage(const std::string &path, const std::string &name, const std::string &caption,
                      const std::string &more = "") {
-    writeFile(file(path), "[language]\nName=" + name + "\nDisplayName=" + caption + "\n" + more);
+    writeFile(shippedFile(path), "[language]\nName=" + name + "\nDisplayName=" + caption + "\n" + more);
   }
 
   TempDir home;
+  TempDir shipped;
 
 private:
   std::string oldHome_;
@@ -51,8 +56,8 @@ TEST_F(AppInfoTest, WithoutAppXmlEverythingIsEmptyAndTheDefaultLanguageIsUsed) {
   TqvAppInfo info;
   EXPECT_EQ(info.AppName, "");
   EXPECT_EQ(info.LanguageName, "");
-  EXPECT_EQ(info.LanguageFolder(), AppFolder());
-  EXPECT_EQ(info.LanguageFileName(), AppFolder() + "default.en");
+  EXPECT_EQ(info.LanguageFolder(), ShippedDataFolder());
+  EXPECT_EQ(info.LanguageFileName(), ShippedDataFolder() + "default.en");
   EXPECT_EQ(TqvAppInfo::ConnectionSetFileName(), AppFolder() + "conn.qv");
 }
 
@@ -73,7 +78,7 @@ TEST_F(AppInfoTest, LoadReadsLanguageAndTheProgramsOwnElement) {
   EXPECT_EQ(info.AppReserved, "r");
   EXPECT_EQ(info.LanguageName, "English");
   EXPECT_EQ(info.LanguageDisplayName, "English (UK)");
-  EXPECT_EQ(info.LanguageFileName(), AppFolder() + "Languages/English.en");
+  EXPECT_EQ(info.LanguageFileName(), ShippedDataFolder() + "Languages/English.en");
 }
 
 TEST_F(AppInfoTest, WithoutLanguageElementNothingIsRead) {
@@ -132,8 +137,10 @@ TEST_F(AppInfoTest, LanguageListComesFromTheLanguageFolder) {
   writeLanguage("Languages/English.en", "English", "English");
   writeLanguage("Languages/British.en", "english", "Duplicate name"); // listed before English.en
   writeLanguage("Languages/German.EN", "Deutsch", "Deutsch");
-  writeFile(file("Languages/Nameless.en"), "[language]\nDisplayName=none\n");
-  writeFile(file("Languages/notes.txt"), "[language]\nName=Notes\n");
+  writeFile(shippedFile("Languages/Nameless.en"), "[language]\nDisplayName=none\n");
+  writeFile(shippedFile("Languages/notes.txt"), "[language]\nName=Notes\n");
+  // The application folder is the user's: languages there are not the program's.
+  writeFile(file("Languages/Klingon.en"), "[language]\nName=Klingon\n");
 
   TqvAppInfo info;
   EXPECT_EQ(info.Languages(), (TqvLanguageList{{"Chinese", "中文"}})); // no language chosen
@@ -143,14 +150,15 @@ TEST_F(AppInfoTest, LanguageListComesFromTheLanguageFolder) {
   EXPECT_EQ(info.Languages(), (TqvLanguageList{{"english", "Duplicate name"}, {"Deutsch", "Deutsch"}}));
 
   info.LanguageName = "Missing";
-  fs::remove_all(file("Languages"));
+  fs::remove_all(shippedFile("Languages"));
   info.FillLanguages();
   EXPECT_TRUE(info.Languages().empty());
 }
 
 TEST_F(AppInfoTest, LookupReadsTheCurrentLanguageFile) {
-  writeFile(file("default.en"), "[default]\nRSHint=Default hint\nRSEmpty=\n[Dialog]\nTitle=Dialog title\n"
-                                "A.B=dotted ident\n");
+  writeFile(shippedFile("default.en"),
+            "[default]\nRSHint=Default hint\nRSEmpty=\n[Dialog]\nTitle=Dialog title\n"
+            "A.B=dotted ident\n");
   writeLanguage("Languages/English.en", "English", "English", "[default]\nRSHint=Hint\n");
   struct Case {
     std::string key, defaultText, expected;
@@ -171,8 +179,39 @@ TEST_F(AppInfoTest, LookupReadsTheCurrentLanguageFile) {
 
   // The file is read again when it changes.
   AppInfo().LanguageName = "";
-  writeFile(file("default.en"), "[default]\nRSHint=Changed hint, longer\n");
+  writeFile(shippedFile("default.en"), "[default]\nRSHint=Changed hint, longer\n");
   EXPECT_EQ(Lookup("RSHint", "提示"), "Changed hint, longer");
+}
+
+TEST(Languages, TheLocaleChoosesChineseOrEnglish) {
+  struct Case {
+    const char *lcAll, *lcMessages, *lang, *expected;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, "English"},
+      {nullptr, nullptr, "zh_CN.UTF-8", ""},
+      {nullptr, nullptr, "de_DE.UTF-8", "English"},
+      {nullptr, "zh_TW.UTF-8", "en_US.UTF-8", ""},
+      {"en_GB.UTF-8", "zh_CN.UTF-8", "zh_CN", "English"},
+      {"", nullptr, "zh", ""}, // empty is unset
+      {"C", nullptr, "zh_CN", "English"},
+  };
+  const char *names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  std::string saved[3];
+  bool had[3];
+  for (int i = 0; i < 3; ++i)
+    if ((had[i] = std::getenv(names[i]) != nullptr))
+      saved[i] = std::getenv(names[i]);
+  for (const Case &c : cases) {
+    const char *values[] = {c.lcAll, c.lcMessages, c.lang};
+    for (int i = 0; i < 3; ++i)
+      values[i] ? setenv(names[i], values[i], 1) : unsetenv(names[i]);
+    EXPECT_EQ(TqvAppInfo::LocaleLanguageName(), c.expected)
+        << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " "
+        << (c.lang ? c.lang : "-");
+  }
+  for (int i = 0; i < 3; ++i)
+    had[i] ? setenv(names[i], saved[i].c_str(), 1) : unsetenv(names[i]);
 }
 
 TEST(Languages, ShippedEnglishFileIsComplete) {
