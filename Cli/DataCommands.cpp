@@ -88,7 +88,8 @@ int runImport(const Args &args, std::ostream &out, std::ostream &err) {
   for (const std::string &name : names)
     if (!loaded.count(UpperCase(name)))
       missing += (missing.empty() ? "" : ", ") + name +
-                 (failures.count(UpperCase(name)) ? "" : " (no such table in the database)");
+                 (failures.count(UpperCase(name)) ? " (" + failures[UpperCase(name)] + ")"
+                                                  : " (no such table in the database)");
   if (missing.empty())
     return Done;
   throw EqvError("not loaded: " + missing);

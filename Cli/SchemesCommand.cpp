@@ -6,6 +6,7 @@
 
 #include "qvADO/qvConnectionString.h"
 #include "qvCore/text/qvErrors.h"
+#include "qvCore/text/qvLookup.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/registry/qvDBInfo.h"
 #include "qvDB/schemes/qvDBResSchemeController.h"
@@ -70,12 +71,19 @@ int addScheme(const std::string &name, const Args &args, std::ostream &out) {
   TqvDBResSchemeController schemes;
   if (schemes.IndexOf(name) >= 0)
     throw EqvError("scheme '" + name + "' exists already");
+  // A new scheme never takes over another scheme's settings file: saving it would replace
+  // that scheme's folder and connection.
+  const std::string file = args.Has("file") ? args.Value("file") : name + ".ini";
+  for (int i = 0; i < schemes.Count(); ++i)
+    if (SameText(schemes.Schemes(i).SettingsFile(), file))
+      throw EqvError(Lookup("RSSchemeFileInUse", "The settings file belongs to another scheme") + " \"" +
+                     file + "\" (" + schemes.Schemes(i).SchemeName() + ")");
   const int index = schemes.AddScheme();
   TqvResSetInfo &scheme = schemes.Schemes(index);
   scheme.BeginUpdate();
   scheme.SetSchemeName(name);
   scheme.EndUpdate();
-  scheme.SetSettingsFile(args.Has("file") ? args.Value("file") : name + ".ini");
+  scheme.SetSettingsFile(file);
   // A relative folder is kept as an absolute one: the scheme is used from anywhere later.
   std::string folder = Trim(args.Value("folder"));
   if (!folder.empty() && folder[0] != '$')

@@ -3,6 +3,7 @@
 #include "Commands.h"
 
 #include "qvADO/qvConnectionString.h"
+#include "qvDB/builder/qvSQLLog.h"
 #include "qvDB/registry/qvDBResControllers.h"
 #include "qvDB/registry/qvProgramSettings.h"
 
@@ -21,17 +22,23 @@ void printCommandHelp(std::ostream &out, const cli::Command &command) {
     out << "\nOptions:\n" << cli::OptionsHelp(command.options);
 }
 
-void printUsage(std::ostream &out) {
+// The command list: what a user needs to find the command they want.
+void printShortUsage(std::ostream &out) {
   out << "Usage: " << program << " COMMAND [OPTIONS]\n"
       << "       " << program << " COMMAND --help\n"
       << "\nCommands:\n"
-      << "  help        show this text\n";
+      << "  help        show every command with its options\n"
+      << "  --version   show the program's version\n";
   for (const cli::Command &command : cli::Commands()) {
     std::string name = command.name;
     name.resize(std::max<std::size_t>(name.size(), 10), ' ');
     out << "  " << name << "  " << command.summary << "\n";
   }
   out << "\nExit status: 0 done, 1 failed (the message says why), 2 wrong command line.\n";
+}
+
+void printUsage(std::ostream &out) {
+  printShortUsage(out);
   for (const cli::Command &command : cli::Commands()) {
     out << "\n";
     printCommandHelp(out, command);
@@ -66,8 +73,12 @@ int main(int argc, char **argv) {
   UseProgramSettingsDrivers();
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
-    printUsage(std::cerr);
+    printShortUsage(std::cerr);
     return cli::BadUsage;
+  }
+  if (args[0] == "--version" || args[0] == "-V") {
+    std::cout << program << " " << MORWEN_VERSION << "\n";
+    return cli::Done;
   }
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     printUsage(std::cout);
@@ -97,7 +108,10 @@ int main(int argc, char **argv) {
               << command->name << " --help)\n";
     return cli::BadUsage;
   } catch (const std::exception &e) {
-    std::cerr << program << " " << command->name << ": " << oneLine(MaskSecrets(e.what())) << "\n";
+    std::cerr << program << " " << command->name << ": " << oneLine(MaskSecrets(e.what()));
+    if (cli::FailuresLogged())
+      std::cerr << " (the statement and the whole error are in " << SQLLogFileName() << ")";
+    std::cerr << "\n";
     return cli::Failed;
   }
 }

@@ -45,6 +45,23 @@ TEST(CliCommands, HelpDocumentsEveryCommandAndOption) {
   }
 }
 
+TEST(CliCommands, WithoutArgumentsAShortUsageAndWithVersionTheVersion) {
+  const CliRun bare = testsupport::runCli({});
+  EXPECT_EQ(bare.status, 2);
+  EXPECT_EQ(bare.out, "");
+  EXPECT_EQ(bare.err.rfind("Usage: morwen-cli COMMAND", 0), 0u) << bare.err;
+  for (const char *command :
+       {"tables", "script", "build", "sync", "export", "import", "schemes", "--version"})
+    EXPECT_NE(bare.err.find(command), std::string::npos) << command;
+  EXPECT_EQ(bare.err.find("Options:"), std::string::npos) << "the short usage holds no option list";
+  EXPECT_LT(std::count(bare.err.begin(), bare.err.end(), '\n'), 25);
+
+  const CliRun version = testsupport::runCli({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("morwen-cli ", 0), 0u) << version.out;
+  EXPECT_NE(version.out.find_first_of("0123456789"), std::string::npos) << version.out;
+}
+
 TEST(CliCommands, TablesAndCopyColumnWorkOnAFolderAlone) {
   CliHome home;
   const fs::path shop = CopyShop(home);

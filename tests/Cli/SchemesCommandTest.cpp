@@ -130,3 +130,27 @@ TEST(CliSchemes, MistakesGiveOneLineAndAStatus) {
   EXPECT_FALSE(fs::exists(home / "Schemes" / "X.ini"));
   EXPECT_FALSE(fs::exists(home / "escape.ini"));
 }
+
+// A scheme that cannot be saved leaves the list and the other schemes as they were.
+TEST(CliSchemes, AFailedAddLeavesNothingBehindAndNeverTakesAnotherSchemesFile) {
+  CliHome home;
+  ASSERT_EQ(home.Run({"schemes", "add", "Kept", "--folder", "/kept"}).status, 0);
+  const std::string systemBefore = testsupport::readFile(home / "dbsys.ini");
+  const std::string keptBefore = testsupport::readFile(home / "Schemes" / "Kept.ini");
+
+  // Its settings file cannot be written: a folder stands in its place.
+  fs::create_directories(home / "Schemes" / "Blocked.ini");
+  const CliRun blocked = home.Run({"schemes", "add", "Blocked", "--folder", "/x"});
+  EXPECT_EQ(blocked.status, 1);
+  EXPECT_EQ(Lines(blocked.err), 1u) << blocked.err;
+  // Another scheme's settings file is not taken over.
+  const CliRun shared = home.Run({"schemes", "add", "Thief", "--folder", "/x", "--file", "Kept.ini"});
+  EXPECT_EQ(shared.status, 1);
+  EXPECT_NE(shared.err.find("belongs to another scheme \"Kept.ini\" (Kept)"), std::string::npos)
+      << shared.err;
+
+  EXPECT_EQ(testsupport::readFile(home / "dbsys.ini"), systemBefore);
+  EXPECT_EQ(testsupport::readFile(home / "Schemes" / "Kept.ini"), keptBefore);
+  const CliRun list = home.Run({"schemes", "list"});
+  EXPECT_EQ(list.out, "Kept\tKept.ini\t/kept\t-\n");
+}

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 
 using namespace livetest;
 using testsupport::runCli;
@@ -109,17 +110,30 @@ TEST(CliBuildLive, RebuildRecreatesTheTablesEmpty) {
   EXPECT_EQ(count(script.out, "--[No Update];"), 18u) << script.out;
 }
 
-TEST(CliBuildLive, ARefusedStatementEndsTheBuildWithAnErrorBlock) {
+TEST(CliBuildLive, ARefusedStatementEndsTheBuildWithOneLineAndTheWholeErrorInTheSQLLog) {
   ScratchDatabase db("clierr");
   testsupport::TempDir dir;
+  testsupport::CliHome home;
   const auto folder = copyOfShop(dir);
   // A column type the server does not know.
   replaceInFile(folder / "Customers.qv", "TYPENAME=\"datetime\"", "TYPENAME=\"no_such_type\"");
-  const auto build = runCli({"build", "--folder", folder.string(), "--connection", db.ConnectionString()});
+  const auto build = home.Run({"build", "--folder", folder.string(), "--connection", db.ConnectionString()});
   EXPECT_EQ(build.status, 1);
-  EXPECT_NE(build.err.find("出错信息："), std::string::npos) << build.err;
-  EXPECT_NE(build.err.find("错误来源：\nCREATE TABLE CUSTOMERS"), std::string::npos) << build.err;
-  EXPECT_NE(build.err.find("no_such_type"), std::string::npos) << build.err;
+  // Progress lines begin with "[" or blanks; the failure is the one other line.
+  std::vector<std::string> failures;
+  std::istringstream lines(build.err);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line[0] != '[' && line[0] != ' ')
+      failures.push_back(line);
+  ASSERT_EQ(failures.size(), 1u) << build.err;
+  EXPECT_EQ(failures[0].rfind("morwen-cli build: ", 0), 0u) << failures[0];
+  EXPECT_NE(failures[0].find("no_such_type"), std::string::npos) << failures[0];
+  const std::string log = (home / "dbres_sqllog.txt").string();
+  EXPECT_NE(failures[0].find(log), std::string::npos) << failures[0];
+  // The log holds the whole error block with the refused statement.
+  const std::string logged = testsupport::readFile(log);
+  EXPECT_NE(logged.find("Error information:"), std::string::npos) << logged; // in the chosen language
+  EXPECT_NE(logged.find("Error source:\nCREATE TABLE CUSTOMERS"), std::string::npos) << logged;
   // The tables before it were built; none after it.
   EXPECT_NE(build.out.find("CREATE TABLE CATEGORIES"), std::string::npos);
   EXPECT_EQ(build.out.find("CREATE TABLE ORDERS"), std::string::npos);

@@ -251,7 +251,8 @@ void readSection(const TqvXMLView &view, const TqvXMLView::Element *tableElement
   if (count <= 0)
     return;
   const int section = tableElement ? view.ChildByName(*tableElement, sectionName) : -1;
-  qvAssert(section >= 0 && view[section].ChildCount == count, kUnit);
+  qvAssert(section >= 0 && view[section].ChildCount == count, kUnit,
+           "a section of the definition file does not hold the counted elements");
   collection.Reserve(collection.Count() + count);
   int child = view[section].FirstChild;
   for (int i = 0; i < count; ++i, child = view[child].NextSibling) {
@@ -263,7 +264,8 @@ void readSection(const TqvXMLView &view, const TqvXMLView::Element *tableElement
 } // namespace
 
 TqvDBResXMLFiler::TqvDBResXMLFiler(TqvResInfo &resInfo) : TqvResXMLFiler(resInfo) {
-  qvAssert(dynamic_cast<TqvResTableInfo *>(&resInfo) != nullptr, kUnit);
+  qvAssert(dynamic_cast<TqvResTableInfo *>(&resInfo) != nullptr, kUnit,
+           "a definition file can only be read into a table definition");
 }
 
 void TqvDBResXMLFiler::ReadTable(TqvXMLReader &reader, TqvResTableInfo &table) {
@@ -379,12 +381,12 @@ void TqvDBResXMLFiler::WriteTable(TqvXMLWriter &writer, const TqvResTableInfo &t
 
 void TqvDBResXMLFiler::Read(TqvReader &reader) {
   auto *xmlReader = dynamic_cast<TqvXMLReader *>(&reader);
-  qvAssert(xmlReader != nullptr, kUnit);
+  qvAssert(xmlReader != nullptr, kUnit, "a definition file is read through the XML reader");
   ReadTable(*xmlReader, Table());
 }
 
 void TqvDBResXMLFiler::Write(TqvWriter &writer) {
   auto *xmlWriter = dynamic_cast<TqvXMLWriter *>(&writer);
-  qvAssert(xmlWriter != nullptr, kUnit);
+  qvAssert(xmlWriter != nullptr, kUnit, "a definition file is written through the XML writer");
   WriteTable(*xmlWriter, Table());
 }

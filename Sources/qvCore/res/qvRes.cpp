@@ -17,7 +17,7 @@ std::string TqvResHeaderInfo::DefaultHeaderSign() const {
 }
 
 int TqvResHeaderInfo::ItemCount() const {
-  qvAssert(owner_ != nullptr, kUnit);
+  qvAssert(owner_ != nullptr, kUnit, "the header belongs to no resource");
   return owner_->Count();
 }
 
@@ -137,7 +137,7 @@ TqvResHeaderInfo &TqvResInfo::Header() const {
 // ---- TqvResCollection ----
 
 TqvResInfo &TqvResCollection::Add(std::unique_ptr<TqvResInfo> resource) {
-  qvAssert(resource != nullptr, kUnit);
+  qvAssert(resource != nullptr, kUnit, "an empty resource cannot be added");
   resource->collection_ = this;
   items_.push_back(std::move(resource));
   return *items_.back();

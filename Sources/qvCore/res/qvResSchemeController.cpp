@@ -111,7 +111,7 @@ TqvResSetInfo &TqvResSchemeController::Settings() {
 
 void TqvResSchemeController::CheckIndex(int index) {
   EnsureLoaded();
-  qvAssert(index >= 0 && index < static_cast<int>(entries_.size()), kUnit);
+  qvAssert(index >= 0 && index < static_cast<int>(entries_.size()), kUnit, "no scheme at that position");
 }
 
 void TqvResSchemeController::EnsureLoaded() {

@@ -30,14 +30,16 @@ public:
   explicit EqvListError(long long index);
 };
 
-// A broken invariant ("Assertion failure" with the unit it happened in).
+// A broken invariant: what is wrong, and the unit that found it ("the builder has no
+// connection (internal check in qvCustomBuilder)"), so that even a fault of the program
+// tells the user what failed.
 class EqvAssertionError : public EqvError {
 public:
-  explicit EqvAssertionError(const std::string &unit);
+  EqvAssertionError(const std::string &unit, const std::string &what);
 };
 
-// Raises EqvAssertionError naming unit when condition is false.
-inline void qvAssert(bool condition, const char *unit) {
+// Raises EqvAssertionError when condition is false; what says in plain words what is wrong.
+inline void qvAssert(bool condition, const char *unit, const char *what) {
   if (!condition)
-    throw EqvAssertionError(unit);
+    throw EqvAssertionError(unit, what);
 }

@@ -201,21 +201,21 @@ TqvXMLItem &TqvXMLItem::AddChild() {
 }
 
 TqvXMLItem &TqvXMLItem::AppendChild(std::unique_ptr<TqvXMLItem> item) {
-  qvAssert(item && !item->parent_, "qvXMLItem");
+  qvAssert(item && !item->parent_, "qvXMLItem", "only an element without a parent can be appended");
   item->parent_ = this;
   children_.push_back(std::move(item));
   return *children_.back();
 }
 
 TqvXMLItem &TqvXMLItem::AppendChild(TqvXMLItem &item) {
-  qvAssert(item.parent_ != nullptr, "qvXMLItem");
+  qvAssert(item.parent_ != nullptr, "qvXMLItem", "the element to move has no parent");
   for (const TqvXMLItem *ancestor = this; ancestor; ancestor = ancestor->parent_)
-    qvAssert(ancestor != &item, "qvXMLItem"); // would make a cycle
+    qvAssert(ancestor != &item, "qvXMLItem", "an element cannot be moved into itself");
   TqvXMLItem &oldParent = *item.parent_;
   for (int i = 0; i < oldParent.ChildCount(); ++i)
     if (oldParent.children_[static_cast<std::size_t>(i)].get() == &item)
       return AppendChild(oldParent.DetachChild(i));
-  throw EqvAssertionError("qvXMLItem");
+  throw EqvAssertionError("qvXMLItem", "the element is not among its parent's children");
 }
 
 std::unique_ptr<TqvXMLItem> TqvXMLItem::DetachChild(int index) {

@@ -81,7 +81,7 @@ void TqvCustomBuilder::Connect() {
 }
 
 void TqvCustomBuilder::Open() {
-  qvAssert(connection_ != nullptr, unit);
+  qvAssert(connection_ != nullptr, unit, "the builder has no connection to open");
   snapshot_.reset();
   connection_->SetCursorLocation(qvado::adUseClient);
   connection_->SetConnectionString(connectionString_);

@@ -31,7 +31,7 @@ int TqvDBList::AddEntry(const std::string &name) {
 }
 
 void TqvDBList::Delete(int index) {
-  qvAssert(index >= 0 && index < Count(), unit);
+  qvAssert(index >= 0 && index < Count(), unit, "no engine entry at that position");
   entries_.erase(entries_.begin() + index);
 }
 

@@ -45,18 +45,35 @@ void TqvDBResSchemeController::SaveScheme(int index) {
   TqvIniFile &system = settings.SystemIni();
   const auto before = stored_.find(&entry);
   const bool wasStored = entry.Stored() && before != stored_.end();
-  if (wasStored && before->second.SchemeName != name)
-    system.DeleteKey(SchemesSection, before->second.SchemeName);
-  system.WriteString(SchemesSection, name, file);
-  if (wasStored && before->second.SettingsFile != file)
-    DeleteSchemeFile(before->second.SettingsFile, &entry);
+  std::error_code ec;
+  const bool fileExisted = std::filesystem::exists(settings.AppFolderPath(file), ec);
+  try {
+    if (wasStored && before->second.SchemeName != name)
+      system.DeleteKey(SchemesSection, before->second.SchemeName);
+    system.WriteString(SchemesSection, name, file);
+    if (wasStored && before->second.SettingsFile != file)
+      DeleteSchemeFile(before->second.SettingsFile, &entry);
 
-  // The first copy may load the file the scheme now names (when it exists already); the
-  // second puts the entry's own values back over what that file held.
-  settings.Assign(entry);
-  settings.Assign(entry);
-  settings.CloseSettings();
-  settings.Save();
+    // The first copy may load the file the scheme now names (when it exists already); the
+    // second puts the entry's own values back over what that file held.
+    settings.Assign(entry);
+    settings.Assign(entry);
+    settings.CloseSettings();
+    settings.Save();
+  } catch (...) {
+    // A new scheme that could not be saved leaves nothing behind: no key in the system file,
+    // no settings file of its own.
+    if (!wasStored) {
+      try {
+        system.DeleteKey(SchemesSection, name);
+      } catch (...) {
+        // the save's own error is the one to report
+      }
+      if (!fileExisted)
+        std::filesystem::remove(settings.AppFolderPath(file), ec);
+    }
+    throw;
+  }
   TqvResSchemeController::SaveScheme(index);
   stored_[&entry] = {name, file};
 }

@@ -598,7 +598,7 @@ void referenceSection(TqvXMLItem &table, const char *name, int count, Add add, R
   if (count <= 0)
     return;
   TqvXMLItem &section = table.ChildByName(name);
-  qvAssert(section.ChildCount() == count, "qvDBResXMLFiler");
+  qvAssert(section.ChildCount() == count, "qvDBResXMLFiler", "a section does not hold the counted elements");
   for (int i = 0; i < count; ++i) {
     read(section.Child(i), add());
     if (ProgressHook)
