@@ -93,8 +93,10 @@ TEST(CliScript, FailuresSayWhatIsWrong) {
   const CliRun badFile = runCli(
       {"script", "--engine", "MySQL", "--folder", (dir / "defs").string(), "--output", output.string()});
   EXPECT_EQ(badFile.status, 1);
-  EXPECT_EQ(badFile.err, "morwen-cli script: cannot read definition file '" +
-                             (dir / "defs" / "Bad.qv").string() + "': Invalid file format\n");
+  EXPECT_EQ(badFile.err,
+            "morwen-cli script: cannot read definition file '" + (dir / "defs" / "Bad.qv").string() +
+                "': Invalid file format at line 1: expected '>' to end the tag, found the end of "
+                "the file\n");
   EXPECT_FALSE(std::filesystem::exists(output));
 
   const CliRun unknownTable =
