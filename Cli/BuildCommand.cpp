@@ -5,6 +5,9 @@
 #include "CliCommon.h"
 #include "Commands.h"
 
+#include "DefinitionFolder.h"
+
+#include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvLookup.h"
 #include "qvDB/controller/qvDBResController.h"
 #include "qvDB/sql/qvSQLText.h"
@@ -20,6 +23,8 @@ const std::vector<OptionSpec> options = TargetOptions({
     {"table", "NAME", true, false, "build only this table (default: every table of the folder)"},
     {"rebuild", nullptr, false, false,
      "drop every table first and create it again, EMPTY: its rows are lost"},
+    {"include-not-valid", nullptr, false, false,
+     "build tables whose definitions are marked not valid as well (default: skip them and fail)"},
 });
 
 // A comment line as the scripts write them: "--[text];".
@@ -38,14 +43,34 @@ int runBuild(const Args &args, std::ostream &out, std::ostream &err) {
   TqvMorwen &builder = controller->Builder();
   builder.OnStatement = [&](const std::string &statement) { out << statement << ";\r\n" << std::flush; };
 
+  // A table marked not valid is built only when asked; the file keeps its mark (a sync that
+  // finds the table in the database clears it).
+  const bool includeNotValid = args.Has("include-not-valid");
+  const auto buildParts = [&](int index, int parts) {
+    controller->GoTo(index);
+    if (includeNotValid)
+      controller->CurrentTable().Header().Valid = true;
+    return controller->BuildTable(index, rebuild, parts);
+  };
+  // Tables whose definitions cannot be read are reported and left out; the others are built.
+  TableFailures unreadable("build", err);
+  std::vector<std::string> notValid;
   std::vector<bool> built(tables.size());
   for (std::size_t i = 0; i < tables.size(); ++i) {
     const std::string name = controller->TableNames()[static_cast<std::size_t>(tables[i])];
     PrintProgress(err, name, i * 100.0 / tables.size());
     out << comment(builder.BuildTableName(name)) << "\r\n" << std::flush;
-    built[i] = controller->BuildTable(tables[i], rebuild, qvPartTable | qvPartIndexes);
-    if (!built[i])
+    try {
+      built[i] = buildParts(tables[i], qvPartTable | qvPartIndexes);
+    } catch (const EqvDefinitionError &e) {
+      unreadable.Add(name, e.what());
+      out << comment(name + ": not built, the definition is refused") << "\r\n";
+      continue;
+    }
+    if (!built[i]) {
+      notValid.push_back(name);
       out << comment(name + ": not built, the definition is marked not valid") << "\r\n";
+    }
   }
   out << comment(Lookup("RSBuildingFK", "Building Foreign Key")) << "\r\n";
   for (std::size_t i = 0; i < tables.size(); ++i) {
@@ -54,8 +79,13 @@ int runBuild(const Args &args, std::ostream &out, std::ostream &err) {
     out << comment(builder.BuildTableName(controller->TableNames()[static_cast<std::size_t>(tables[i])]))
         << "\r\n"
         << std::flush;
-    controller->BuildTable(tables[i], rebuild, qvPartForeignKeys);
+    buildParts(tables[i], qvPartForeignKeys);
   }
+  if (!notValid.empty())
+    throw EqvError(
+        "not built, marked not valid: " + JoinNames(notValid) +
+        " (a sync that finds them in the database clears the mark; --include-not-valid builds them)");
+  unreadable.ThrowIfAny("not built, the definition is refused");
   return Done;
 }
 
@@ -70,9 +100,11 @@ const Command BuildCommand = {
     "indexes); then adds, changes or drops the foreign keys, table by table. With\n"
     "--rebuild every table is dropped and created again, empty. Statements are printed as\n"
     "they run, under a comment line \"--[TABLE];\" per table (tables are created in upper\n"
-    "case on every engine but SQL Server); a table whose definition is marked not valid is\n"
-    "skipped with a comment saying so. A statement the database refuses is shown on\n"
-    "standard error with the database's message and ends the build (exit status 1).",
+    "case on every engine but SQL Server). A table whose definition file cannot be read is\n"
+    "named on standard error and left out, and so is a table marked not valid (unless\n"
+    "--include-not-valid is given); the other tables are built and the exit status is 1. A\n"
+    "statement the database refuses is shown on standard error with the database's message\n"
+    "and ends the build (exit status 1).",
     options,
     &runBuild,
     0,

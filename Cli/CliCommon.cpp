@@ -185,10 +185,7 @@ Target ResolveTarget(const Args &args, bool needConnection) {
 
 std::unique_ptr<TqvDBResController> OpenController(const Target &target, const Args &args,
                                                    std::ostream &err) {
-  const std::string folder = ExpandAppPath(target.WorkPath);
-  std::error_code ec;
-  if (folder.empty() || !std::filesystem::is_directory(folder, ec))
-    throw EqvError("folder '" + folder + "' does not exist");
+  CheckFolder(ExpandAppPath(target.WorkPath));
 
   std::unique_ptr<TqvDBResController> controller;
   if (!target.ConnectionString.empty()) {
@@ -212,6 +209,10 @@ std::unique_ptr<TqvDBResController> OpenController(const Target &target, const A
   if (!target.ConnectionString.empty()) {
     builder.SetConnectionString(target.ConnectionString);
     const TqvCustomConnectionInfo &info = TqvDBInfo::InfoClassOf(target.ConnectionString);
+    // Without a database a server answers for all of its databases, or none.
+    if (Trim(info.ConnectionValue(target.ConnectionString, info.DatabaseKey())).empty())
+      throw EqvError("the connection names no database: give --database (or " + Trim(info.DatabaseKey()) +
+                     " in the connection string)");
     builder.SetUserName(info.ConnectionValue(target.ConnectionString, info.UserKey()));
     try {
       builder.Connect();
@@ -225,7 +226,13 @@ std::unique_ptr<TqvDBResController> OpenController(const Target &target, const A
   return controller;
 }
 
+void RequireTables(TqvDBResController &controller) {
+  if (controller.Count() == 0)
+    throw EqvError("folder '" + controller.Info().WorkPath() + "' holds no definition files (*.qv)");
+}
+
 std::vector<int> SelectedTables(TqvDBResController &controller, const Args &args) {
+  RequireTables(controller);
   std::vector<int> indexes;
   if (!args.Has("table")) {
     for (int i = 0; i < controller.Count(); ++i)
@@ -243,6 +250,24 @@ std::vector<int> SelectedTables(TqvDBResController &controller, const Args &args
 
 bool FailuresLogged() {
   return failuresLogged;
+}
+
+void TableFailures::Add(const std::string &table, const std::string &message) {
+  err_ << "morwen-cli " << command_ << ": " << message << "\n" << std::flush;
+  tables_.push_back(table);
+}
+
+std::function<void(const std::string &, const std::string &)> TableFailures::Handler() {
+  return [this](const std::string &table, const std::string &message) { Add(table, message); };
+}
+
+bool TableFailures::Has(const std::string &table) const {
+  return ContainsText(tables_, table);
+}
+
+void TableFailures::ThrowIfAny(const std::string &what) const {
+  if (Any())
+    throw EqvError(what + ": " + JoinNames(tables_));
 }
 
 void PrintProgress(std::ostream &err, const std::string &message, double percent) {

@@ -6,10 +6,12 @@
 // --password-file (its first line) or from the environment variable MORWEN_PASSWORD.
 #include "CliArgs.h"
 
+#include <functional>
 #include <initializer_list>
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TqvDBResController;
@@ -62,17 +64,42 @@ Target ResolveTarget(const Args &args, bool needConnection);
 
 // The controller of a target: the engine's controller (by --engine, else by the connection
 // string's provider or driver; the generic one without either), its work folder set (which
-// must exist) and, with a connection, connected. Messages of the builder (an announcement or
+// must exist, see CheckFolder) and, with a connection, connected; a connection that names no
+// database is an EqvError. Messages of the builder (an announcement or
 // a table name) go to err as progress lines. A server that cannot be reached is an EqvError.
 std::unique_ptr<TqvDBResController> OpenController(const Target &target, const Args &args, std::ostream &err);
 
+// A controller whose folder holds no definition files is an EqvError.
+void RequireTables(TqvDBResController &controller);
+
 // The indexes of the --table options (all tables without any), in the order given; a name
-// that is not in the list is an EqvError.
+// that is not in the list, and a folder without tables, are EqvErrors.
 std::vector<int> SelectedTables(TqvDBResController &controller, const Args &args);
 
 // Whether the builder of a controller OpenController made wrote a failure (its message and the
 // statement or connection it came from) into the SQL log during this run.
 bool FailuresLogged();
+
+// The tables a command could not work on (a definition file that cannot be read, a definition
+// refused). Each is reported at once on err as one line "morwen-cli COMMAND: MESSAGE"; the
+// command goes on with the other tables and fails at the end (ThrowIfAny).
+class TableFailures {
+public:
+  TableFailures(std::string command, std::ostream &err) : command_(std::move(command)), err_(err) {}
+  void Add(const std::string &table, const std::string &message);
+  // A handler for the controller's OnTableFailed.
+  std::function<void(const std::string &, const std::string &)> Handler();
+  bool Has(const std::string &table) const;
+  bool Any() const { return !tables_.empty(); }
+  const std::vector<std::string> &Tables() const { return tables_; }
+  // "WHAT: A, B" as an EqvError when any table failed.
+  void ThrowIfAny(const std::string &what) const;
+
+private:
+  std::string command_;
+  std::ostream &err_;
+  std::vector<std::string> tables_;
+};
 
 // Progress lines "[ 42%] message" on err (a negative percent: the message alone); empty
 // messages are not shown.

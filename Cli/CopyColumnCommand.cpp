@@ -25,6 +25,7 @@ int runCopyColumn(const Args &args, std::ostream &out, std::ostream &err) {
   if (table < 0)
     throw EqvError("no table '" + words[0] + "' in folder '" + controller->Info().WorkPath() + "'");
   controller->GoTo(table);
+  controller->CheckLoaded();
   TqvDBResInfo &definition = controller->CurrentTable();
   int column = -1;
   for (int i = 0; i < definition.ColumnCount() && column < 0; ++i)
@@ -38,11 +39,15 @@ int runCopyColumn(const Args &args, std::ostream &out, std::ostream &err) {
     if (!message.empty())
       out << message.substr(5) << "\n"; // "Sync:[table].[column]"
   };
+  // A table whose definition file cannot be read is named and left alone; the others get the copy.
+  TableFailures unreadable("copy-column", err);
+  controller->OnTableFailed = unreadable.Handler();
   controller->BeginUpdate();
   {
     TqvScopeGuard endUpdate([&] { controller->EndUpdate(); });
     controller->SyncColumnToTables(column, -1, !args.Has("no-old-name"), progress);
   }
+  unreadable.ThrowIfAny("not looked at, the definition file cannot be read");
   return Done;
 }
 
@@ -57,7 +62,8 @@ const Command CopyColumnCommand = {
     "saves each table that changed. When the column was renamed (its old name is in its\n"
     "definition), columns still carrying the old name are renamed as well, unless the\n"
     "table already has a column of the new name or --no-old-name is given. Prints one line\n"
-    "\"[table].[column]\" per table changed.",
+    "\"[table].[column]\" per table changed. A table whose definition file cannot be read is\n"
+    "named on standard error and left as it is (exit status 1).",
     options,
     &runCopyColumn,
     2,

@@ -60,12 +60,15 @@ int runExport(const Args &args, std::ostream &out, std::ostream &err) {
     names.push_back(controller->TableNames()[static_cast<std::size_t>(index)]);
   std::set<std::string> written;
   collectWrittenTables(*controller, written);
+  TableFailures unreadable("export", err); // definition files that cannot be read: left out
+  controller->OnTableFailed = unreadable.Handler();
   const std::string package = args.Value("package");
   const int count = controller->ExportData(package, &names);
   for (const std::string &name : names)
-    if (!written.count(UpperCase(name)))
+    if (!written.count(UpperCase(name)) && !unreadable.Has(name))
       err << "note: " << name << " is not in the package (the table does not exist or has no rows)\n";
   out << "exported " << count << (count == 1 ? " table" : " tables") << " to " << package << "\n";
+  unreadable.ThrowIfAny("not exported, the definition file cannot be read");
   return Done;
 }
 

@@ -15,13 +15,22 @@ std::string JoinNames(const std::vector<std::string> &names) {
   return text;
 }
 
-std::vector<FolderTable> LoadDefinitionFolder(const std::string &folder,
-                                              const std::vector<std::string> &wanted) {
+void CheckFolder(const std::string &folder) {
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec))
+  if (folder.empty() || !std::filesystem::exists(folder, ec))
     throw EqvError("folder '" + folder + "' does not exist");
+  if (!std::filesystem::is_directory(folder, ec))
+    throw EqvError("'" + folder + "' is a file, not a folder of definition files");
+}
+
+std::vector<FolderTable> LoadDefinitionFolder(const std::string &folder,
+                                              const std::vector<std::string> &wanted,
+                                              const TableFailedHandler &failed) {
+  CheckFolder(folder);
   TqvStringArray files;
   ListFiles(folder, files, ".qv");
+  if (files.empty())
+    throw EqvError("folder '" + folder + "' holds no definition files (*.qv)");
   std::vector<FolderTable> tables;
   std::vector<bool> found(wanted.size(), false);
   for (const std::string &file : files) {
@@ -42,7 +51,10 @@ std::vector<FolderTable> LoadDefinitionFolder(const std::string &folder,
     try {
       TqvDBResXMLFiler(*definition).LoadPath(file);
     } catch (const std::exception &e) {
-      throw EqvError("cannot read definition file '" + file + "': " + e.what());
+      if (!failed)
+        throw EqvDefinitionError(file + ": " + e.what());
+      failed(name, file + ": " + e.what());
+      continue;
     }
     tables.push_back({name, std::move(definition)});
   }

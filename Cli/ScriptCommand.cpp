@@ -40,25 +40,34 @@ const OptionSpec options[] = {
     PasswordFileOption,
 };
 
-void writeScript(const Args &args, std::string script, std::ostream &out) {
+// Writes the script. When tables were left out (failures) the script goes on to standard output
+// without them, but never replaces an --output file, and the command fails naming them.
+void writeScript(const Args &args, std::string script, std::ostream &out, const TableFailures &failures) {
   if (!script.empty())
     script += "\r\n";
-  if (args.Has("output"))
+  if (args.Has("output")) {
+    if (failures.Any())
+      throw EqvError("not scripted, the definition is refused: " + JoinNames(failures.Tables()) + " ('" +
+                     args.Value("output") + "' is not written)");
     SaveFileBytes(args.Value("output"), script);
-  else
+  } else {
     out << script << std::flush;
+  }
+  failures.ThrowIfAny("not scripted, the definition is refused");
 }
 
 // Against a database: what a build of the tables would run there.
 int runLiveScript(const Args &args, std::ostream &out, std::ostream &err) {
   auto controller = OpenController(ResolveTarget(args, true), args, err);
   const std::vector<int> tables = SelectedTables(*controller, args);
+  TableFailures failures("script", err);
+  controller->OnTableFailed = failures.Handler();
   writeScript(args,
               controller->TablesScript(tables, args.Has("rebuild"), true,
                                        [&](TqvDBResController &, const std::string &message, double percent) {
                                          PrintProgress(err, message, percent);
                                        }),
-              out);
+              out, failures);
   return Done;
 }
 
@@ -77,7 +86,9 @@ int runScript(const Args &args, std::ostream &out, std::ostream &err) {
         << ")\n";
     return BadUsage;
   }
-  const std::vector<FolderTable> tables = LoadDefinitionFolder(args.Value("folder"), args.Values("table"));
+  TableFailures failures("script", err);
+  const std::vector<FolderTable> tables =
+      LoadDefinitionFolder(args.Value("folder"), args.Values("table"), failures.Handler());
 
   std::string script;
   // Part bits 7 (table bodies: the table, its keys and indexes), then part bits 8 (foreign keys).
@@ -85,7 +96,7 @@ int runScript(const Args &args, std::ostream &out, std::ostream &err) {
     for (const FolderTable &table : tables)
       AppendTableScriptText(script,
                             TableScriptText(*parser, table.name, *table.definition, false, true, parts));
-  writeScript(args, script, out);
+  writeScript(args, script, out, failures);
   return Done;
 }
 

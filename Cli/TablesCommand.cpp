@@ -19,6 +19,8 @@ int runTables(const Args &args, std::ostream &out, std::ostream &err) {
   auto controller = OpenController(target, args, err);
   if (args.Has("from-db"))
     controller->ReadTableListFromDB();
+  else
+    RequireTables(*controller);
   const bool connected = !target.ConnectionString.empty() && !args.Has("from-db");
   for (const std::string &name : controller->TableNames()) {
     out << name;

@@ -219,7 +219,7 @@ bool readTable(std::string_view bytes, TqvResTableInfo &table) {
     FUZZ_EXPECT(std::string(error.what()).find(" but the file holds ") != std::string::npos,
                 std::string("unexpected definition error: ") + error.what());
   } catch (const EqvFormatError &error) {
-    FUZZ_EXPECT(std::string(error.what()) == "Invalid file format",
+    FUZZ_EXPECT(std::string(error.what()).rfind("Invalid file format at line ", 0) == 0,
                 std::string("unexpected format error: ") + error.what());
   } catch (const EqvAssertionError &error) {
     FUZZ_EXPECT(std::string(error.what()).find("qvDBResXMLFiler") != std::string::npos,

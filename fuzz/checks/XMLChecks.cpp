@@ -18,7 +18,7 @@ bool load(TqvXMLDocument &document, std::string_view bytes, bool keep) {
     document.LoadStream(std::make_unique<TqvMemoryStream>(std::string(bytes)), keep);
     return true;
   } catch (const EqvFormatError &error) {
-    FUZZ_EXPECT(std::string(error.what()) == "Invalid file format",
+    FUZZ_EXPECT(std::string(error.what()).rfind("Invalid file format at line ", 0) == 0,
                 std::string("unexpected format error text: ") + error.what());
     return false;
   }

@@ -93,9 +93,29 @@ TEST(CliScript, FailuresSayWhatIsWrong) {
   const CliRun badFile = runCli(
       {"script", "--engine", "MySQL", "--folder", (dir / "defs").string(), "--output", output.string()});
   EXPECT_EQ(badFile.status, 1);
-  EXPECT_EQ(badFile.err, "morwen-cli script: cannot read definition file '" +
-                             (dir / "defs" / "Bad.qv").string() + "': Invalid file format\n");
+  EXPECT_EQ(badFile.err, "morwen-cli script: " + (dir / "defs" / "Bad.qv").string() +
+                             ": Invalid file format at line 1: expected '>' to end the tag, found the end of "
+                             "the file\nmorwen-cli script: not scripted, the definition is refused: Bad ('" +
+                             output.string() + "' is not written)\n");
   EXPECT_FALSE(std::filesystem::exists(output));
+  // On standard output the other tables go on; the command still fails.
+  const CliRun badFileOut = runCli({"script", "--engine", "MySQL", "--folder", (dir / "defs").string()});
+  EXPECT_EQ(badFileOut.status, 1);
+  EXPECT_NE(badFileOut.out.find("--[Good];\r\nCREATE TABLE Good ("), std::string::npos) << badFileOut.out;
+  EXPECT_EQ(badFileOut.out.find("Bad"), std::string::npos) << badFileOut.out;
+  EXPECT_NE(badFileOut.err.find("not scripted, the definition is refused: Bad\n"), std::string::npos);
+
+  // A folder without definition files, and a file given as the folder, are errors.
+  std::filesystem::create_directories(dir / "empty");
+  const CliRun empty = runCli({"script", "--engine", "MySQL", "--folder", (dir / "empty").string()});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.err, "morwen-cli script: folder '" + (dir / "empty").string() +
+                           "' holds no definition files (*.qv)\n");
+  const CliRun file =
+      runCli({"script", "--engine", "MySQL", "--folder", (dir / "defs" / "Good.qv").string()});
+  EXPECT_EQ(file.status, 1);
+  EXPECT_EQ(file.err, "morwen-cli script: '" + (dir / "defs" / "Good.qv").string() +
+                          "' is a file, not a folder of definition files\n");
 
   const CliRun unknownTable =
       runCli({"script", "--engine", "MySQL", "--folder", (dir / "defs").string(), "--table", "Nope"});

@@ -238,10 +238,12 @@ int sectionSize(const TqvXMLView &view, const TqvXMLView::Element *tableElement,
 // Refuses a count attribute (0 when it is missing) that disagrees with the elements of its
 // section: a file whose ITEMCOUNT is lost or wrong must not read as a table with fewer
 // columns, which a build would then drop from the live table.
-void checkCount(const char *attributeName, int count, int held, const char *elementName) {
+// line: that of the TABLE element, named in the message when known.
+void checkCount(const char *attributeName, int count, int held, const char *elementName, int line) {
   if (count != held)
     throw EqvDefinitionError(std::string(attributeName) + " is " + std::to_string(count) +
-                             " but the file holds " + std::to_string(held) + " " + elementName + " elements");
+                             " but the file holds " + std::to_string(held) + " " + elementName + " elements" +
+                             (line > 0 ? " (TABLE at line " + std::to_string(line) + ")" : std::string()));
 }
 
 // Reads count rows of one section; the section must hold exactly count elements (checkCount).
@@ -301,11 +303,17 @@ void TqvDBResXMLFiler::ReadTable(TqvXMLReader &reader, TqvResTableInfo &table) {
   qvdbres::AssignText(header.LastUpdateTime, attribute<kLastUpdateTime>(attributes));
   qvdbres::AssignText(header.LastUpdateSign, attribute<kLastUpdateSign>(attributes));
 
-  // Every count is checked before any row is read, so a refused file adds no rows.
-  checkCount("ITEMCOUNT", itemCount, sectionSize(view, tableElement, "ROWS"), "ROW");
-  checkCount("INDEXCOUNT", indexCount, sectionSize(view, tableElement, "TABLEINDEXS"), "INDEX");
-  checkCount("CONSTRAINTCOUNT", constraintCount, sectionSize(view, tableElement, "TABLECONSTRAINTS"),
-             "TABLECONSTRAINT");
+  // Every count is checked before any row is read, so a refused file adds no rows. The line is
+  // only counted for a refusal.
+  const auto check = [&](const char *attributeName, int count, const char *sectionName,
+                         const char *elementName) {
+    const int held = sectionSize(view, tableElement, sectionName);
+    if (count != held)
+      checkCount(attributeName, count, held, elementName, tableElement ? reader.LineOf(*tableElement) : 0);
+  };
+  check("ITEMCOUNT", itemCount, "ROWS", "ROW");
+  check("INDEXCOUNT", indexCount, "TABLEINDEXS", "INDEX");
+  check("CONSTRAINTCOUNT", constraintCount, "TABLECONSTRAINTS", "TABLECONSTRAINT");
 
   // (Rows are added as AddColumn, AddIndexRow and AddConstraintRow add them. Columns skip
   // the default name: every column's name and caption are read, NAME before DISPLAYNAME, so

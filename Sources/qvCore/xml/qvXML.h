@@ -109,6 +109,10 @@ private:
 class TqvXMLReader : public TqvReader {
 public:
   // Limits against hostile files; exceeding them fails with "Invalid file format".
+  //
+  // Every refusal is an EqvFormatError "Invalid file format at line N: WHAT", WHAT saying what
+  // was expected and what was found instead (for example "expected '>' to end the tag, found
+  // the end of the file").
   static constexpr int MaxDepth = 256;
   static constexpr std::size_t MaxTagSize = 16 * 1024 * 1024;
 
@@ -131,6 +135,13 @@ public:
   // Reads one element with its children as ReadRoot(element, true) does, into view. The rest
   // of the stream is first taken into the buffer whole, so that the views stay valid.
   bool ReadRoot(TqvXMLView &view);
+  // The line (from 1) of a stream position, or of an element of a view this reader read last.
+  // Counted only when asked (an error is reported): the bytes no longer in the buffer are read
+  // again from the stream. 0 when the stream cannot be read again.
+  int LineAt(std::int64_t position);
+  int LineOf(const TqvXMLView::Element &element);
+  // Fails with EqvFormatError naming the line of the current position and what.
+  [[noreturn]] void Fail(const std::string &what);
 
 private:
   bool ReadElement(TqvXMLItem &element, bool full, int depth);
@@ -144,6 +155,7 @@ private:
   std::size_t capacity_ = 0;
   std::size_t count_ = 0;
   std::size_t index_ = 0;
+  std::int64_t origin_ = 0;      // stream position of the first byte read: line 1
   std::int64_t bufferStart_ = 0; // stream position of buffer_[0]
   std::int64_t size_ = 0;
   bool atEnd_ = false;  // the stream has no more bytes

@@ -1,10 +1,14 @@
 #include "qvCore/xml/qvXML.h"
 
+#include "qvCore/text/qvErrors.h"
+#include "qvCore/text/qvScopeGuard.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvCore/xml/qvXMLAttributes.h"
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -114,10 +118,26 @@ void SplitTag(std::string_view tag, std::string_view &name, std::string_view &at
   }
 }
 
+const char *const endInsideTag = "expected '>' to end the tag, found the end of the file";
+const std::string tagTooLong =
+    "a tag longer than " + std::to_string(TqvXMLReader::MaxTagSize) + " bytes (expected '>' before)";
+const std::string tooDeep =
+    "elements nested deeper than " + std::to_string(TqvXMLReader::MaxDepth) + " levels";
+
+// A tag's name as found in the text, shortened: "'<NAME>'".
+std::string Found(std::string_view name) {
+  constexpr std::size_t shown = 40;
+  return "'<" + std::string(name.substr(0, shown)) + (name.size() > shown ? "...>'" : ">'");
+}
+
+std::string ExpectedEndTag(std::string_view name, std::string_view endName) {
+  return "expected '</" + std::string(name.substr(0, 40)) + ">', found " + Found(endName);
+}
+
 } // namespace
 
 TqvXMLReader::TqvXMLReader(TqvStream &stream) : TqvReader(stream) {
-  bufferStart_ = stream.Position();
+  origin_ = bufferStart_ = stream.Position();
   size_ = stream.Size();
   auto rest = static_cast<std::size_t>(std::max<std::int64_t>(0, size_ - bufferStart_));
   // Room for the whole of a small stream, the check for its end, and a view's padding.
@@ -130,6 +150,50 @@ TqvXMLReader::~TqvXMLReader() {
     stream_.Seek(Position());
   } catch (...) {
   }
+}
+
+int TqvXMLReader::LineAt(std::int64_t position) {
+  position = std::max(position, origin_);
+  long long breaks = 0;
+  // The bytes before the buffer: read again, the stream's position kept.
+  const std::int64_t before = std::min(position, bufferStart_);
+  if (before > origin_) {
+    try {
+      const std::int64_t kept = stream_.Position();
+      TqvScopeGuard restore([&] { stream_.Seek(kept); });
+      stream_.Seek(origin_);
+      char block[4096];
+      for (std::int64_t left = before - origin_; left > 0;) {
+        const std::size_t n =
+            stream_.Read(block, static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof block)));
+        if (n == 0)
+          return 0;
+        breaks += std::count(block, block + n, '\n');
+        left -= static_cast<std::int64_t>(n);
+      }
+    } catch (const std::exception &) {
+      return 0;
+    }
+  }
+  if (position > bufferStart_) {
+    const auto end = static_cast<std::size_t>(
+        std::min<std::int64_t>(position - bufferStart_, static_cast<std::int64_t>(count_)));
+    breaks += std::count(buffer_.get(), buffer_.get() + end, '\n');
+  }
+  return static_cast<int>(std::min<long long>(breaks + 1, std::numeric_limits<int>::max()));
+}
+
+int TqvXMLReader::LineOf(const TqvXMLView::Element &element) {
+  const char *text = element.Name.data();
+  if (text < buffer_.get() || text > buffer_.get() + count_)
+    return 0;
+  return LineAt(bufferStart_ + (text - buffer_.get()));
+}
+
+void TqvXMLReader::Fail(const std::string &what) {
+  const int line = LineAt(Position());
+  throw EqvFormatError("Invalid file format" +
+                       (line > 0 ? " at line " + std::to_string(line) : std::string()) + ": " + what);
 }
 
 void TqvXMLReader::Seek(std::int64_t offset) {
@@ -203,7 +267,7 @@ void TqvXMLReader::SkipComment() {
   int dashes = 0;
   for (;;) {
     if (index_ == count_ && !Fill(1))
-      throw EqvFormatError();
+      Fail("expected '-->' to end the comment, found the end of the file");
     char c = buffer_[index_++];
     if (c == '>' && dashes >= 2)
       return;
@@ -247,21 +311,26 @@ std::string_view TqvXMLReader::NextTag() {
       const char *close =
           static_cast<const char *>(std::memchr(begin, '>', static_cast<std::size_t>(end - begin)));
       const char *stop = close ? close : end;
-      if (std::memchr(begin, '<', static_cast<std::size_t>(stop - begin)))
-        throw EqvFormatError();
+      if (const char *open =
+              static_cast<const char *>(std::memchr(begin, '<', static_cast<std::size_t>(stop - begin)))) {
+        index_ = static_cast<std::size_t>(open - buffer_.get());
+        Fail("expected '>' to end the tag, found '<'");
+      }
       if (close && !spansBlocks) {
         if (static_cast<std::size_t>(close - begin) > MaxTagSize)
-          throw EqvFormatError(); // only a buffer holding the whole input is this large
+          Fail(tagTooLong); // only a buffer holding the whole input is this large
         index_ = static_cast<std::size_t>(close - buffer_.get()) + 1;
         return std::string_view(begin, static_cast<std::size_t>(close - begin));
       }
-      if (whole_)
-        throw EqvFormatError(); // end of input inside a tag
+      if (whole_) {
+        index_ = count_; // the error is where the input ends
+        Fail(endInsideTag);
+      }
       if (!spansBlocks)
         scratch_.clear();
       spansBlocks = true;
       if (scratch_.size() + static_cast<std::size_t>(stop - begin) > MaxTagSize)
-        throw EqvFormatError();
+        Fail(tagTooLong);
       scratch_.append(begin, stop);
       if (close) {
         index_ = static_cast<std::size_t>(close - buffer_.get()) + 1;
@@ -269,7 +338,7 @@ std::string_view TqvXMLReader::NextTag() {
       }
       index_ = count_;
       if (!Fill(1))
-        throw EqvFormatError(); // end of input inside a tag
+        Fail(endInsideTag);
     }
   }
 }
@@ -285,7 +354,8 @@ void TqvXMLReader::ReadDeclaration() {
   std::string_view name, attributes;
   SplitTag(NextTag(), name, attributes);
   if (!name.starts_with("?xml"))
-    throw EqvFormatError();
+    Fail("expected the declaration '<?xml ...?>', found " +
+         (name.empty() ? std::string("no markup") : Found(name)));
 }
 
 bool TqvXMLReader::ReadRoot(TqvXMLItem &element, bool full) {
@@ -308,7 +378,7 @@ bool TqvXMLReader::ReadElement(TqvXMLItem &element, bool full, int depth) {
     return false;
   }
   if (depth >= MaxDepth)
-    throw EqvFormatError();
+    Fail(tooDeep);
 
   // An item that met an end is kept and reused for the next child, so end tags cost no
   // allocation.
@@ -320,7 +390,7 @@ bool TqvXMLReader::ReadElement(TqvXMLItem &element, bool full, int depth) {
     element.AppendChild(std::move(child));
   }
   if (!child->Name.empty() && !IsEndTagOf(child->Name, element.Name))
-    throw EqvFormatError();
+    Fail(ExpectedEndTag(element.Name, child->Name));
   spare_ = std::move(child);
 
   // Only an element that has children takes part: one without keeps its mark as an
@@ -377,7 +447,7 @@ bool TqvXMLReader::ReadElement(TqvXMLView &view, int position, int depth) {
     return false;
   }
   if (depth >= MaxDepth)
-    throw EqvFormatError();
+    Fail(tooDeep);
 
   int last = -1;
   int count = 0;
@@ -388,7 +458,7 @@ bool TqvXMLReader::ReadElement(TqvXMLView &view, int position, int depth) {
       const std::string_view endName = elements.back().Name;
       elements.pop_back();
       if (!endName.empty() && !IsEndTagOf(endName, name))
-        throw EqvFormatError();
+        Fail(ExpectedEndTag(name, endName));
       break;
     }
     if (last < 0)

@@ -112,6 +112,7 @@ void TqvDBResController::ImportDefinitionFile(const std::string &fileName) {
 
 void TqvDBResController::ResetCurrent(const std::string &name) {
   CurrentTable().Reset(name);
+  loadFailure_.reset();
 }
 
 bool TqvDBResController::HasCurrent() {
@@ -197,26 +198,64 @@ void TqvDBResController::LoadTable(const std::string &name) {
   try {
     LoadDefinitionFile(path);
   } catch (const std::exception &error) {
-    // The table may be saved (over the unreadable file) as soon as it is left: its bytes are
-    // kept beside it first.
-    std::error_code ec;
-    std::filesystem::copy_file(path, path + ".bak", std::filesystem::copy_options::overwrite_existing, ec);
-    SendMessage(Lookup("RSFailedLoadResFile", "载入资源文件失败,尝试读取原始数据库结构") + " (" + path +
-                ": " + error.what() + ")");
+    // The definition stays empty: the database's structure is no stand-in for the file (its
+    // captions, remarks and hand edits), and the file is never replaced unasked.
     ResetCurrent(name);
-    ReadCurrentFromDB(name);
+    loadFailure_ = TqvLoadFailure{name, path, error.what()};
   }
 }
 
+void TqvDBResController::CheckLoaded() const {
+  if (loadFailure_)
+    throw EqvDefinitionError(loadFailure_->Message());
+}
+
+void TqvDBResController::CheckOverwrite() const {
+  if (!OverwriteUnreadable)
+    CheckLoaded();
+}
+
 void TqvDBResController::SaveTable(const std::string &name) {
-  SavePath(DefinitionFileName(name));
+  const std::string path = DefinitionFileName(name);
+  if (loadFailure_) {
+    CheckOverwrite();
+    // Forced: the unreadable bytes are kept before anything replaces them.
+    if (FileExists(loadFailure_->FileName)) {
+      std::error_code ec;
+      std::filesystem::copy_file(loadFailure_->FileName, loadFailure_->FileName + ".bak",
+                                 std::filesystem::copy_options::overwrite_existing, ec);
+      if (ec)
+        throw EqvError("Cannot keep \"" + loadFailure_->FileName + "\" as \"" + loadFailure_->FileName +
+                       ".bak\": " + ec.message());
+    }
+  }
+  SavePath(path);
+  loadFailure_.reset();
 }
 
 void TqvDBResController::LoadTableInto(const std::string &name, TqvResTableInfo &definition) {
+  if (std::optional<TqvLoadFailure> failure = ReadDefinitionFile(name, definition))
+    throw EqvDefinitionError(failure->Message());
+}
+
+std::optional<TqvLoadFailure> TqvDBResController::CheckDefinitionFile(const std::string &name) {
+  TqvDBResInfo scratch;
+  return ReadDefinitionFile(name, scratch);
+}
+
+std::optional<TqvLoadFailure> TqvDBResController::ReadDefinitionFile(const std::string &name,
+                                                                     TqvResTableInfo &definition) {
   definition.Reset(name);
   const std::string path = DefinitionFileName(name);
-  if (FileExists(path))
+  if (!FileExists(path))
+    return std::nullopt;
+  try {
     TqvDBResFiler(definition).LoadPath(path);
+  } catch (const std::exception &error) {
+    definition.Reset(name);
+    return TqvLoadFailure{name, path, error.what()};
+  }
+  return std::nullopt;
 }
 
 void TqvDBResController::ReadTableFromDB(const std::string &name, TqvResTableInfo &definition) {
@@ -265,7 +304,11 @@ void TqvDBResController::SaveTableAt(int index) {
 void TqvDBResController::SaveAllTables(const TqvDBResProgress &progress) {
   const int count = Count();
   for (int i = 0; i < count; ++i) {
-    SaveTableAt(i);
+    try {
+      SaveTableAt(i);
+    } catch (const EqvDefinitionError &error) {
+      TableFailed(CurrentTableName(), error.what());
+    }
     ReportProgress(progress, {}, i * 100.0 / count);
   }
 }
@@ -355,6 +398,7 @@ void TqvDBResController::RenameTable(int index, const std::string &newName) {
   GoTo(index);
   if (currentIndex_ != index)
     return;
+  CheckOverwrite(); // the old file goes once the new one is written
   TableNames()[static_cast<std::size_t>(index)] = newName;
   TqvResTableHeaderInfo &header = CurrentTable().Header();
   header.Name = newName;
@@ -421,6 +465,7 @@ void TqvDBResController::SyncColumnToTables(int columnIndex, int total, bool use
     return;
   const int start = currentIndex_;
   BeforeColumnSync();
+  CheckLoaded();
   if (!CurrentTable().CheckIndex(columnIndex, false))
     return;
   TqvResRecordInfo scratch(nullptr);
@@ -433,6 +478,10 @@ void TqvDBResController::SyncColumnToTables(int columnIndex, int total, bool use
   const int tables = Count();
   for (int i = 0; i < tables; ++i) {
     GoTo(i);
+    if (const TqvLoadFailure *failure = LoadFailure()) {
+      TableFailed(failure->Table, failure->Message()); // a column it may have is not reached
+      continue;
+    }
     TqvDBResInfo &table = CurrentTable();
     bool changed = false;
     if (TqvResRecordInfo *column = table.FindColumn(name)) {
@@ -473,6 +522,7 @@ void TqvDBResController::SyncAllColumns(const TqvDBResProgress &progress) {
 void TqvDBResController::SyncCurrentFromDB() {
   if (!IsValidIndex(currentIndex_))
     return;
+  CheckOverwrite(); // before anything is read into the definition
   {
     syncing_ = true;
     TqvScopeGuard synced([&] { syncing_ = false; });
@@ -495,7 +545,11 @@ void TqvDBResController::SyncAllFromDB(const TqvDBResProgress &progress) {
     snapshot.emplace(Builder());
   for (int i = 0; i < count; ++i) {
     GoTo(i);
-    SyncCurrentFromDB();
+    try {
+      SyncCurrentFromDB();
+    } catch (const EqvDefinitionError &error) {
+      TableFailed(CurrentTableName(), error.what());
+    }
     ReportProgress(progress, {}, i * 100.0 / count);
   }
 }
@@ -509,6 +563,7 @@ bool TqvDBResController::ConfirmSyncFromDB() {
 
 std::string TqvDBResController::TableScript(bool recreate, bool withHeader, int parts) {
   BeforeScript();
+  CheckLoaded();
   TqvMorwen &builder = Builder();
   const std::string name = builder.BuildTableName(CurrentTableName());
   std::string text = withHeader ? "--[" + name + "];\r\n" : std::string();
@@ -526,17 +581,24 @@ std::string TqvDBResController::TablesScript(const std::vector<int> &indexes, bo
   std::optional<TqvCatalogSnapshot> snapshot;
   if (indexes.size() > 1 && Builder().Connected())
     snapshot.emplace(Builder());
+  // A table whose definition is refused is reported once and left out of both passes.
+  std::vector<bool> refused(indexes.size());
   for (std::size_t i = 0; i < indexes.size(); ++i) {
     if (!IsValidIndex(indexes[i]))
       continue;
     GoTo(indexes[i]);
-    AppendTableScriptText(text, TableScript(recreate, withHeader, qvPartTable | qvPartIndexes));
+    try {
+      AppendTableScriptText(text, TableScript(recreate, withHeader, qvPartTable | qvPartIndexes));
+    } catch (const EqvDefinitionError &error) {
+      refused[i] = true;
+      TableFailed(CurrentTableName(), error.what());
+    }
     ReportProgress(progress, CurrentTableName(), i * 100.0 / indexes.size());
   }
-  for (int index : indexes) {
-    if (!IsValidIndex(index))
+  for (std::size_t i = 0; i < indexes.size(); ++i) {
+    if (!IsValidIndex(indexes[i]) || refused[i])
       continue;
-    GoTo(index);
+    GoTo(indexes[i]);
     AppendTableScriptText(text, TableScript(recreate, withHeader, qvPartForeignKeys));
   }
   return text;
@@ -567,22 +629,30 @@ bool TqvDBResController::BuildTable(int index, bool dropFirst, int parts) {
   if (index != currentIndex_)
     GoTo(index);
   BeforeScript();
+  CheckLoaded();
   return Builder().BuildTable(CurrentTableName(), CurrentTable(), dropFirst, parts);
 }
 
 void TqvDBResController::BuildTables(const std::vector<int> &indexes, bool dropFirst,
                                      const TqvDBResProgress &progress) {
+  // A table whose definition is refused is reported once; its keys are not built either.
+  std::vector<bool> refused(indexes.size());
   for (std::size_t i = 0; i < indexes.size(); ++i) {
     if (!IsValidIndex(indexes[i]))
       continue;
-    BuildTable(indexes[i], dropFirst, qvPartTable | qvPartIndexes);
+    try {
+      BuildTable(indexes[i], dropFirst, qvPartTable | qvPartIndexes);
+    } catch (const EqvDefinitionError &error) {
+      refused[i] = true;
+      TableFailed(CurrentTableName(), error.what());
+    }
     ReportProgress(progress, CurrentTableName(), i * 100.0 / indexes.size());
   }
   SendMessage(Lookup("RSBuildingFK", "Building Foreign Key"));
-  for (int index : indexes) {
-    if (!IsValidIndex(index))
+  for (std::size_t i = 0; i < indexes.size(); ++i) {
+    if (!IsValidIndex(indexes[i]) || refused[i])
       continue;
-    BuildTable(index, dropFirst, qvPartForeignKeys);
+    BuildTable(indexes[i], dropFirst, qvPartForeignKeys);
     SendMessage(CurrentTableName());
   }
 }
@@ -679,6 +749,13 @@ void TqvDBResController::SendMessage(const std::string &text) {
   TqvMorwen &builder = Builder();
   if (builder.OnAnnounce)
     builder.OnAnnounce(text);
+}
+
+void TqvDBResController::TableFailed(const std::string &table, const std::string &message) {
+  if (OnTableFailed)
+    OnTableFailed(table, message);
+  else
+    SendMessage(message);
 }
 
 void TqvDBResController::ReportProgress(const TqvDBResProgress &progress, const std::string &message,

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,16 @@ public:
   bool SaveOnLeave = true;
 };
 
+// A definition file that exists but could not be read. The controller never reads the
+// database's structure in its place and never overwrites the file unasked.
+struct TqvLoadFailure {
+  std::string Table;
+  std::string FileName; // the definition file
+  std::string Reason;   // what the reader reported: the line and what it expected
+  // "FILE: REASON"
+  std::string Message() const { return FileName + ": " + Reason; }
+};
+
 // Kinds of OnListNotify.
 enum TqvListNotifyKind { lnTableAdded = 1, lnTableRemoved = 2, lnListFromDB = 4, lnCurrentChanged = 5 };
 
@@ -92,6 +103,9 @@ class TqvDBResController : public TqvResController {
 public:
   using TqvNotifyEvent = std::function<void(TqvDBResController &sender)>;
   using TqvListNotifyEvent = std::function<void(int kind)>;
+  // A table a multi-table operation could not work on, with the message saying why (the
+  // definition file and the reason); the operation goes on with the other tables.
+  using TqvTableFailedEvent = std::function<void(const std::string &table, const std::string &message)>;
 
   TqvDBResController();
   ~TqvDBResController() override;
@@ -150,15 +164,35 @@ public:
 
   // LoadTable(current name), then DoChange.
   virtual void LoadCurrent();
-  // Loads the table into the current definition: from its definition file when there is one
-  // (a file that cannot be read is copied to "<file>.bak", announced through the builder's
-  // OnAnnounce, and the database structure is read instead), else from the database.
+  // Loads the table into the current definition: from its definition file when there is one,
+  // else from the database. A file that cannot be read leaves the definition empty and is
+  // recorded as the current table's LoadFailure: nothing is read from the database in its
+  // place, and the operations that would act on the definition refuse (see CheckLoaded).
   virtual void LoadTable(const std::string &name);
-  // Writes the current definition to the definition file of name.
+  // Writes the current definition to the definition file of name. After a load failure it
+  // refuses with EqvDefinitionError (the file and the reason) unless OverwriteUnreadable is
+  // set; then the unreadable file's bytes are first kept in "<file>.bak", and the failure is
+  // cleared once the file is written.
   virtual void SaveTable(const std::string &name);
   // Loads a table into another definition: emptied and named, then read from its file when
-  // there is one.
+  // there is one. A file that cannot be read fails with EqvDefinitionError naming the file and
+  // the reason.
   virtual void LoadTableInto(const std::string &name, TqvResTableInfo &definition);
+  // Why the current table's definition file could not be read; null when it was read (or the
+  // table has no file). The workbench shows it in place of the definition.
+  const TqvLoadFailure *LoadFailure() const { return loadFailure_ ? &*loadFailure_ : nullptr; }
+  // Refuses with EqvDefinitionError (the file and the reason) when the current definition
+  // could not be read: builds, scripts, column copies and exports call it before acting on a
+  // definition; saves (on leave too) and synchronisation call CheckOverwrite.
+  void CheckLoaded() const;
+  // The same, unless OverwriteUnreadable is set.
+  void CheckOverwrite() const;
+  // Whether the definition of the named table can be read: the failure when its file exists
+  // and cannot be read (the current definition is left alone).
+  std::optional<TqvLoadFailure> CheckDefinitionFile(const std::string &name);
+  // Saving (and synchronising) may replace a definition file that could not be read; its bytes
+  // are kept in "<file>.bak" first. Off by default: the workbench sets it once the user agreed.
+  bool OverwriteUnreadable = false;
   // Reads the live table into definition: Name (and an empty DisplayName), the structure and
   // the primary key (Pk, and PkName from the text before "("). The table is looked for under
   // its name, then under the name builds give it (upper case on most engines), since servers
@@ -318,6 +352,8 @@ public:
   TqvNotifyEvent OnChange;
   TqvNotifyEvent OnSaving;
   TqvListNotifyEvent OnListNotify;
+  // Without a handler the failures of multi-table operations are announced (OnAnnounce).
+  TqvTableFailedEvent OnTableFailed;
 
 protected:
   bool Suppressed() const { return notifyLock_ > 0 || UpdateCount() > 0; }
@@ -325,8 +361,14 @@ protected:
   // Sends a text through the builder's announcement event (OnAnnounce).
   void SendMessage(const std::string &text);
   void ReportProgress(const TqvDBResProgress &progress, const std::string &message, double percent);
+  // Reads the named table's file into definition (emptied and named first); the failure when
+  // the file exists and cannot be read (definition is then left empty).
+  std::optional<TqvLoadFailure> ReadDefinitionFile(const std::string &name, TqvResTableInfo &definition);
+  // Reports a table a multi-table operation could not work on (OnTableFailed, else announced).
+  void TableFailed(const std::string &table, const std::string &message);
 
 private:
+  std::optional<TqvLoadFailure> loadFailure_; // of the current table
   std::unique_ptr<TqvMorwen> builder_;
   std::unique_ptr<TqvStringArray> ownedNames_;
   TqvStringArray *tableNames_ = nullptr;

@@ -78,6 +78,11 @@ int TqvDBResController::ExportData(const std::string &fileName, const TqvStringA
   int count = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string &name = names[i];
+    // A table whose definition file cannot be read is reported and left out, as everywhere.
+    if (const std::optional<TqvLoadFailure> failure = CheckDefinitionFile(name)) {
+      TableFailed(name, failure->Message());
+      continue;
+    }
     const std::string staged = staging.File(name + extension);
     if (!builder.ExportTableData(staged, name))
       continue;

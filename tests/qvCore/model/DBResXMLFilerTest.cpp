@@ -456,6 +456,18 @@ TEST(DBResXMLFiler, CountChecks) {
   }
 }
 
+TEST(DBResXMLFiler, CountMismatchesNameTheLineOfTheTable) {
+  TqvResTableInfo table;
+  try {
+    readTable("<?xml version=\"1.0\"?>\r\n<QV>\r\n\r\n  <TABLE NAME=\"T\" ITEMCOUNT=\"2\">\r\n<ROWS><ROW "
+              "NAME=\"A\"/></ROWS></TABLE></QV>",
+              table);
+    ADD_FAILURE() << "no error";
+  } catch (const EqvDefinitionError &e) {
+    EXPECT_STREQ(e.what(), "ITEMCOUNT is 2 but the file holds 1 ROW elements (TABLE at line 4)");
+  }
+}
+
 TEST(DBResXMLFiler, MalformedFilesFailWithoutChangingTheTable) {
   const std::string cases[] = {
       "<QV><TABLE NAME=\"T\"/></QV>", // no declaration
@@ -736,6 +748,11 @@ std::string readOutcome(const std::string &bytes, bool reference) {
         readTable(bytes, table);
     } catch (const EqvError &e) {
       outcome = std::string("error: ") + e.what() + "\n";
+      // The element tree keeps no lines: the line of a count mismatch is left out of the
+      // comparison (CountMismatchesNameTheLineOfTheTable checks it).
+      const std::size_t line = outcome.find(" (TABLE at line ");
+      if (!reference && line != std::string::npos)
+        outcome.erase(line, outcome.find(')', line) + 1 - line);
     }
     for (const auto &call : progress.calls)
       outcome += call.first + ":" + std::to_string(call.second) + " ";

@@ -29,13 +29,19 @@ std::string SaveText(TqvXMLDocument &doc) {
   return stream.DataString();
 }
 
-void ExpectFormatError(const std::string &text) {
+// The text is refused with "Invalid file format at line N: ..."; reason, when given, is what
+// follows "at ".
+void ExpectFormatError(const std::string &text, const std::string &reason = {}) {
   TqvXMLDocument doc;
   try {
     LoadText(doc, text);
     ADD_FAILURE() << "accepted: " << text.substr(0, 80);
   } catch (const EqvFormatError &e) {
-    EXPECT_STREQ(e.what(), "Invalid file format");
+    const std::string message = e.what();
+    EXPECT_EQ(message.rfind("Invalid file format at line ", 0), 0u) << message;
+    if (!reason.empty()) {
+      EXPECT_EQ(message, "Invalid file format at " + reason);
+    }
   }
 }
 
@@ -169,7 +175,8 @@ TEST(XML, EndTags) {
   TqvXMLDocument doc;
   LoadText(doc, Declaration + "<Root><Table></TABLE></root>");
   EXPECT_EQ(doc.Root().ChildCount(), 1);
-  ExpectFormatError(Declaration + "<Root><Table></Tables></Root>");
+  ExpectFormatError(Declaration + "<Root><Table></Tables></Root>",
+                    "line 1: expected '</Table>', found '</Tables>'");
   // The end of input closes every open element.
   LoadText(doc, Declaration + "<Root><Table><Row/>");
   ASSERT_EQ(doc.Root().ChildCount(), 1);
@@ -177,15 +184,44 @@ TEST(XML, EndTags) {
 }
 
 TEST(XML, MalformedInput) {
-  const std::string cases[] = {
-      "<Root/>", // no declaration
-      "<?xm?><Root/>",
-      Declaration + "<Root><A <B/></Root>", // "<" inside a tag
-      Declaration + "<Root><A x=\"1\"",     // end of input inside a tag
-      Declaration + "<Root><!-- unterminated",
+  struct Case {
+    std::string text, reason; // the reason: the line and what was expected
   };
-  for (const auto &text : cases)
-    ExpectFormatError(text);
+  const Case cases[] = {
+      {"<Root/>", "line 1: expected the declaration '<?xml ...?>', found '<Root/>'"},
+      {"<?xm?><Root/>", "line 1: expected the declaration '<?xml ...?>', found '<?xm?>'"},
+      {"", "line 1: expected the declaration '<?xml ...?>', found no markup"},
+      {Declaration + "<Root>\n  <A <B/></Root>", "line 2: expected '>' to end the tag, found '<'"},
+      {Declaration + "<Root>\n<A x=\"1\"\n",
+       "line 3: expected '>' to end the tag, found the end of the file"},
+      {Declaration + "<Root>\r\n\r\n<!-- unterminated",
+       "line 3: expected '-->' to end the comment, found the end of the file"},
+      {Declaration + "<Root>\n<A>\n</B>\n</Root>", "line 3: expected '</A>', found '</B>'"},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.text);
+    ExpectFormatError(k.text, k.reason);
+  }
+}
+
+// Past the first buffer the reader has dropped what it read: the line is still counted from the
+// start of the stream, in both ways of reading.
+TEST(XML, LinesAreCountedAcrossBufferRefills) {
+  std::string text = Declaration + "\n<Root>\n";
+  for (int i = 0; i < 20000; ++i)
+    text += "<A x=\"" + std::to_string(i) + "\"/>\n"; // lines 3 .. 20002, over 64 KB
+  text += "<B <C/>\n</Root>";
+  ExpectFormatError(text, "line 20003: expected '>' to end the tag, found '<'");
+  TqvMemoryStream stream(text);
+  TqvXMLReader reader(stream);
+  reader.ReadDeclaration();
+  TqvXMLView view;
+  try {
+    reader.ReadRoot(view);
+    ADD_FAILURE() << "accepted";
+  } catch (const EqvFormatError &e) {
+    EXPECT_STREQ(e.what(), "Invalid file format at line 20003: expected '>' to end the tag, found '<'");
+  }
 }
 
 TEST(XML, HostileNestingFailsCleanly) {

@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
@@ -270,23 +271,115 @@ TEST_F(DBResController, TablesWithoutAFileStartEmptyWithoutADatabase) {
   EXPECT_EQ(controller_.CurrentTable().ColumnCount(), 0);
   EXPECT_FALSE(fs::exists(File("Missing"))); // nothing written until it is saved
 
-  // A file that cannot be read is announced (it is not an error of the database) and the
-  // table starts from the database (empty here).
+  // A file that cannot be read is not an error of the database: the table starts empty, the
+  // failure (file and reason) is recorded for it, and the file is left as it is.
   const std::string broken = "<?xml version=\"1.0\"?><QV><TABLE NAME=\"B\"";
   writeFile(File("B"), broken);
-  std::vector<std::string> announced, errors;
-  controller_.Builder().OnAnnounce = [&](const std::string &text) { announced.push_back(text); };
+  std::vector<std::string> errors;
   controller_.Builder().OnError = [&](const std::string &source, const std::string &message) {
     errors.push_back(source + "|" + message);
   };
   controller_.GoTo(1);
-  ASSERT_EQ(announced.size(), 1u);
-  EXPECT_FALSE(announced[0].empty());
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(controller_.CurrentTable().ColumnCount(), 0);
-  EXPECT_EQ(readFile(dir_ / "B.qv.bak"), broken); // kept: leaving the table may overwrite it
+  ASSERT_NE(controller_.LoadFailure(), nullptr);
+  EXPECT_EQ(controller_.LoadFailure()->Message(),
+            File("B").string() +
+                ": Invalid file format at line 1: expected '>' to end the tag, found the end of the file");
+  EXPECT_EQ(readFile(File("B")), broken);
+  EXPECT_FALSE(fs::exists(dir_ / "B.qv.bak"));
+  controller_.GoTo(0);
+  EXPECT_EQ(controller_.LoadFailure(), nullptr); // the failure is the current table's
   controller_.RefreshTableList(false);
   EXPECT_EQ(controller_.Count(), 4);
+}
+
+// Every operation that would act on a definition that could not be read refuses, naming the
+// file and the reason, and the file keeps its bytes; forced, a save keeps them in "<file>.bak".
+TEST_F(DBResController, AnUnreadableDefinitionIsNeverActedOnOrOverwrittenUnasked) {
+  const std::string broken = "<?xml version=\"1.0\"?>\n<QV>\n<TABLE NAME=\"B\" ITEMCOUNT=\"1\"></QV>";
+  const std::string reason = "Invalid file format at line 3: expected '</TABLE>', found '</QV>'";
+  struct Operation {
+    const char *name;
+    std::function<void(TqvDBResController &)> run;
+  };
+  const Operation operations[] = {
+      {"save", [](TqvDBResController &c) { c.SaveTableAt(1); }},
+      {"script", [](TqvDBResController &c) { c.TableScript(false, true, 13); }},
+      {"copy a column from it", [](TqvDBResController &c) { c.SyncColumnToTables(0, -1, true, {}); }},
+      {"rename", [](TqvDBResController &c) { c.RenameTable(1, "B2"); }},
+      {"synchronise", [](TqvDBResController &c) { c.SyncCurrentFromDB(); }},
+      {"load into another definition",
+       [](TqvDBResController &c) {
+         TqvResTableInfo other;
+         c.LoadTableInto("B", other);
+       }},
+  };
+  for (const Operation &operation : operations) {
+    SCOPED_TRACE(operation.name);
+    writeFile(File("B"), broken);
+    TqvDBResController controller;
+    controller.SetWorkPath(dir_.str());
+    controller.GoTo(1);
+    try {
+      operation.run(controller);
+      ADD_FAILURE() << "not refused";
+    } catch (const EqvDefinitionError &e) {
+      EXPECT_EQ(std::string(e.what()), File("B").string() + ": " + reason);
+    }
+    EXPECT_EQ(readFile(File("B")), broken);
+    EXPECT_EQ(controller.TableNames()[1], "B");
+    EXPECT_FALSE(fs::exists(File("B2")));
+  }
+
+  // Leaving the table does not save it over the file either: the interactive controller refuses.
+  InteractiveController interactive;
+  interactive.SetWorkPath(dir_.str());
+  interactive.GoTo(1);
+  EXPECT_THROW(interactive.GoTo(0), EqvDefinitionError);
+  EXPECT_EQ(readFile(File("B")), broken);
+  // The user agreed: the file is replaced, its bytes kept beside it, and the failure is gone.
+  interactive.OverwriteUnreadable = true;
+  interactive.AddColumn().SetName("Id");
+  interactive.GoTo(0);
+  EXPECT_EQ(interactive.CurrentIndex(), 0);
+  EXPECT_EQ(readFile(dir_ / "B.qv.bak"), broken);
+  EXPECT_EQ(ColumnNames(*ReadTable(File("B"))), std::vector<std::string>{"Id"});
+  interactive.GoTo(1);
+  EXPECT_EQ(interactive.LoadFailure(), nullptr);
+}
+
+// Operations over many tables go on past a table that could not be read and report it.
+TEST_F(DBResController, ManyTableOperationsReportAnUnreadableTableAndGoOn) {
+  writeFile(File("B"), "not a definition");
+  std::vector<std::string> failed;
+  controller_.OnTableFailed = [&](const std::string &table, const std::string &message) {
+    failed.push_back(table + "|" + message);
+  };
+  const std::string expected =
+      "B|" + File("B").string() +
+      ": Invalid file format at line 1: expected the declaration '<?xml ...?>', found no "
+      "markup";
+  const std::string script = controller_.TablesScript({0, 1, 2}, false, true);
+  EXPECT_NE(script.find("--[A];"), std::string::npos);
+  EXPECT_EQ(script.find("--[B];"), std::string::npos);
+  EXPECT_NE(script.find("--[C];"), std::string::npos);
+  EXPECT_EQ(failed, std::vector<std::string>{expected});
+
+  failed.clear();
+  controller_.GoTo(0);
+  controller_.SyncColumnToTables(0, -1, true, {}); // "Id", which B may hold too
+  EXPECT_EQ(failed, std::vector<std::string>{expected});
+  EXPECT_EQ(readFile(File("B")), "not a definition");
+
+  failed.clear();
+  controller_.SaveAllTables();
+  EXPECT_EQ(failed, std::vector<std::string>{expected});
+  EXPECT_EQ(readFile(File("B")), "not a definition");
+  EXPECT_EQ(controller_.CheckDefinitionFile("B")->Reason,
+            "Invalid file format at line 1: expected the declaration '<?xml ...?>', found no markup");
+  EXPECT_FALSE(controller_.CheckDefinitionFile("A"));
+  EXPECT_FALSE(controller_.CheckDefinitionFile("NoFile"));
 }
 
 TEST(DBResControllerRegistry, FiveEnginesInTheOrderOfTheEngineLists) {
