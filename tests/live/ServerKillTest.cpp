@@ -495,7 +495,7 @@ TEST(ServerKill, APackageImportLeavesEveryTableWholeOrEmptyAndTheNextRunComplete
       {"MORWEN_HOME", home.str()}, {"MORWEN_PASSWORD", Secret}, {"TMPDIR", temp.str()}};
   auto startImport = [&] {
     return startCli({"import", "--folder", shop(), "--connection", server.ConnectionString("dst"),
-                     "--package", package, "--replace"},
+                     "--package", package, "--replace", "--allow-destructive"},
                     env, files / "out", files / "err");
   };
   auto importAll = [&] {
