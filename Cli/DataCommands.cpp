@@ -2,10 +2,12 @@
 // row file per table), as the workbench's data export and import commands do.
 #include "CliCommon.h"
 #include "Commands.h"
+#include "DefinitionFolder.h"
 
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/controller/qvDBResController.h"
+#include "qvDB/data/qvPackageImport.h"
 
 #include <filesystem>
 #include <map>
@@ -26,6 +28,7 @@ const std::vector<OptionSpec> importOptions = TargetOptions({
     {"package", "FILE", false, true, "the data package to read (.qdf)"},
     {"replace", nullptr, false, false,
      "replace the rows of each table in the package (default: add them to the rows there)"},
+    {"allow-destructive", nullptr, false, false, "allow --replace to delete the rows the tables hold"},
 });
 
 // Passes the builder's announcements on to the handler OpenController installed, and collects
@@ -40,24 +43,26 @@ void collectWrittenTables(TqvDBResController &controller, std::set<std::string> 
   };
 }
 
-// Passes the builder's errors on to the handler OpenController installed, and collects the
-// failed loads ("DataImport:T" with the error).
+// Collects the failed loads ("DataImport:T" with the error), keeping each table's last error:
+// an attempt that a later round mends is no failure. Other errors go on to the handler
+// OpenController installed.
 void collectFailedLoads(TqvDBResController &controller, std::map<std::string, std::string> &failures) {
   TqvMorwen &builder = controller.Builder();
   builder.OnError = [shown = builder.OnError, &failures](const std::string &source,
                                                          const std::string &message) {
-    if (shown)
-      shown(source, message);
     if (StartsText("DataImport:", source))
       failures[UpperCase(source.substr(11))] = message;
+    else if (shown)
+      shown(source, message);
   };
 }
 
 int runExport(const Args &args, std::ostream &out, std::ostream &err) {
   auto controller = OpenController(ResolveTarget(args, true), args, err);
-  TqvStringArray names;
+  TqvStringArray names; // each table once, however often --table names it
   for (int index : SelectedTables(*controller, args))
-    names.push_back(controller->TableNames()[static_cast<std::size_t>(index)]);
+    if (!ContainsText(names, controller->TableNames()[static_cast<std::size_t>(index)]))
+      names.push_back(controller->TableNames()[static_cast<std::size_t>(index)]);
   std::set<std::string> written;
   collectWrittenTables(*controller, written);
   TableFailures unreadable("export", err); // definition files that cannot be read: left out
@@ -73,10 +78,14 @@ int runExport(const Args &args, std::ostream &out, std::ostream &err) {
 }
 
 int runImport(const Args &args, std::ostream &out, std::ostream &err) {
+  const std::string package = args.Value("package");
+  // Replacing deletes rows: only when allowed, and the tables are named before anything is done.
+  if (args.Has("replace") && !args.Has("allow-destructive"))
+    throw EqvError("--replace deletes every row of the package's tables before loading its rows (" +
+                   JoinNames(qvPackageTables(package)) + "); give --allow-destructive to do it");
   auto controller = OpenController(ResolveTarget(args, true), args, err);
   std::map<std::string, std::string> failures;
   collectFailedLoads(*controller, failures);
-  const std::string package = args.Value("package");
   TqvStringArray names;
   std::set<std::string> loaded;
   const int count = controller->ImportData(
@@ -87,15 +96,21 @@ int runImport(const Args &args, std::ostream &out, std::ostream &err) {
       });
   out << "imported " << count << " of " << names.size() << (names.size() == 1 ? " table" : " tables")
       << " from " << package << "\n";
-  std::string missing;
+  // One line per table that finally failed, with its last error.
+  TqvStringArray missing;
   for (const std::string &name : names)
-    if (!loaded.count(UpperCase(name)))
-      missing += (missing.empty() ? "" : ", ") + name +
-                 (failures.count(UpperCase(name)) ? " (" + failures[UpperCase(name)] + ")"
-                                                  : " (no such table in the database)");
-  if (missing.empty())
+    if (!loaded.count(UpperCase(name))) {
+      const auto failure = failures.find(UpperCase(name));
+      err << name << ": "
+          << (failure == failures.end() ? std::string("no such table in the database")
+                                        : failure->second.substr(0, failure->second.find_first_of("\r\n")))
+          << "\n";
+      missing.push_back(name);
+    }
+  if (missing.empty() && count == static_cast<int>(names.size()))
     return Done;
-  throw EqvError("not loaded: " + missing);
+  throw EqvError("not loaded: " +
+                 (missing.empty() ? std::string("some tables of the package") : JoinNames(missing)));
 }
 
 } // namespace
@@ -106,8 +121,9 @@ const Command ExportCommand = {
     "export table data into a data package",
     "Writes the rows of every table of the folder (or of the tables named with --table) into a\n"
     "data package: a cabinet file holding one row file per table. Tables that do not exist in\n"
-    "the database or have no rows get no entry. The package is replaced only once it is\n"
-    "complete.",
+    "the database or have no rows get no entry; none of the tables in the database is an error.\n"
+    "The package is replaced only once it is complete; SIGINT or SIGTERM stop the export (exit\n"
+    "status 130 or 143) without leaving any file behind.",
     exportOptions,
     &runExport,
     0,
@@ -115,12 +131,15 @@ const Command ExportCommand = {
 
 const Command ImportCommand = {
     "import",
-    "(--scheme NAME | --folder DIR CONNECTION) --package FILE [--replace]",
+    "(--scheme NAME | --folder DIR CONNECTION) --package FILE [--replace --allow-destructive]",
     "import table data from a data package",
     "Loads every table of a data package into the database, referenced tables first, each table\n"
-    "in a transaction of its own: it gets all of its rows or none. A table that fails is tried\n"
-    "again after the others. The whole package is checked before the database is touched.\n"
-    "Fails (exit status 1) unless every table of the package was loaded.",
+    "in a transaction of its own: it gets all of its rows or none. A table that fails because a\n"
+    "table it refers to is not in yet is tried again after the others. With --replace (which\n"
+    "needs --allow-destructive) the rows of the package's tables are replaced in one transaction:\n"
+    "all of them or none. The whole package is checked before the database is touched. Fails\n"
+    "(exit status 1) unless every table of the package was loaded; SIGINT or SIGTERM stop it\n"
+    "(exit status 130 or 143), rolling back.",
     importOptions,
     &runImport,
     0,

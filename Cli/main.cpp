@@ -3,11 +3,15 @@
 #include "Commands.h"
 
 #include "qvADO/qvConnectionString.h"
+#include "qvCore/text/qvCancellation.h"
 #include "qvDB/builder/qvSQLLog.h"
 #include "qvDB/registry/qvDBResControllers.h"
 #include "qvDB/registry/qvProgramSettings.h"
 
+#include <algorithm>
+#include <csignal>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -59,6 +63,38 @@ std::string oneLine(std::string text) {
   return line;
 }
 
+// In the commands that check the cancellation request, SIGINT and SIGTERM only ask the command
+// to stop: it rolls back, removes its temporary files and ends with 128 + the signal's number
+// (130, 143). A second one of the same signal ends the program at once. The other commands keep
+// the default handling.
+const char *const cancellableCommands[] = {"export", "import"};
+
+extern "C" void cancelOnSignal(int signal) {
+  qvRequestCancel(signal);
+}
+
+void installCancelHandlers(const cli::Command &command) {
+  if (std::none_of(std::begin(cancellableCommands), std::end(cancellableCommands),
+                   [&](const char *name) { return command.name == std::string(name); }))
+    return;
+  struct sigaction action = {};
+  action.sa_handler = cancelOnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  for (int signal : {SIGINT, SIGTERM})
+    sigaction(signal, &action, nullptr);
+}
+
+int cancelled(const cli::Command &command) {
+  const int signal = qvCancelReason();
+  std::cerr << program << " " << command.name << ": stopped by "
+            << (signal == SIGINT    ? "SIGINT"
+                : signal == SIGTERM ? "SIGTERM"
+                                    : "a request")
+            << "; the work in progress was undone and its temporary files removed\n";
+  return signal > 0 ? 128 + signal : cli::Failed;
+}
+
 const cli::Command *findCommand(const std::string &name) {
   for (const cli::Command &command : cli::Commands())
     if (name == command.name)
@@ -89,6 +125,7 @@ int main(int argc, char **argv) {
     std::cerr << program << ": unknown command '" << args[0] << "' (see " << program << " --help)\n";
     return cli::BadUsage;
   }
+  installCancelHandlers(*command);
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   for (const std::string &arg : rest)
     if (arg == "--help" || arg == "-h") {
@@ -102,12 +139,18 @@ int main(int argc, char **argv) {
                               "environment variable MORWEN_PASSWORD");
     const cli::Args parsed = cli::Args::Parse(rest, command->options, command->positionals);
     cli::ApplyLanguage(parsed);
-    return command->run(parsed, std::cout, std::cerr);
+    const int status = command->run(parsed, std::cout, std::cerr);
+    // A failure that a stop caused (a driver call broken off) is the stop.
+    return status != cli::Done && qvCancelRequested() ? cancelled(*command) : status;
+  } catch (const EqvCancelled &) {
+    return cancelled(*command);
   } catch (const cli::UsageError &e) {
     std::cerr << program << " " << command->name << ": " << e.what() << " (see " << program << " "
               << command->name << " --help)\n";
     return cli::BadUsage;
   } catch (const std::exception &e) {
+    if (qvCancelRequested())
+      return cancelled(*command);
     std::cerr << program << " " << command->name << ": " << oneLine(MaskSecrets(e.what()));
     if (cli::FailuresLogged())
       std::cerr << " (the statement and the whole error are in " << SQLLogFileName() << ")";

@@ -13,6 +13,7 @@
 #include "qvDB/builder/qvSQLLog.h"
 #include "qvDB/engines/MySQL/qvMySQLMorwen.h"
 #include "qvDB/registry/qvDBResControllers.h"
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
@@ -132,42 +133,7 @@ struct Child {
   std::string out, err;
 };
 
-// Starts morwen-cli with args and env; its output goes to files of dir.
-pid_t startCli(const std::vector<std::string> &args, const std::map<std::string, std::string> &env,
-               const fs::path &out, const fs::path &err) {
-  const std::string program = std::string(MORWEN_BINARY_DIR) + "/bin/morwen-cli";
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    for (const auto &[name, value] : env)
-      ::setenv(name.c_str(), value.c_str(), 1);
-    int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(o, STDOUT_FILENO);
-    ::dup2(e, STDERR_FILENO);
-    std::vector<char *> argv{const_cast<char *>(program.c_str())};
-    for (const auto &arg : args)
-      argv.push_back(const_cast<char *>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-// Waits for a child; -1 when it had to be killed after the timeout (it hung), else its status.
-int waitFor(pid_t pid, std::chrono::seconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return status;
-}
+using testsupport::startCli;
 
 // Waits until the child's progress file holds `lines` lines, so that a kill lands while the
 // work runs however loaded the machine is; false when the child ended first or it took too long.
@@ -218,7 +184,7 @@ TEST(ServerKill, ABuildOfAllTablesFailsClearlyLeavesWholeTablesAndTheNextRunComp
   auto build = [&](const char *command) {
     const pid_t pid = startCli({command, "--folder", shop(), "--connection", server.ConnectionString("shop")},
                                env, files / "out", files / "err");
-    const int status = waitFor(pid, std::chrono::seconds(120));
+    const int status = testsupport::waitForChild(pid, std::chrono::seconds(120));
     return std::make_pair(status,
                           testsupport::readFile(files / "out") + testsupport::readFile(files / "err"));
   };
@@ -261,7 +227,7 @@ TEST(ServerKill, ABuildOfAllTablesFailsClearlyLeavesWholeTablesAndTheNextRunComp
     std::this_thread::sleep_for(
         std::chrono::microseconds(std::uniform_int_distribution<long>(0, 3000)(random)));
     server.Kill();
-    const int status = waitFor(pid, std::chrono::seconds(120));
+    const int status = testsupport::waitForChild(pid, std::chrono::seconds(120));
     const std::string out = testsupport::readFile(files / "out"), err = testsupport::readFile(files / "err");
     ASSERT_NE(status, -1) << "the build hangs on a dead server";
     ASSERT_TRUE(WIFEXITED(status)) << "the build crashed: " << err;
@@ -494,11 +460,11 @@ TEST(ServerKill, APackageImportLeavesEveryTableWholeOrEmptyAndTheNextRunComplete
                                                   {"TMPDIR", temp.str()}};
   auto startImport = [&] {
     return startCli({"import", "--folder", shop(), "--connection", server.ConnectionString("dst"),
-                     "--package", package, "--replace"},
+                     "--package", package, "--replace", "--allow-destructive"},
                     env, files / "out", files / "err");
   };
   auto importAll = [&] {
-    const int status = waitFor(startImport(), std::chrono::seconds(300));
+    const int status = testsupport::waitForChild(startImport(), std::chrono::seconds(300));
     return std::make_pair(status,
                           testsupport::readFile(files / "out") + testsupport::readFile(files / "err"));
   };
@@ -521,7 +487,7 @@ TEST(ServerKill, APackageImportLeavesEveryTableWholeOrEmptyAndTheNextRunComplete
     std::this_thread::sleep_for(
         std::chrono::microseconds(std::uniform_int_distribution<long>(0, 3000)(random)));
     server.Kill();
-    const int status = waitFor(pid, std::chrono::seconds(300));
+    const int status = testsupport::waitForChild(pid, std::chrono::seconds(300));
     const std::string out = testsupport::readFile(files / "out"), err = testsupport::readFile(files / "err");
     ASSERT_NE(status, -1) << "the import hangs on a dead server";
     ASSERT_TRUE(WIFEXITED(status)) << "the import crashed: " << err;

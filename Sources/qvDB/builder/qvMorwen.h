@@ -122,9 +122,10 @@ public:
   // "Exporting:<table>" and "Count:<rows>" through OnAnnounce.
   virtual bool ExportTableData(const std::string &file, const std::string &table);
   // Loads a row file into the table (default: the file's base name in upper case) in one
-  // transaction, first deleting the table's rows unless keepRows. False when the table does
-  // not exist, the file has no rows, or loading failed: then nothing of it stays (rolled back)
-  // and the error is logged as "DataImport:<table>". A file that cannot be read fails.
+  // transaction, first deleting the table's rows unless keepRows (a file without rows loads no
+  // rows). False when the table does not exist or loading failed: then nothing of it stays
+  // (rolled back) and the error is logged as "DataImport:<table>". A file that cannot be read
+  // fails; a stop asked for (qvCancellation.h) raises EqvCancelled after the rollback.
   virtual bool ImportTableData(const std::string &file, const std::string &table, bool keepRows);
   bool LoadTableData(const std::string &file, const std::string &table, bool keepRows,
                      const TqvTableImportOptions &options);

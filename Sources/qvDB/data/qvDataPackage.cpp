@@ -4,6 +4,7 @@
 
 #include "cabinet/TSTCabWriter.h"
 #include "qvCore/io/qvTempFolder.h"
+#include "qvCore/text/qvCancellation.h"
 #include "qvCore/text/qvLookup.h"
 #include "qvCore/text/qvScopeGuard.h"
 #include "qvCore/text/qvSysUtils.h"
@@ -53,6 +54,14 @@ std::optional<std::string> choosePackageFile(TqvUserPrompts *prompts, const std:
   return dialog == PackageDialog::Save ? withPackageExtension(chosen) : chosen;
 }
 
+// Lists the table names as "A, B, C".
+std::string joinedNames(const TqvStringArray &names) {
+  std::string text;
+  for (const std::string &name : names)
+    text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
 } // namespace
 
 int TqvDBResController::ExportData(const std::string &fileName, const TqvStringArray *tableNames,
@@ -62,21 +71,31 @@ int TqvDBResController::ExportData(const std::string &fileName, const TqvStringA
   const std::optional<std::string> file = choosePackageFile(prompts_, fileName, PackageDialog::Save);
   if (!file)
     return 0;
-  const TqvStringArray names = tableNames ? *tableNames : TableNames();
+  // Each table once, in the order first given.
+  TqvStringArray names;
+  for (const std::string &name : tableNames ? *tableNames : TableNames())
+    if (!ContainsText(names, name))
+      names.push_back(name);
   for (const std::string &name : names)
     checkTableFileName(name);
+  // A package of none of its tables is not what was asked for; an existing file stays.
+  if (std::none_of(names.begin(), names.end(),
+                   [&builder](const std::string &name) { return !builder.LiveTableName(name).empty(); }))
+    throw EqvError(Lookup("RSNoTablesToExport", "None of the tables to export is in the database") + ": " +
+                   (names.empty() ? std::string("(no tables)") : joinedNames(names)));
 
   TqvTempFolder staging;
   const std::string extension = builder.DataFileExtension();
+  // Written beside its name and renamed over it once complete; discarded when the export stops.
   TSTCabWriter writer;
   writer.MsZipLevel = qvDataPackageMsZipLevel;
   writer.Open(*file);
   // The staging files live only until they are packed: no need to wait for the disk.
   TqvScopeGuard restoreSync([&builder, saved = builder.SyncDataFiles] { builder.SyncDataFiles = saved; });
   builder.SyncDataFiles = false;
-  const int total = Count();
   int count = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
+    qvCheckCancelled();
     const std::string &name = names[i];
     // A table whose definition file cannot be read is reported and left out, as everywhere.
     if (const std::optional<TqvLoadFailure> failure = CheckDefinitionFile(name)) {
@@ -84,14 +103,16 @@ int TqvDBResController::ExportData(const std::string &fileName, const TqvStringA
       continue;
     }
     const std::string staged = staging.File(name + extension);
-    if (!builder.ExportTableData(staged, name))
-      continue;
-    writer.AddFile(staged, name + extension, false);
-    // The writer has compressed the file: it is not needed any more.
-    fs::remove(staged);
-    ReportProgress(progress, {}, total > 0 ? double(i) * 100 / total : 0);
-    ++count;
+    if (builder.ExportTableData(staged, name)) {
+      qvCheckCancelled();
+      writer.AddFile(staged, name + extension, false);
+      // The writer has compressed the file: it is not needed any more.
+      fs::remove(staged);
+      ++count;
+    }
+    ReportProgress(progress, {}, double(i + 1) * 100 / double(names.size()));
   }
+  qvCheckCancelled();
   writer.Close(true);
   return count;
 }
@@ -125,19 +146,13 @@ int TqvDBResController::ImportData(const std::string &fileName, TqvStringArray *
   TqvStringArray ordered;
   OrderByReferences(ordered, &tables);
   import.Order(std::move(ordered));
-  const int total = Count();
-  const auto reportLoaded = [&](const std::string &table, std::size_t position) {
-    ReportProgress(progress, table, total > 0 ? double(position) * 100 / total : 0);
+  const auto reportLoaded = [&](const std::string &table, int loaded) {
+    ReportProgress(progress, table, double(loaded) * 100 / double(tables.size()));
   };
-
-  // Replacing rows table by table cannot work once tables refer to each other: a referenced
-  // table cannot be emptied while the tables referring to it hold rows, and with cascading
-  // keys emptying it would wipe tables loaded before it. The package's tables are emptied
-  // together first; every table is then loaded into an empty table.
-  if (!keepRows)
-    import.EmptyTables();
-  import.FirstPass(reportLoaded);
-  import.RetryRounds(reportLoaded);
+  if (keepRows)
+    import.Add(reportLoaded);
+  else
+    import.Replace(reportLoaded);
   return import.Loaded();
 }
 

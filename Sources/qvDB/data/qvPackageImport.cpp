@@ -3,6 +3,8 @@
 
 #include "cabinet/TSTCabReader.h"
 #include "qvADO/qvTransaction.h"
+#include "qvCore/io/qvTempFolder.h"
+#include "qvCore/text/qvCancellation.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvLookup.h"
 #include "qvDB/builder/qvMorwen.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <utility>
 
 namespace {
@@ -33,76 +36,29 @@ std::string entryTableName(const std::string &entry, const std::string &extensio
   return entry.substr(0, entry.size() - extension.size());
 }
 
-// Empties the package's tables before a replacing import, in one transaction: tables that no
-// other remaining table refers to first, so that no row is left referring to a deleted one.
-// Tables that refer to each other (or to themselves) are emptied last, with the engine's
-// foreign-key checks off where it can switch them; the keys of tables outside the package
-// that refer to them are then checked. Anything that fails rolls everything back.
-void clearTables(TqvMorwen &builder, const TqvStringArray &tables,
-                 const std::vector<TqvForeignKeyInfo> &keys) {
-  TqvStringArray remaining;
-  for (const std::string &table : tables) {
-    const std::string live = builder.LiveTableName(table);
-    if (!live.empty() && !qvHasTableName(remaining, live))
-      remaining.push_back(live);
-  }
-  const TqvStringArray package = remaining;
-  TqvConnectionPtr connection = builder.GetConnection();
-  // Rolled back when the clearing fails: then nothing is emptied.
-  TqvTransaction transaction(*connection);
-  const std::string checksOff = builder.Info().ForeignKeyChecksSQL(false);
-  bool relaxed = false;
-  try {
-    TqvStringArray cleared;
-    while (!remaining.empty()) {
-      TqvStringArray next;
-      for (const std::string &table : remaining) {
-        bool referenced = false;
-        for (const TqvForeignKeyInfo &key : keys)
-          referenced = referenced || (SameText(key.RefTable, table) && qvHasTableName(remaining, key.Table));
-        if (!referenced)
-          next.push_back(table);
-      }
-      if (next.empty()) { // only tables in cycles of references are left
-        if (!checksOff.empty()) {
-          builder.Execute(checksOff);
-          relaxed = true;
-        }
-        next = remaining;
-      }
-      for (const std::string &table : next) {
-        builder.ClearTable(table);
-        cleared.push_back(table);
-        remaining.erase(std::find(remaining.begin(), remaining.end(), table));
-      }
-    }
-    if (relaxed) {
-      builder.Execute(builder.Info().ForeignKeyChecksSQL(true));
-      relaxed = false;
-      for (const TqvForeignKeyInfo &key : keys)
-        if (!qvHasTableName(package, key.Table) && qvHasTableName(package, key.RefTable))
-          if (const long long missing = qvCountMissingReferences(builder, key); missing > 0)
-            throw EqvError(std::to_string(missing) + " rows of " + key.Table +
-                           ", which the package does not hold, "
-                           "refer to rows of " +
-                           key.RefTable + " (foreign key " + key.Name + ")");
-    }
-    transaction.Commit();
-  } catch (const std::exception &error) {
-    try {
-      if (relaxed)
-        builder.Execute(builder.Info().ForeignKeyChecksSQL(true));
-    } catch (...) {
-      // The error that stopped the clearing is the one to report.
-    }
-    throw EqvError(Lookup("RSCannotClearTables",
-                          "The tables of the package could not be emptied; nothing was "
-                          "changed") +
-                   ": " + error.what());
-  }
+// Lists the table names as "A, B, C".
+std::string listed(const TqvStringArray &names) {
+  std::string text;
+  for (const std::string &name : names)
+    text += (text.empty() ? "" : ", ") + name;
+  return text;
 }
 
 } // namespace
+
+TqvStringArray qvPackageTables(const std::string &file) {
+  qvPackageEntryCount(file); // a missing file or one that is not a cabinet fails here
+  TqvStringArray tables;
+  TqvTempFolder nowhere; // nothing is written: every entry is skipped
+  TSTCabReader reader;
+  reader.OnCopyFile = [&](const std::string &entry, std::int64_t, std::uint16_t, std::uint16_t, std::uint16_t,
+                          int, std::string &destination, bool &) {
+    tables.push_back(entryTableName(entry, qvRowFileExtension, file));
+    destination.clear();
+  };
+  reader.Extract(file, nowhere.Path(), 0);
+  return tables;
+}
 
 int qvPackageEntryCount(const std::string &file) {
   std::error_code ec;
@@ -132,15 +88,21 @@ const TqvStringArray &TqvPackageImport::ExtractAndVerify(const EntryEvent &onEnt
   // extraction before anything of it is written.
   reader.OnCopyFile = [&](const std::string &entry, std::int64_t, std::uint16_t, std::uint16_t, std::uint16_t,
                           int, std::string &destination, bool &) {
+    qvCheckCancelled();
     const std::string table = entryTableName(entry, extension_, package_);
+    if (qvHasTableName(tables_, table))
+      throw EqvError(Lookup("RSPackageTableTwice", "The package holds the rows of a table twice") + " (" +
+                     package_ + ": " + table + ")");
     destination = stagedFile(table);
     tables_.push_back(table);
     if (onEntry)
       onEntry(table, int(tables_.size()));
   };
   reader.Extract(package_, folder_, 0);
-  for (const std::string &table : tables_)
+  for (const std::string &table : tables_) {
+    qvCheckCancelled();
     TqvRowFileReader::Verify(stagedFile(table));
+  }
   return tables_;
 }
 
@@ -151,29 +113,13 @@ void TqvPackageImport::Order(TqvStringArray ordered) {
     keys_ = qvForeignKeysOf(*rows);
 }
 
-void TqvPackageImport::EmptyTables() {
-  clearTables(builder_, ordered_, keys_);
-}
-
-void TqvPackageImport::FirstPass(const LoadEvent &onLoaded) {
-  retry_.clear();
-  for (std::size_t i = 0; i < ordered_.size(); ++i) {
-    if (builder_.ImportTableData(stagedFile(ordered_[i]), {}, true)) {
-      if (onLoaded)
-        onLoaded(ordered_[i], i);
-      ++loaded_;
-    } else {
-      retry_.push_back(ordered_[i]);
-    }
-  }
-}
-
 bool TqvPackageImport::loadInCycle(const std::string &table, const TqvStringArray &pending,
-                                   std::vector<DeferredCheck> &deferred) {
+                                   std::vector<DeferredCheck> &deferred, std::string &error) {
   TqvKeyChecks checks = qvKeysToCheck(table, builder_.BuildTableName(table), pending, keys_);
   for (TqvForeignKeyInfo &key : checks.Later)
     deferred.push_back({table, std::move(key)});
   TqvTableImportOptions options;
+  options.Error = &error;
   options.RelaxForeignKeys = true;
   options.VerifyKeys = std::move(checks.Now);
   return builder_.LoadTableData(stagedFile(table), UpperCase(table), true, options);
@@ -189,41 +135,158 @@ void TqvPackageImport::checkDeferredKeys(const std::vector<DeferredCheck> &defer
   }
 }
 
-void TqvPackageImport::RetryRounds(const LoadEvent &onLoaded) {
+void TqvPackageImport::Add(const LoadEvent &onLoaded) {
+  // When each table was last tried and when it came in, counted in loads.
+  std::map<std::string, int> tried, cameIn;
+  std::map<std::string, std::string> lastError;
+  int loads = 0;
+  const bool canRelax = !builder_.Info().ForeignKeyChecksSQL(false).empty();
+  TqvStringArray round = ordered_;
   std::vector<TqvCycleMember> cycles;
-  while (!retry_.empty()) {
-    cycles = qvReferenceCycles(retry_, keys_);
+  while (!round.empty()) {
+    cycles = qvReferenceCycles(round, keys_);
     auto inCycle = [&](const std::string &table) {
       return std::any_of(cycles.begin(), cycles.end(),
                          [&](const TqvCycleMember &member) { return member.Table == table; });
     };
     TqvStringArray failed;
     std::vector<DeferredCheck> deferred;
-    for (std::size_t i = 0; i < retry_.size(); ++i) {
-      const std::string &table = retry_[i];
-      const TqvStringArray pending(retry_.begin() + std::ptrdiff_t(i) + 1, retry_.end());
-      const bool loaded = inCycle(table) ? loadInCycle(table, pending, deferred)
-                                         : builder_.ImportTableData(stagedFile(table), {}, true);
+    for (std::size_t i = 0; i < round.size(); ++i) {
+      qvCheckCancelled();
+      const std::string &table = round[i];
+      const TqvStringArray pending(round.begin() + std::ptrdiff_t(i) + 1, round.end());
+      // A table of a cycle cannot load with the checks on in any row order: it is loaded with
+      // them off from its first turn, where the engine can switch them.
+      TqvTableImportOptions plain;
+      plain.Error = &lastError[UpperCase(table)];
+      const bool loaded = canRelax && inCycle(table)
+                              ? loadInCycle(table, pending, deferred, lastError[UpperCase(table)])
+                              : builder_.LoadTableData(stagedFile(table), UpperCase(table), true, plain);
+      tried[UpperCase(table)] = loads;
       if (loaded) {
-        if (onLoaded)
-          onLoaded(table, i);
+        cameIn[UpperCase(table)] = ++loads;
         ++loaded_;
+        if (onLoaded)
+          onLoaded(table, loaded_);
       } else {
         failed.push_back(table);
       }
     }
     // Keys between tables of a cycle, checked once both sides had their turn.
     checkDeferredKeys(deferred);
-    const bool progressMade = failed.size() < retry_.size();
-    retry_ = std::move(failed);
-    if (!progressMade)
-      break;
+    round = qvMayLoadLater(failed, keys_, [&](const std::string &table, const std::string &referenced) {
+      const auto in = cameIn.find(UpperCase(referenced));
+      return in != cameIn.end() && in->second > tried[UpperCase(table)];
+    });
+    // A table of a cycle that is given up is reported with its cycle.
+    for (const std::string &table : failed)
+      if (!qvHasTableName(round, table))
+        for (const TqvCycleMember &member : cycles)
+          if (member.Table == table)
+            builder_.LogError("DataImport:" + UpperCase(table),
+                              Lookup("RSReferenceCycle",
+                                     "The table was not loaded; it takes part in a cycle of "
+                                     "references") +
+                                  ": " + member.Cycle +
+                                  (lastError[UpperCase(table)].empty() ? std::string()
+                                                                       : "; " + lastError[UpperCase(table)]));
   }
-  for (const std::string &table : retry_)
-    for (const TqvCycleMember &member : cycles)
-      if (member.Table == table)
-        builder_.LogError("DataImport:" + UpperCase(table),
-                          Lookup("RSReferenceCycle", "The table was not loaded; it takes part in a cycle of "
-                                                     "references") +
-                              ": " + member.Cycle);
+}
+
+TqvStringArray TqvPackageImport::liveTables() {
+  TqvStringArray live, missing;
+  for (const std::string &table : ordered_) {
+    const std::string name = builder_.LiveTableName(table);
+    (name.empty() ? missing : live).push_back(name.empty() ? table : name);
+  }
+  if (!missing.empty())
+    throw EqvError(Lookup("RSPackageTablesMissing",
+                          "The database has no table for these tables of the package; nothing was changed") +
+                   ": " + listed(missing));
+  return live;
+}
+
+void TqvPackageImport::refuseOutsideReferences(const TqvStringArray &live) {
+  std::string reaching;
+  for (const TqvForeignKeyInfo &key : keys_)
+    if (qvHasTableName(live, key.RefTable) && !qvHasTableName(live, key.Table))
+      if (const long long rows = qvCountReferencingRows(builder_, key); rows > 0)
+        reaching += std::string(reaching.empty() ? "" : ", ") + key.Table + " (" + std::to_string(rows) +
+                    " rows, foreign key " + key.Name + " to " + key.RefTable + ")";
+  if (!reaching.empty())
+    throw EqvError(
+        Lookup("RSCannotClearTables", "The tables of the package could not be emptied; nothing was "
+                                      "changed") +
+        ": " +
+        Lookup("RSOutsideReferences", "rows of tables the package does not hold refer to them, and "
+                                      "emptying would delete, change or strand those rows") +
+        ": " + reaching);
+}
+
+void TqvPackageImport::Replace(const LoadEvent &onLoaded) {
+  // Everything that can refuse is asked before anything changes.
+  const TqvStringArray live = liveTables();
+  refuseOutsideReferences(live);
+  const bool cyclic = !qvReferenceCycles(live, keys_).empty();
+  const TqvCustomSQLInfo &info = builder_.Info();
+  if (cyclic && info.ForeignKeyChecksSQL(false).empty())
+    throw EqvError(Lookup("RSCannotReplaceCycle",
+                          "Tables that refer to each other cannot be replaced on this "
+                          "engine; nothing was changed") +
+                   ": " + qvReferenceCycles(live, keys_).front().Cycle);
+  // Referenced tables are loaded first and emptied last, so the checks hold at every step;
+  // tables in a cycle need the checks off, and then every key is checked before the commit.
+  const TqvStringArray order = qvReferencedFirst(live, keys_);
+  TqvConnectionPtr connection = builder_.GetConnection();
+  TqvTransaction transaction(*connection);
+  bool relaxed = false;
+  TqvScopeGuard restore([&] {
+    if (relaxed)
+      builder_.Execute(info.ForeignKeyChecksSQL(true));
+  });
+  std::string current;
+  try {
+    if (cyclic) {
+      builder_.Execute(info.ForeignKeyChecksSQL(false));
+      relaxed = true;
+    }
+    for (auto table = order.rbegin(); table != order.rend(); ++table) {
+      qvCheckCancelled();
+      current = *table;
+      builder_.ClearTable(*table);
+    }
+    TqvTableImportOptions options;
+    options.RaiseErrors = true;
+    for (const std::string &table : order) {
+      qvCheckCancelled();
+      current = table;
+      const std::string listedName = ordered_[std::size_t(IndexOfText(live, table))];
+      builder_.LoadTableData(stagedFile(listedName), UpperCase(listedName), true, options);
+      ++loaded_;
+      if (onLoaded)
+        onLoaded(listedName, loaded_);
+    }
+    current.clear();
+    if (relaxed) {
+      builder_.Execute(info.ForeignKeyChecksSQL(true));
+      relaxed = false;
+      for (const TqvForeignKeyInfo &key : keys_)
+        if (qvHasTableName(live, key.Table))
+          if (const long long missing = qvCountMissingReferences(builder_, key); missing > 0)
+            throw EqvError(std::to_string(missing) + " rows of " + key.Table + " refer to rows of " +
+                           key.RefTable + " that are not there (foreign key " + key.Name + ")");
+    }
+    qvCheckCancelled();
+    transaction.Commit();
+  } catch (const EqvCancelled &) {
+    loaded_ = 0;
+    throw;
+  } catch (const std::exception &error) {
+    loaded_ = 0;
+    if (qvCancelRequested())
+      throw EqvCancelled(qvCancelReason());
+    throw EqvError(
+        Lookup("RSReplaceRolledBack", "The rows could not be replaced; every table keeps the rows it had") +
+        ": " + (current.empty() ? std::string() : current + ": ") + error.what());
+  }
 }

@@ -1,11 +1,13 @@
 #pragma once
-// The references between a data package's tables, as the import's retry rounds see them: which
-// tables take part in a cycle of references, and which foreign keys of a table loaded with the
-// engine's checks off are checked at once and which once the rest of the round is in. Pure
-// functions over names and keys: no connection, no files.
+// The references between a data package's tables, as the import sees them: which tables take
+// part in a cycle of references, the order a replacing import loads them in, which failed tables
+// may still load in a later round, and which foreign keys of a table loaded with the engine's
+// checks off are checked at once and which once the rest of the round is in. Pure functions over
+// names and keys: no connection, no files.
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/data/qvTableData.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,3 +45,19 @@ struct TqvKeyChecks {
 // ignoring case.
 TqvKeyChecks qvKeysToCheck(const std::string &table, const std::string &buildName,
                            const TqvStringArray &pending, const std::vector<TqvForeignKeyInfo> &keys);
+
+// names reordered so that every table comes after the tables of names it refers to, keeping the
+// order of names where the references allow. When only tables that wait on a cycle of
+// references are left (no order satisfies a cycle), the first table of a cycle goes next. Names
+// are compared ignoring case.
+TqvStringArray qvReferencedFirst(const TqvStringArray &names, const std::vector<TqvForeignKeyInfo> &keys);
+
+// The tables of failed that may still load in a later round: a table refers (through a key, not
+// to itself) to a table that was loaded after the table's own failed attempt, or to a table of
+// failed that may itself still load. Any other failure (a duplicate key, a value the column
+// cannot take, a missing table) would only repeat. loadedSince(table, referenced): whether
+// referenced was loaded after table's last attempt. In the order of failed; names compared
+// ignoring case.
+TqvStringArray qvMayLoadLater(
+    const TqvStringArray &failed, const std::vector<TqvForeignKeyInfo> &keys,
+    const std::function<bool(const std::string &table, const std::string &referenced)> &loadedSince);

@@ -5,6 +5,7 @@
 #include "qvADO/qvDatabaseError.h"
 #include "qvADO/qvRowCursor.h"
 #include "qvADO/qvTransaction.h"
+#include "qvCore/text/qvCancellation.h"
 #include "qvCore/text/qvProgress.h"
 #include "qvCore/text/qvScopeGuard.h"
 #include "qvCore/text/qvSysUtils.h"
@@ -49,6 +50,21 @@ std::string missingReferencesSQL(const TqvCustomSQLInfo &info, const TqvForeignK
   }
   return "SELECT COUNT(*) FROM " + info.QuoteName(key.Table) + " c WHERE 1 = 1" + notNull +
          " AND NOT EXISTS (SELECT 1 FROM " + info.QuoteName(key.RefTable) + " p WHERE " + match + ")";
+}
+
+// The statement counting the rows of key.Table whose key columns are all set: the rows that
+// refer to some row of key.RefTable.
+std::string referencingRowsSQL(const TqvCustomSQLInfo &info, const TqvForeignKeyInfo &key) {
+  std::string sql = "SELECT COUNT(*) FROM " + info.QuoteName(key.Table) + " WHERE 1 = 1";
+  for (const std::string &column : key.Columns)
+    sql += " AND " + info.QuoteName(column) + " IS NOT NULL";
+  return sql;
+}
+
+long long countOf(TqvMorwen &builder, const std::string &sql) {
+  auto result = builder.Execute(sql);
+  return result && result->RecordCount() > 0 && result->FieldCount() > 0 ? VarToIntDef(result->ValueAt(0, 0))
+                                                                         : 0;
 }
 
 // Writes rows to a row file on a thread of its own, a chunk at a time, so that the rows are
@@ -241,9 +257,11 @@ std::vector<TqvForeignKeyInfo> qvForeignKeysOf(TqvRecordset &rows) {
 }
 
 long long qvCountMissingReferences(TqvMorwen &builder, const TqvForeignKeyInfo &key) {
-  auto result = builder.Execute(missingReferencesSQL(builder.Info(), key));
-  return result && result->RecordCount() > 0 && result->FieldCount() > 0 ? VarToIntDef(result->ValueAt(0, 0))
-                                                                         : 0;
+  return countOf(builder, missingReferencesSQL(builder.Info(), key));
+}
+
+long long qvCountReferencingRows(TqvMorwen &builder, const TqvForeignKeyInfo &key) {
+  return countOf(builder, referencingRowsSQL(builder.Info(), key));
 }
 
 std::string TqvMorwen::LiveTableName(const std::string &table) {
@@ -323,6 +341,8 @@ bool TqvMorwen::ExportTableData(const std::string &file, const std::string &tabl
         if (more)
           chunk.push_back(std::move(next));
         if (chunk.size() >= chunkRows || (!more && !chunk.empty())) {
+          // A stop asked for ends the export here, at a block of rows; the caller removes the file.
+          qvCheckCancelled();
           behind.Put(std::move(chunk));
           chunk = {};
           chunk.reserve(chunkRows);
@@ -355,8 +375,6 @@ bool TqvMorwen::LoadTableData(const std::string &file, const std::string &table,
   // A file that cannot be read ends the whole import, like a source that cannot be opened.
   TqvRowFileReader reader(file);
   const std::uint64_t total = reader.RowCount();
-  if (total == 0)
-    return false;
   if (OnAnnounce) {
     OnAnnounce("Importing:" + name);
     OnAnnounce("Count:" + std::to_string(total));
@@ -406,7 +424,9 @@ bool TqvMorwen::LoadTableData(const std::string &file, const std::string &table,
       int reported = -1;
       ReadAhead rows(reader);
       std::vector<std::vector<TqvVariant>> chunk;
-      while (rows.Next(chunk))
+      while (rows.Next(chunk)) {
+        // A stop asked for ends the load here, at a block of rows: the table is rolled back.
+        qvCheckCancelled();
         for (std::vector<TqvVariant> &row : chunk) {
           if (ProgressHook) {
             const int percent = int(done * 100 / total);
@@ -416,6 +436,7 @@ bool TqvMorwen::LoadTableData(const std::string &file, const std::string &table,
           batch.AddRow(std::move(row));
           ++done;
         }
+      }
       batch.Flush();
 
       // Keys the engine did not check while its checks were off.
@@ -429,8 +450,17 @@ bool TqvMorwen::LoadTableData(const std::string &file, const std::string &table,
     }
     transaction.Commit();
     return true;
+  } catch (const EqvCancelled &) {
+    throw;
   } catch (const std::exception &error) {
+    // A statement broken off by the stop is the stop, not a failure of the table.
+    if (qvCancelRequested())
+      throw EqvCancelled(qvCancelReason());
     LogError("DataImport:" + name, error.what());
+    if (options.Error)
+      *options.Error = error.what();
+    if (options.RaiseErrors)
+      throw;
     return false;
   }
 }

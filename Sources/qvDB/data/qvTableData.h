@@ -32,6 +32,10 @@ struct TqvTableImportOptions {
   // With RelaxForeignKeys: keys checked by a query before the commit; a key that is not met
   // (a referencing row whose referenced row is missing) rolls the table back.
   std::vector<TqvForeignKeyInfo> VerifyKeys;
+  // Raise the error that stopped the load (after logging it) instead of returning false.
+  bool RaiseErrors = false;
+  // Receives the error that stopped the load, when set.
+  std::string *Error = nullptr;
 };
 
 // Every foreign key of the current database, one entry per key with its columns in order,
@@ -44,3 +48,6 @@ std::vector<TqvForeignKeyInfo> qvForeignKeysOf(TqvRecordset &rows);
 // key.RefTable, counted by a query on the builder's connection.
 class TqvMorwen;
 long long qvCountMissingReferences(TqvMorwen &builder, const TqvForeignKeyInfo &key);
+// The number of rows of key.Table whose key columns are all set: the rows that refer to some
+// row of key.RefTable, which emptying key.RefTable would delete, change or leave dangling.
+long long qvCountReferencingRows(TqvMorwen &builder, const TqvForeignKeyInfo &key);

@@ -112,3 +112,69 @@ TEST(PackageReferences, CyclesAreFoundWithTheirPath) {
     EXPECT_EQ(qvReferenceCycles(c.names, c.keys), c.cycles);
   }
 }
+
+TEST(PackageReferences, ReferencedTablesComeFirst) {
+  struct Case {
+    const char *what;
+    TqvStringArray names;
+    std::vector<TqvForeignKeyInfo> keys;
+    TqvStringArray ordered;
+  };
+  const std::vector<Case> cases{
+      {"a chain listed backwards", {"C", "B", "A"}, {key("B", "A"), key("C", "B")}, {"A", "B", "C"}},
+      {"tables without references keep their order", {"Z", "Y", "X"}, {}, {"Z", "Y", "X"}},
+      {"a table referring to itself needs nothing before it",
+       {"SELF", "A"},
+       {key("SELF", "SELF")},
+       {"SELF", "A"}},
+      {"a key to a table outside the list does not hold a table back", {"B"}, {key("B", "OUTSIDE")}, {"B"}},
+      {"a diamond",
+       {"D", "B", "C", "A"},
+       {key("D", "B"), key("D", "C"), key("B", "A"), key("C", "A")},
+       {"A", "B", "C", "D"}},
+      {"a table waiting on a cycle comes after it; the cycle after what it refers to",
+       {"D", "X", "Y", "P"},
+       {key("D", "Y"), key("X", "Y"), key("Y", "X"), key("Y", "P")},
+       {"P", "X", "Y", "D"}},
+      {"names compared ignoring case",
+       {"orders", "Customers"},
+       {key("ORDERS", "CUSTOMERS")},
+       {"Customers", "orders"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(qvReferencedFirst(c.names, c.keys), c.ordered);
+  }
+}
+
+TEST(PackageReferences, OnlyTablesThatMayStillLoadAreTriedAgain) {
+  // The chain A <- B <- C <- D and a table N referring to nothing.
+  const std::vector<TqvForeignKeyInfo> keys{key("B", "A"), key("C", "B"), key("D", "C"), key("S", "S")};
+  struct Case {
+    const char *what;
+    TqvStringArray failed;
+    std::vector<std::pair<std::string, std::string>> loadedSince; // (table, referenced)
+    TqvStringArray later;
+  };
+  const std::vector<Case> cases{
+      {"nothing it refers to came in since: a duplicate key or a bad value would only repeat",
+       {"B", "N"},
+       {},
+       {}},
+      {"the table it refers to came in after its attempt", {"B", "N"}, {{"B", "A"}}, {"B"}},
+      {"a chain waits on a table that may still load", {"D", "C"}, {{"C", "B"}}, {"D", "C"}},
+      {"a chain whose first link cannot load is given up", {"D", "C", "B"}, {}, {}},
+      {"a table referring only to itself is not helped by another round", {"S"}, {}, {}},
+      {"names compared ignoring case", {"b"}, {{"b", "A"}}, {"b"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto since = [&](const std::string &table, const std::string &referenced) {
+      for (const auto &[t, r] : c.loadedSince)
+        if (SameText(t, table) && SameText(r, referenced))
+          return true;
+      return false;
+    };
+    EXPECT_EQ(qvMayLoadLater(c.failed, keys, since), c.later);
+  }
+}
