@@ -284,6 +284,8 @@ void TqvDBResXMLFiler::ReadTable(TqvXMLReader &reader, TqvResTableInfo &table, b
   reader.ReadRoot(view);
   if (whole && view.Root().Name.empty())
     reader.Fail("expected the root element '<QV>', found the end of the file");
+  if (whole && !reader.Unclosed().empty()) // a file cut off
+    reader.Fail("expected '</" + reader.Unclosed() + ">', found the end of the file");
   if (!SameText(view.Root().Name, "QV")) {
     if (whole)
       throw EqvFormatError("Invalid file format at line " + std::to_string(reader.LineOf(view.Root())) +

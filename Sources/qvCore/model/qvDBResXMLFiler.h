@@ -31,9 +31,9 @@ public:
   // Reads one definition file into table, adding to what it holds (pass a new or Reset
   // table). A root other than "QV" (ignoring case) leaves the table unchanged.
   static void ReadTable(TqvXMLReader &reader, TqvResTableInfo &table);
-  // The same for a file that must hold a definition: no root element, a root other than "QV"
-  // and a "QV" without a TABLE element fail with EqvFormatError naming the line and what was
-  // expected, and leave the table unchanged.
+  // The same for a file that must hold a definition: no root element, a root other than "QV",
+  // a "QV" without a TABLE element and a file that ends before an end tag fail with
+  // EqvFormatError naming the line and what was expected, and leave the table unchanged.
   static void ReadDefinition(TqvXMLReader &reader, TqvResTableInfo &table);
   // Writes table as a formatted definition file; the writer is flushed.
   static void WriteTable(TqvXMLWriter &writer, const TqvResTableInfo &table);

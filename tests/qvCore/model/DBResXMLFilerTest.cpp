@@ -484,6 +484,10 @@ TEST(DBResXMLFiler, ADefinitionFileMustHoldATable) {
        "Invalid file format at line 2: expected the root element '<QV>', found '</QV>'"},
       {declaration + "<QV>\r\n<HISTORY/></QV>",
        "Invalid file format at line 2: expected a '<TABLE>' element in '<QV>', found none"},
+      {declaration + "<QV>\r\n<TABLE NAME=\"T\">\r\n<ROWS/>\r\n",
+       "Invalid file format at line 5: expected '</TABLE>', found the end of the file"},
+      {declaration + "<QV>\r\n<TABLE NAME=\"T\"/>",
+       "Invalid file format at line 3: expected '</QV>', found the end of the file"},
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.bytes);
