@@ -81,11 +81,16 @@ int runBuild(const Args &args, std::ostream &out, std::ostream &err) {
         << std::flush;
     buildParts(tables[i], qvPartForeignKeys);
   }
-  if (!notValid.empty())
-    throw EqvError(
-        "not built, marked not valid: " + JoinNames(notValid) +
-        " (a sync that finds them in the database clears the mark; --include-not-valid builds them)");
-  unreadable.ThrowIfAny("not built, the definition is refused");
+  std::vector<std::string> skipped;
+  for (const std::string &name : unreadable.Tables())
+    skipped.push_back(name + " (its definition is refused)");
+  for (const std::string &name : notValid)
+    skipped.push_back(name + " (marked not valid)");
+  if (!skipped.empty())
+    throw EqvError("not built: " + JoinNames(skipped) +
+                   (notValid.empty() ? std::string()
+                                     : "; a sync that finds a table in the database clears its mark, "
+                                       "--include-not-valid builds it"));
   return Done;
 }
 

@@ -74,6 +74,27 @@ std::string readPassword(const Args &args) {
   return password ? password : "";
 }
 
+// Whether the open connection has no database: the server would then answer for all of its
+// databases, or for none. Engines that name the database inside the server's name (Oracle) are
+// not asked, and neither is a session that cannot tell.
+bool namesNoDatabase(const TqvCustomConnectionInfo &info, const std::string &connection, TqvMorwen &builder) {
+  if (FindText(info.BuildConnectionString("server", "database", "", ""), info.DatabaseKey()) ==
+      std::string::npos)
+    return false;
+  if (!Trim(info.ConnectionValue(connection, info.DatabaseKey())).empty())
+    return false;
+  try {
+    const TqvConnectionPtr open = builder.GetConnection();
+    if (!open)
+      return false;
+    // Without a database the MariaDB driver answers the text "null".
+    const std::string catalog = Trim(open->CurrentCatalog());
+    return catalog.empty() || SameText(catalog, "null");
+  } catch (const std::exception &) {
+    return false;
+  }
+}
+
 } // namespace
 
 void ApplyLanguage(const Args &args) {
@@ -209,10 +230,7 @@ std::unique_ptr<TqvDBResController> OpenController(const Target &target, const A
   if (!target.ConnectionString.empty()) {
     builder.SetConnectionString(target.ConnectionString);
     const TqvCustomConnectionInfo &info = TqvDBInfo::InfoClassOf(target.ConnectionString);
-    // Without a database a server answers for all of its databases, or none.
-    if (Trim(info.ConnectionValue(target.ConnectionString, info.DatabaseKey())).empty())
-      throw EqvError("the connection names no database: give --database (or " + Trim(info.DatabaseKey()) +
-                     " in the connection string)");
+
     builder.SetUserName(info.ConnectionValue(target.ConnectionString, info.UserKey()));
     try {
       builder.Connect();
@@ -222,6 +240,9 @@ std::unique_ptr<TqvDBResController> OpenController(const Target &target, const A
         where = info.ConnectionValue(target.ConnectionString, info.DatabaseKey());
       throw EqvError("cannot connect to '" + Trim(where) + "': " + MaskSecrets(e.what()));
     }
+    if (namesNoDatabase(info, target.ConnectionString, builder))
+      throw EqvError("the connection names no database: give --database (or " + Trim(info.DatabaseKey()) +
+                     " in the connection string)");
   }
   return controller;
 }

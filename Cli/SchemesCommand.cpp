@@ -5,6 +5,7 @@
 #include "Commands.h"
 
 #include "qvADO/qvConnectionString.h"
+#include "qvCore/io/qvApp.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvLookup.h"
 #include "qvCore/text/qvSysUtils.h"
@@ -68,6 +69,14 @@ int addScheme(const std::string &name, const Args &args, std::ostream &out) {
   if (!args.Has("folder"))
     throw UsageError("missing option '--folder'");
   const std::string connection = ConnectionFromOptions(args);
+  // A relative folder is kept as an absolute one: the scheme is used from anywhere later.
+  std::string folder = Trim(args.Value("folder"));
+  if (!folder.empty() && folder[0] != '$')
+    folder = std::filesystem::absolute(folder).lexically_normal().string();
+  std::error_code ec;
+  if (std::filesystem::exists(ExpandAppPath(folder), ec) &&
+      !std::filesystem::is_directory(ExpandAppPath(folder), ec))
+    throw EqvError("'" + folder + "' is a file, not a folder of definition files");
   TqvDBResSchemeController schemes;
   if (schemes.IndexOf(name) >= 0)
     throw EqvError("scheme '" + name + "' exists already");
@@ -84,10 +93,6 @@ int addScheme(const std::string &name, const Args &args, std::ostream &out) {
   scheme.SetSchemeName(name);
   scheme.EndUpdate();
   scheme.SetSettingsFile(file);
-  // A relative folder is kept as an absolute one: the scheme is used from anywhere later.
-  std::string folder = Trim(args.Value("folder"));
-  if (!folder.empty() && folder[0] != '$')
-    folder = std::filesystem::absolute(folder).lexically_normal().string();
   scheme.SetWorkPath(folder);
   scheme.SetConnectionString(connection);
   schemes.SaveScheme(index);

@@ -40,7 +40,8 @@ const Command TablesCommand = {
     "Lists the tables of the folder, one per line, in file-name order (the file names\n"
     "without \".qv\"). With a connection each name is followed by a tab and \"exists\" or\n"
     "\"missing\": whether the database has the table. With --from-db the tables of the\n"
-    "database are listed instead.",
+    "database are listed instead (the connection must name a database). A folder without\n"
+    "definition files is an error.",
     options,
     &runTables,
     0,

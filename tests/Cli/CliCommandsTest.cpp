@@ -84,6 +84,35 @@ TEST(CliCommands, TablesAndCopyColumnWorkOnAFolderAlone) {
   EXPECT_EQ(suppliers.FindColumn("Phone")->Length, customers.FindColumn("Phone")->Length);
 }
 
+// A damaged definition file, as the column's source or as one of the tables it reaches: named with
+// the reason, left as it is, the other tables copied into, and the status 1.
+TEST(CliCommands, CopyColumnNeverTouchesAnUnreadableDefinition) {
+  CliHome home;
+  const fs::path shop = CopyShop(home);
+  const std::string damaged = "<?xml version=\"1.0\"?>\n<QV>\n<TABLE NAME=\"Suppliers\" ITEMCOUNT=\"1\">";
+  testsupport::writeFile(shop / "Suppliers.qv", damaged);
+  const std::string reason =
+      (shop / "Suppliers.qv").string() +
+      ": Invalid file format at line 3: expected '</TABLE>', found the end of the file";
+
+  const CliRun copy = home.Run({"copy-column", "Customers", "Phone", "--folder", shop.string()});
+  EXPECT_EQ(copy.status, 1);
+  EXPECT_EQ(copy.out, "[Addresses].[Phone]\n[Customers].[Phone]\n");
+  EXPECT_NE(copy.err.find("morwen-cli copy-column: " + reason + "\n"), std::string::npos) << copy.err;
+  EXPECT_NE(
+      copy.err.find("morwen-cli copy-column: not looked at, the definition file cannot be read: Suppliers\n"),
+      std::string::npos)
+      << copy.err;
+  EXPECT_EQ(testsupport::readFile(shop / "Suppliers.qv"), damaged);
+
+  const CliRun fromDamaged = home.Run({"copy-column", "Suppliers", "Phone", "--folder", shop.string()});
+  EXPECT_EQ(fromDamaged.status, 1);
+  EXPECT_EQ(fromDamaged.out, "");
+  EXPECT_EQ(fromDamaged.err, "morwen-cli copy-column: " + reason + "\n");
+  EXPECT_EQ(testsupport::readFile(shop / "Suppliers.qv"), damaged);
+  EXPECT_FALSE(fs::exists(shop / "Suppliers.qv.bak"));
+}
+
 TEST(CliCommands, MistakesGiveOneLineAndAStatus) {
   CliHome home;
   const std::string shop = CopyShop(home).string();

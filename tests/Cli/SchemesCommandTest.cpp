@@ -94,6 +94,8 @@ TEST(CliSchemes, AddedSchemeIsReadBackByAnotherProcess) {
 
 TEST(CliSchemes, MistakesGiveOneLineAndAStatus) {
   CliHome home;
+  const std::string plainFile = (home / "plain.txt").string();
+  testsupport::writeFile(plainFile, "x");
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -113,6 +115,9 @@ TEST(CliSchemes, MistakesGiveOneLineAndAStatus) {
         "h"},
        1,
        "Invalid scheme settings file name"},
+      {{"schemes", "add", "X", "--folder", plainFile, "--engine", "MySQL", "--server", "h"},
+       1,
+       "is a file, not a folder of definition files"},
       {{"schemes", "add", "X"}, 2, "missing option '--folder'"},
       {{"schemes", "remove", "Nope"}, 1, "scheme 'Nope' does not exist"},
       {{"schemes", "frob"}, 2, "unknown action"},

@@ -271,15 +271,35 @@ TqvDBResXMLFiler::TqvDBResXMLFiler(TqvResInfo &resInfo) : TqvResXMLFiler(resInfo
 }
 
 void TqvDBResXMLFiler::ReadTable(TqvXMLReader &reader, TqvResTableInfo &table) {
+  ReadTable(reader, table, false);
+}
+
+void TqvDBResXMLFiler::ReadDefinition(TqvXMLReader &reader, TqvResTableInfo &table) {
+  ReadTable(reader, table, true);
+}
+
+void TqvDBResXMLFiler::ReadTable(TqvXMLReader &reader, TqvResTableInfo &table, bool whole) {
   reader.ReadDeclaration();
   // The whole document is read before the table changes, so malformed markup leaves it as it
   // was. The elements are only looked at: a view of the reader's buffer serves.
   TqvXMLView view;
   reader.ReadRoot(view);
-  if (!SameText(view.Root().Name, "QV"))
+  if (whole && view.Root().Name.empty())
+    reader.Fail("expected the root element '<QV>', found the end of the file");
+  if (whole && !reader.Unclosed().empty()) // a file cut off
+    reader.Fail("expected '</" + reader.Unclosed() + ">', found the end of the file");
+  if (!SameText(view.Root().Name, "QV")) {
+    if (whole)
+      throw EqvFormatError("Invalid file format at line " + std::to_string(reader.LineOf(view.Root())) +
+                           ": expected the root element '<QV>', found '<" + std::string(view.Root().Name) +
+                           ">'");
     return;
+  }
   const int tablePosition = view.ChildByName(view.Root(), "TABLE");
   const TqvXMLView::Element *tableElement = tablePosition >= 0 ? &view[tablePosition] : nullptr;
+  if (whole && !tableElement)
+    throw EqvFormatError("Invalid file format at line " + std::to_string(reader.LineOf(view.Root())) +
+                         ": expected a '<TABLE>' element in '<QV>', found none");
 
   std::string fallback;
   AttributeReader attributes(tableElement ? tableElement->Attributes : std::string_view(), fallback);
@@ -390,7 +410,7 @@ void TqvDBResXMLFiler::WriteTable(TqvXMLWriter &writer, const TqvResTableInfo &t
 void TqvDBResXMLFiler::Read(TqvReader &reader) {
   auto *xmlReader = dynamic_cast<TqvXMLReader *>(&reader);
   qvAssert(xmlReader != nullptr, kUnit, "a definition file is read through the XML reader");
-  ReadTable(*xmlReader, Table());
+  ReadDefinition(*xmlReader, Table());
 }
 
 void TqvDBResXMLFiler::Write(TqvWriter &writer) {

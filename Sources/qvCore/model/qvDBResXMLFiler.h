@@ -31,12 +31,19 @@ public:
   // Reads one definition file into table, adding to what it holds (pass a new or Reset
   // table). A root other than "QV" (ignoring case) leaves the table unchanged.
   static void ReadTable(TqvXMLReader &reader, TqvResTableInfo &table);
+  // The same for a file that must hold a definition: no root element, a root other than "QV",
+  // a "QV" without a TABLE element and a file that ends before an end tag fail with
+  // EqvFormatError naming the line and what was expected, and leave the table unchanged.
+  static void ReadDefinition(TqvXMLReader &reader, TqvResTableInfo &table);
   // Writes table as a formatted definition file; the writer is flushed.
   static void WriteTable(TqvXMLWriter &writer, const TqvResTableInfo &table);
 
-  // Read and Write of the filer use ReadTable and WriteTable on the filer's table.
+  // Read and Write of the filer use ReadDefinition and WriteTable on the filer's table.
   void Read(TqvReader &reader) override;
   void Write(TqvWriter &writer) override;
 
   TqvResTableInfo &Table() const { return static_cast<TqvResTableInfo &>(ResInfo()); }
+
+private:
+  static void ReadTable(TqvXMLReader &reader, TqvResTableInfo &table, bool whole);
 };

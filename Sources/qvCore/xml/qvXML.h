@@ -135,6 +135,9 @@ public:
   // Reads one element with its children as ReadRoot(element, true) does, into view. The rest
   // of the stream is first taken into the buffer whole, so that the views stay valid.
   bool ReadRoot(TqvXMLView &view);
+  // After ReadRoot(view): the innermost element whose end tag the input ended before (the
+  // readers accept that); empty when every element was closed.
+  const std::string &Unclosed() const { return unclosed_; }
   // The line (from 1) of a stream position, or of an element of a view this reader read last.
   // Counted only when asked (an error is reported): the bytes no longer in the buffer are read
   // again from the stream. 0 when the stream cannot be read again.
@@ -162,6 +165,7 @@ private:
   bool whole_ = false;  // the buffer holds the rest of the stream; it is never moved
   std::string scratch_; // a tag that spans buffer refills
   std::unique_ptr<TqvXMLItem> spare_;
+  std::string unclosed_;
 };
 
 class TqvXMLWriter : public TqvWriter {

@@ -426,6 +426,7 @@ bool TqvXMLReader::ReadRoot(TqvXMLView &view) {
   // Elements are rarely shorter than this; one allocation then usually serves.
   view.elements_.reserve((count_ - index_) / 128 + 16);
   view.elements_.emplace_back();
+  unclosed_.clear();
   return ReadElement(view, 0, 0);
 }
 
@@ -459,6 +460,8 @@ bool TqvXMLReader::ReadElement(TqvXMLView &view, int position, int depth) {
       elements.pop_back();
       if (!endName.empty() && !IsEndTagOf(endName, name))
         Fail(ExpectedEndTag(name, endName));
+      if (endName.empty() && unclosed_.empty())
+        unclosed_.assign(name);
       break;
     }
     if (last < 0)

@@ -468,6 +468,46 @@ TEST(DBResXMLFiler, CountMismatchesNameTheLineOfTheTable) {
   }
 }
 
+// Read as a definition file (the filer's own reading), a file must hold a QV root with a TABLE
+// element: anything else is refused naming the line and what was expected.
+TEST(DBResXMLFiler, ADefinitionFileMustHoldATable) {
+  struct Case {
+    std::string bytes, message;
+  };
+  const std::string declaration = "<?xml version=\"1.0\"?>\r\n";
+  const Case cases[] = {
+      {declaration,
+       "Invalid file format at line 2: expected the root element '<QV>', found the end of the file"},
+      {declaration + "\r\n<QX><TABLE NAME=\"T\"/></QX>",
+       "Invalid file format at line 3: expected the root element '<QV>', found '<QX>'"},
+      {declaration + "</QV>",
+       "Invalid file format at line 2: expected the root element '<QV>', found '</QV>'"},
+      {declaration + "<QV>\r\n<HISTORY/></QV>",
+       "Invalid file format at line 2: expected a '<TABLE>' element in '<QV>', found none"},
+      {declaration + "<QV>\r\n<TABLE NAME=\"T\">\r\n<ROWS/>\r\n",
+       "Invalid file format at line 5: expected '</TABLE>', found the end of the file"},
+      {declaration + "<QV>\r\n<TABLE NAME=\"T\"/>",
+       "Invalid file format at line 3: expected '</QV>', found the end of the file"},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.bytes);
+    TqvResTableInfo table;
+    table.Reset("Keep");
+    TqvMemoryStream stream(k.bytes);
+    try {
+      TqvDBResXMLFiler(table).LoadStream(stream);
+      ADD_FAILURE() << "accepted";
+    } catch (const EqvFormatError &e) {
+      EXPECT_EQ(std::string(e.what()), k.message);
+    }
+    EXPECT_EQ(table.Header().Name, "Keep");
+  }
+  TqvResTableInfo table;
+  TqvMemoryStream good(declaration + "<QV><TABLE NAME=\"T\"/></QV>");
+  TqvDBResXMLFiler(table).LoadStream(good);
+  EXPECT_EQ(table.Header().Name, "T");
+}
+
 TEST(DBResXMLFiler, MalformedFilesFailWithoutChangingTheTable) {
   const std::string cases[] = {
       "<QV><TABLE NAME=\"T\"/></QV>", // no declaration
