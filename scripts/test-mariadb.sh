@@ -76,7 +76,10 @@ start_server() {
     sock="$sockdir/sock"
   fi
 
-  mariadb-install-db --no-defaults --datadir="$dir/data" --user="$(id -un)" \
+  # A temporary folder of its own: the server's temporary tables never meet another
+  # process's files in the shared /tmp.
+  mkdir -p "$dir/tmp"
+  mariadb-install-db --no-defaults --datadir="$dir/data" --tmpdir="$dir/tmp" --user="$(id -un)" \
     --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1 || {
     cat "$dir/install.log" >&2
     return 1
@@ -92,7 +95,8 @@ launch_server() {
   for attempt in 1 2 3 4 5; do
     port=$(pick_port)
     : >"$dir/err.log"
-    setsid mariadbd --no-defaults --datadir="$dir/data" --socket="$sock" --port="$port" \
+    mkdir -p "$dir/tmp"
+    setsid mariadbd --no-defaults --datadir="$dir/data" --tmpdir="$dir/tmp" --socket="$sock" --port="$port" \
       --bind-address=127.0.0.1 --user="$(id -un)" --pid-file="$dir/pid" --log-error="$dir/err.log" \
       --skip-log-bin --skip-name-resolve --character-set-server=utf8mb4 \
       --collation-server=utf8mb4_unicode_ci --innodb-buffer-pool-size=64M \
