@@ -7,6 +7,7 @@
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvLookup.h"
 #include "qvCore/text/qvSysUtils.h"
+#include "qvDB/check/qvDefinitionCheck.h"
 #include "qvDB/registry/qvConnectionValue.h"
 #include "qvDB/registry/qvDBInfo.h"
 #include "qvDB/registry/qvDBList.h"
@@ -220,6 +221,20 @@ std::unique_ptr<TqvDBResController> OpenController(const Target &target, const A
     }
   }
   return controller;
+}
+
+Target CheckedTarget(Target target, std::ostream &err) {
+  const std::string engine =
+      target.ConnectionString.empty() ? std::string() : TqvDBInfo::EngineNameOf(target.ConnectionString);
+  const std::string folder = ExpandAppPath(target.WorkPath);
+  const TqvDefinitionProblems problems = CheckDefinitionFolder(folder, engine);
+  for (const TqvDefinitionProblem &problem : problems)
+    err << ProblemLine(problem) << "\n";
+  if (!problems.empty())
+    throw EqvError("folder '" + folder + "' fails the definition check (" + std::to_string(problems.size()) +
+                   (problems.size() == 1 ? " problem" : " problems") +
+                   "; see morwen-cli check): nothing was done");
+  return target;
 }
 
 std::vector<int> SelectedTables(TqvDBResController &controller, const Args &args) {

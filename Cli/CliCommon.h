@@ -66,6 +66,12 @@ Target ResolveTarget(const Args &args, bool needConnection);
 // a table name) go to err as progress lines. A server that cannot be reached is an EqvError.
 std::unique_ptr<TqvDBResController> OpenController(const Target &target, const Args &args, std::ostream &err);
 
+// The target, once its folder has passed the definition check (qvDB/check) for the engine of
+// its connection (without one: the rules of every engine). Commands run it before they touch a
+// database: each problem is one line "FILE: what: why" on err, and any problem is an EqvError
+// that ends the command before anything else happens.
+Target CheckedTarget(Target target, std::ostream &err);
+
 // The indexes of the --table options (all tables without any), in the order given; a name
 // that is not in the list is an EqvError.
 std::vector<int> SelectedTables(TqvDBResController &controller, const Args &args);

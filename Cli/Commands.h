@@ -33,6 +33,8 @@ extern const Command TablesCommand;
 extern const Command BuildCommand;
 extern const Command SyncCommand;
 extern const Command CopyColumnCommand;
+// morwen-cli check: the definition check of a folder.
+extern const Command CheckCommand;
 // morwen-cli export / import: table data through data packages.
 extern const Command ExportCommand;
 extern const Command ImportCommand;

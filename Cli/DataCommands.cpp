@@ -54,7 +54,7 @@ void collectFailedLoads(TqvDBResController &controller, std::map<std::string, st
 }
 
 int runExport(const Args &args, std::ostream &out, std::ostream &err) {
-  auto controller = OpenController(ResolveTarget(args, true), args, err);
+  auto controller = OpenController(CheckedTarget(ResolveTarget(args, true), err), args, err);
   TqvStringArray names;
   for (int index : SelectedTables(*controller, args))
     names.push_back(controller->TableNames()[static_cast<std::size_t>(index)]);
@@ -70,7 +70,7 @@ int runExport(const Args &args, std::ostream &out, std::ostream &err) {
 }
 
 int runImport(const Args &args, std::ostream &out, std::ostream &err) {
-  auto controller = OpenController(ResolveTarget(args, true), args, err);
+  auto controller = OpenController(CheckedTarget(ResolveTarget(args, true), err), args, err);
   std::map<std::string, std::string> failures;
   collectFailedLoads(*controller, failures);
   const std::string package = args.Value("package");

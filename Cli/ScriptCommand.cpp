@@ -51,7 +51,7 @@ void writeScript(const Args &args, std::string script, std::ostream &out) {
 
 // Against a database: what a build of the tables would run there.
 int runLiveScript(const Args &args, std::ostream &out, std::ostream &err) {
-  auto controller = OpenController(ResolveTarget(args, true), args, err);
+  auto controller = OpenController(CheckedTarget(ResolveTarget(args, true), err), args, err);
   const std::vector<int> tables = SelectedTables(*controller, args);
   writeScript(args,
               controller->TablesScript(tables, args.Has("rebuild"), true,
@@ -78,6 +78,7 @@ int runScript(const Args &args, std::ostream &out, std::ostream &err) {
     return BadUsage;
   }
   const std::vector<FolderTable> tables = LoadDefinitionFolder(args.Value("folder"), args.Values("table"));
+  CheckedTarget({{}, args.Value("folder"), {}}, err);
 
   std::string script;
   // Part bits 7 (table bodies: the table, its keys and indexes), then part bits 8 (foreign keys).
