@@ -2,6 +2,7 @@
 #include "DefinitionFolder.h"
 
 #include "qvADO/qvConnectionString.h"
+#include "qvADO/qvTimeouts.h"
 #include "qvCore/io/qvApp.h"
 #include "qvCore/io/qvStreams.h"
 #include "qvCore/text/qvErrors.h"
@@ -13,11 +14,13 @@
 #include "qvDB/registry/qvDBList.h"
 #include "qvDB/registry/qvDBResControllers.h"
 #include "qvDB/registry/qvEngineTable.h"
+#include "qvDB/registry/qvProgramSettings.h"
 #include "qvDB/schemes/qvDBResSchemeController.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <iomanip>
+#include <optional>
 #include <ostream>
 
 namespace cli {
@@ -41,10 +44,18 @@ const OptionSpec PasswordFileOption = {"password-file", "FILE", false, false,
                                        "read the password from the first line of FILE (else from the "
                                        "environment variable MORWEN_PASSWORD)"};
 
+const OptionSpec ConnectTimeoutOption = {"connect-timeout", "SECONDS", false, false,
+                                         "give up connecting when the server has not answered within SECONDS "
+                                         "(default: 15, or [Connection] ConnectTimeout of morwen-cli.ini; 0: "
+                                         "as long as the driver waits)"};
+const OptionSpec QueryTimeoutOption = {"query-timeout", "SECONDS", false, false,
+                                       "end a statement that runs longer than SECONDS (default: no limit, or "
+                                       "[Connection] QueryTimeout of morwen-cli.ini)"};
+
 std::vector<OptionSpec> TargetOptions(std::initializer_list<OptionSpec> own) {
-  std::vector<OptionSpec> options = {LangOption,   SchemeOption,      FolderOption, ConnectionOption,
-                                     EngineOption, ServerOption,      PortOption,   DatabaseOption,
-                                     UserOption,   PasswordFileOption};
+  std::vector<OptionSpec> options = {
+      LangOption, SchemeOption,   FolderOption, ConnectionOption,   EngineOption,         ServerOption,
+      PortOption, DatabaseOption, UserOption,   PasswordFileOption, ConnectTimeoutOption, QueryTimeoutOption};
   options.insert(options.end(), own.begin(), own.end());
   return options;
 }
@@ -97,6 +108,20 @@ void ApplyLanguage(const Args &args) {
                      ")");
   }
   info.LanguageName = before; // nothing better: the built-in texts
+}
+
+void ApplyTimeoutOptions(const Args &args) {
+  UseProgramSettingsTimeouts();
+  auto seconds = [&args](const char *name) -> std::optional<int> {
+    if (!args.Has(name))
+      return std::nullopt;
+    int value = 0;
+    if (!TryStrToInt(args.Value(name), value) || value < 0)
+      throw UsageError(std::string("--") + name + " needs a whole number of seconds, not '" +
+                       args.Value(name) + "'");
+    return value;
+  };
+  OverrideTimeouts(seconds("connect-timeout"), seconds("query-timeout"));
 }
 
 bool HasConnectionOptions(const Args &args) {
@@ -178,6 +203,7 @@ Target ResolveTarget(const Args &args, bool needConnection) {
 
 std::unique_ptr<TqvDBResController> OpenController(const Target &target, const Args &args,
                                                    std::ostream &err) {
+  ApplyTimeoutOptions(args);
   const std::string folder = ExpandAppPath(target.WorkPath);
   std::error_code ec;
   if (folder.empty() || !std::filesystem::is_directory(folder, ec))

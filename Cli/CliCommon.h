@@ -30,6 +30,9 @@ extern const OptionSpec PortOption;
 extern const OptionSpec DatabaseOption;
 extern const OptionSpec UserOption;
 extern const OptionSpec PasswordFileOption;
+// --connect-timeout SECONDS, --query-timeout SECONDS
+extern const OptionSpec ConnectTimeoutOption;
+extern const OptionSpec QueryTimeoutOption;
 
 // The options of the commands that work on a scheme or a folder with a connection: --lang,
 // --scheme, --folder and the connection options above, followed by the command's own.
@@ -39,6 +42,11 @@ std::vector<OptionSpec> TargetOptions(std::initializer_list<OptionSpec> own);
 // Languages/NAME.en in the application folder), else the one App.xml names, else English
 // when its file is there. An unknown name is a UsageError.
 void ApplyLanguage(const Args &args);
+
+// The timeouts of the connections the command opens: the program settings (section
+// "Connection" of morwen-cli.ini), then --connect-timeout and --query-timeout. A value that is
+// not a whole number of seconds from 0 up is a UsageError.
+void ApplyTimeoutOptions(const Args &args);
 
 // Whether any connection option is given.
 bool HasConnectionOptions(const Args &args);

@@ -38,6 +38,8 @@ const OptionSpec options[] = {
     DatabaseOption,
     UserOption,
     PasswordFileOption,
+    ConnectTimeoutOption,
+    QueryTimeoutOption,
 };
 
 void writeScript(const Args &args, std::string script, std::ostream &out) {
