@@ -37,7 +37,7 @@ std::string comment(const std::string &text) {
 }
 
 int runBuild(const Args &args, std::ostream &out, std::ostream &err) {
-  auto controller = OpenController(ResolveTarget(args, true), args, err);
+  auto controller = OpenController(CheckedTarget(ResolveTarget(args, true), err), args, err);
   const std::vector<int> tables = SelectedTables(*controller, args);
   const bool rebuild = args.Has("rebuild");
   TqvMorwen &builder = controller->Builder();

@@ -2,20 +2,24 @@
 #include "DefinitionFolder.h"
 
 #include "qvADO/qvConnectionString.h"
+#include "qvADO/qvTimeouts.h"
 #include "qvCore/io/qvApp.h"
 #include "qvCore/io/qvStreams.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvSysUtils.h"
+#include "qvDB/check/qvDefinitionCheck.h"
 #include "qvDB/registry/qvConnectionValue.h"
 #include "qvDB/registry/qvDBInfo.h"
 #include "qvDB/registry/qvDBList.h"
 #include "qvDB/registry/qvDBResControllers.h"
 #include "qvDB/registry/qvEngineTable.h"
+#include "qvDB/registry/qvProgramSettings.h"
 #include "qvDB/schemes/qvDBResSchemeController.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <iomanip>
+#include <optional>
 #include <ostream>
 
 namespace cli {
@@ -40,10 +44,18 @@ const OptionSpec PasswordFileOption = {"password-file", "FILE", false, false,
                                        "read the password from the first line of FILE (else from the "
                                        "environment variable MORWEN_PASSWORD)"};
 
+const OptionSpec ConnectTimeoutOption = {"connect-timeout", "SECONDS", false, false,
+                                         "give up connecting when the server has not answered within SECONDS "
+                                         "(default: 15, or [Connection] ConnectTimeout of morwen-cli.ini; 0: "
+                                         "as long as the driver waits)"};
+const OptionSpec QueryTimeoutOption = {"query-timeout", "SECONDS", false, false,
+                                       "end a statement that runs longer than SECONDS (default: no limit, or "
+                                       "[Connection] QueryTimeout of morwen-cli.ini)"};
+
 std::vector<OptionSpec> TargetOptions(std::initializer_list<OptionSpec> own) {
-  std::vector<OptionSpec> options = {LangOption,   SchemeOption,      FolderOption, ConnectionOption,
-                                     EngineOption, ServerOption,      PortOption,   DatabaseOption,
-                                     UserOption,   PasswordFileOption};
+  std::vector<OptionSpec> options = {
+      LangOption, SchemeOption,   FolderOption, ConnectionOption,   EngineOption,         ServerOption,
+      PortOption, DatabaseOption, UserOption,   PasswordFileOption, ConnectTimeoutOption, QueryTimeoutOption};
   options.insert(options.end(), own.begin(), own.end());
   return options;
 }
@@ -127,6 +139,20 @@ void ApplyLanguage(const Args &args) {
   info.LanguageName = before; // nothing better: the built-in texts
 }
 
+void ApplyTimeoutOptions(const Args &args) {
+  UseProgramSettingsTimeouts();
+  auto seconds = [&args](const char *name) -> std::optional<int> {
+    if (!args.Has(name))
+      return std::nullopt;
+    int value = 0;
+    if (!TryStrToInt(args.Value(name), value) || value < 0)
+      throw UsageError(std::string("--") + name + " needs a whole number of seconds, not '" +
+                       args.Value(name) + "'");
+    return value;
+  };
+  OverrideTimeouts(seconds("connect-timeout"), seconds("query-timeout"));
+}
+
 bool HasConnectionOptions(const Args &args) {
   if (args.Has("connection"))
     return true;
@@ -206,6 +232,7 @@ Target ResolveTarget(const Args &args, bool needConnection) {
 
 std::unique_ptr<TqvDBResController> OpenController(const Target &target, const Args &args,
                                                    std::ostream &err) {
+  ApplyTimeoutOptions(args);
   CheckFolder(ExpandAppPath(target.WorkPath));
 
   std::unique_ptr<TqvDBResController> controller;
@@ -250,6 +277,32 @@ std::unique_ptr<TqvDBResController> OpenController(const Target &target, const A
 void RequireTables(TqvDBResController &controller) {
   if (controller.Count() == 0)
     throw EqvError("folder '" + controller.Info().WorkPath() + "' holds no definition files (*.qv)");
+}
+
+Target CheckedTarget(Target target, std::ostream &err) {
+  const std::string engine =
+      target.ConnectionString.empty() ? std::string() : TqvDBInfo::EngineNameOf(target.ConnectionString);
+  const std::string folder = ExpandAppPath(target.WorkPath);
+  // A folder without definition files is the command's own error, in its words.
+  TqvStringArray files;
+  std::error_code ec;
+  if (std::filesystem::is_directory(folder, ec))
+    ListFiles(folder, files, ".qv");
+  if (files.empty())
+    return target;
+  // A file that cannot be read as a definition fails its own table in the command, which names
+  // it and goes on with the others; every other problem stops the command before it starts.
+  TqvDefinitionProblems problems;
+  for (TqvDefinitionProblem &problem : CheckDefinitionFolder(folder, engine))
+    if (!problem.Unreadable)
+      problems.push_back(std::move(problem));
+  for (const TqvDefinitionProblem &problem : problems)
+    err << ProblemLine(problem) << "\n";
+  if (!problems.empty())
+    throw EqvError("folder '" + folder + "' fails the definition check (" + std::to_string(problems.size()) +
+                   (problems.size() == 1 ? " problem" : " problems") +
+                   "; see morwen-cli check): nothing was done");
+  return target;
 }
 
 std::vector<int> SelectedTables(TqvDBResController &controller, const Args &args) {

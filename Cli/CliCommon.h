@@ -32,6 +32,9 @@ extern const OptionSpec PortOption;
 extern const OptionSpec DatabaseOption;
 extern const OptionSpec UserOption;
 extern const OptionSpec PasswordFileOption;
+// --connect-timeout SECONDS, --query-timeout SECONDS
+extern const OptionSpec ConnectTimeoutOption;
+extern const OptionSpec QueryTimeoutOption;
 
 // The options of the commands that work on a scheme or a folder with a connection: --lang,
 // --scheme, --folder and the connection options above, followed by the command's own.
@@ -41,6 +44,11 @@ std::vector<OptionSpec> TargetOptions(std::initializer_list<OptionSpec> own);
 // Languages/NAME.en shipped with the program), else the one App.xml names, else the locale's
 // (TqvAppInfo::LocaleLanguageName). An unknown --lang is a UsageError.
 void ApplyLanguage(const Args &args);
+
+// The timeouts of the connections the command opens: the program settings (section
+// "Connection" of morwen-cli.ini), then --connect-timeout and --query-timeout. A value that is
+// not a whole number of seconds from 0 up is a UsageError.
+void ApplyTimeoutOptions(const Args &args);
 
 // Whether any connection option is given.
 bool HasConnectionOptions(const Args &args);
@@ -71,6 +79,13 @@ std::unique_ptr<TqvDBResController> OpenController(const Target &target, const A
 
 // A controller whose folder holds no definition files is an EqvError.
 void RequireTables(TqvDBResController &controller);
+
+// The target, once its folder has passed the definition check (qvDB/check) for the engine of
+// its connection (without one: the rules of every engine). Commands run it before they touch a
+// database: each problem is one line "FILE: what: why" on err, and any problem is an EqvError
+// that ends the command before anything else happens. Files that cannot be read as definitions
+// are left to the command, which fails their tables one by one and goes on with the others.
+Target CheckedTarget(Target target, std::ostream &err);
 
 // The indexes of the --table options (all tables without any), in the order given; a name
 // that is not in the list, and a folder without tables, are EqvErrors.

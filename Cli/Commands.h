@@ -33,6 +33,10 @@ extern const Command TablesCommand;
 extern const Command BuildCommand;
 extern const Command SyncCommand;
 extern const Command CopyColumnCommand;
+// morwen-cli check: the definition check of a folder.
+extern const Command CheckCommand;
+// morwen-cli diff: a database's tables against the definitions of a folder.
+extern const Command DiffCommand;
 // morwen-cli export / import: table data through data packages.
 extern const Command ExportCommand;
 extern const Command ImportCommand;

@@ -58,7 +58,7 @@ void collectFailedLoads(TqvDBResController &controller, std::map<std::string, st
 }
 
 int runExport(const Args &args, std::ostream &out, std::ostream &err) {
-  auto controller = OpenController(ResolveTarget(args, true), args, err);
+  auto controller = OpenController(CheckedTarget(ResolveTarget(args, true), err), args, err);
   TqvStringArray names; // each table once, however often --table names it
   for (int index : SelectedTables(*controller, args))
     if (!ContainsText(names, controller->TableNames()[static_cast<std::size_t>(index)]))
@@ -83,7 +83,7 @@ int runImport(const Args &args, std::ostream &out, std::ostream &err) {
   if (args.Has("replace") && !args.Has("allow-destructive"))
     throw EqvError("--replace deletes every row of the package's tables before loading its rows (" +
                    JoinNames(qvPackageTables(package)) + "); give --allow-destructive to do it");
-  auto controller = OpenController(ResolveTarget(args, true), args, err);
+  auto controller = OpenController(CheckedTarget(ResolveTarget(args, true), err), args, err);
   std::map<std::string, std::string> failures;
   collectFailedLoads(*controller, failures);
   TqvStringArray names;

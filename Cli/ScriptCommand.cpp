@@ -38,6 +38,8 @@ const OptionSpec options[] = {
     DatabaseOption,
     UserOption,
     PasswordFileOption,
+    ConnectTimeoutOption,
+    QueryTimeoutOption,
 };
 
 // Writes the script. When tables were left out (failures) the script goes on to standard output
@@ -58,7 +60,7 @@ void writeScript(const Args &args, std::string script, std::ostream &out, const 
 
 // Against a database: what a build of the tables would run there.
 int runLiveScript(const Args &args, std::ostream &out, std::ostream &err) {
-  auto controller = OpenController(ResolveTarget(args, true), args, err);
+  auto controller = OpenController(CheckedTarget(ResolveTarget(args, true), err), args, err);
   const std::vector<int> tables = SelectedTables(*controller, args);
   TableFailures failures("script", err);
   controller->OnTableFailed = failures.Handler();
@@ -89,6 +91,7 @@ int runScript(const Args &args, std::ostream &out, std::ostream &err) {
   TableFailures failures("script", err);
   const std::vector<FolderTable> tables =
       LoadDefinitionFolder(args.Value("folder"), args.Values("table"), failures.Handler());
+  CheckedTarget({{}, args.Value("folder"), {}}, err);
 
   std::string script;
   // Part bits 7 (table bodies: the table, its keys and indexes), then part bits 8 (foreign keys).

@@ -4,9 +4,14 @@
 #include "qvADO/qvConnectionImpl.h"
 #include "qvADO/qvConnectionString.h"
 #include "qvADO/qvDatabaseError.h"
+#include "qvADO/qvEngineFacts.h"
 #include "qvCore/text/qvSysUtils.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 
 using qvodbc::Handle;
 using qvodbc::Widen;
@@ -22,6 +27,54 @@ bool hasResultColumns(const Handle &stmt) {
   stmt.check(SQLNumResultCols(stmt.get(), &columns), "SQLNumResultCols");
   return columns > 0;
 }
+
+// "HOST:PORT" (or HOST) of an ODBC connection string, for messages about the server.
+std::string serverOf(const std::string &odbc) {
+  std::string host;
+  std::string port;
+  for (const TqvConnectionItem &item : ParseConnectionItems(odbc)) {
+    if (SameText(item.Key, "SERVER") || SameText(item.Key, "HOST") || SameText(item.Key, "Data Source"))
+      host = item.Value;
+    else if (SameText(item.Key, "PORT"))
+      port = item.Value;
+  }
+  return port.empty() ? host : host + ":" + port;
+}
+
+// The engine our connection string names by its provider or driver.
+TqvDBType engineOf(const std::string &connectionString) {
+  for (const TqvConnectionItem &item : ParseConnectionItems(connectionString))
+    if (SameText(item.Key, "Provider") || SameText(item.Key, "DRIVER"))
+      return DBTypeOfProvider(item.Value);
+  return dbtUnknown;
+}
+
+// One SQLDriverConnect, run on the caller's thread or on one of its own.
+struct ConnectAttempt {
+  explicit ConnectAttempt(std::vector<SQLWCHAR> text)
+      : dbc(SQL_HANDLE_DBC, qvodbc::Environment()), text(std::move(text)) {}
+  ~ConnectAttempt() {
+    if (abandoned && SQL_SUCCEEDED(rc) && dbc)
+      SQLDisconnect(dbc.get());
+  }
+
+  void Run() {
+    rc =
+        SQLDriverConnectW(dbc.get(), nullptr, text.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(rc))
+      message = qvodbc::Diagnostics(SQL_HANDLE_DBC, dbc.get(), &state, &native);
+    finished.set_value();
+  }
+
+  Handle dbc;
+  std::vector<SQLWCHAR> text;
+  SQLRETURN rc = SQL_ERROR;
+  std::string state;
+  long native = 0;
+  std::string message;
+  std::promise<void> finished;
+  std::atomic<bool> abandoned{false};
+};
 
 } // namespace
 
@@ -57,6 +110,15 @@ std::unique_ptr<TqvRecordset> FetchResult(const Handle &stmt, bool describeBase,
 
 } // namespace qvodbc
 
+qvodbc::Handle TqvConnection::Impl::NewStatement() const {
+  Handle stmt(SQL_HANDLE_STMT, dbc.get());
+  if (querySeconds > 0)
+    stmt.check(SQLSetStmtAttrW(stmt.get(), SQL_ATTR_QUERY_TIMEOUT,
+                               reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(querySeconds)), 0),
+               "SQLSetStmtAttr");
+  return stmt;
+}
+
 std::string TqvConnection::Impl::InfoText(SQLUSMALLINT info) const {
   SQLWCHAR buffer[512];
   SQLSMALLINT length = 0;
@@ -90,20 +152,48 @@ void TqvConnection::Open() {
     throw EqvDatabaseError("Operation is not allowed when the object is open.");
   std::string odbc =
       ToODBCConnectionString(connectionString_, drivers_ ? *drivers_ : TqvDriverMap::Instance());
-  Handle dbc(SQL_HANDLE_DBC, qvodbc::Environment());
-  auto text = Widen(odbc);
-  SQLRETURN rc =
-      SQLDriverConnectW(dbc.get(), nullptr, text.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
-  if (!SQL_SUCCEEDED(rc)) {
-    std::string state;
-    long native = 0;
-    std::string message = qvodbc::Diagnostics(SQL_HANDLE_DBC, dbc.get(), &state, &native);
+  const TqvTimeouts timeouts = Timeouts();
+  auto attempt = std::make_shared<ConnectAttempt>(Widen(odbc));
+  if (timeouts.ConnectSeconds > 0) {
+    attempt->dbc.check(
+        SQLSetConnectAttrW(attempt->dbc.get(), SQL_ATTR_LOGIN_TIMEOUT,
+                           reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeouts.ConnectSeconds)), 0),
+        "SQLSetConnectAttr");
+    // Drivers apply the login timeout to reaching the server, not to its answer (the MariaDB
+    // driver waits for the greeting of a server that took the connection for ever): the attempt
+    // runs on a thread of its own, and a wait that outlasts the timeout is given up. The
+    // abandoned attempt frees its handle whenever the driver returns.
+    std::future<void> done = attempt->finished.get_future();
+    std::thread([attempt] { attempt->Run(); }).detach();
+    if (done.wait_for(std::chrono::seconds(timeouts.ConnectSeconds)) == std::future_status::timeout) {
+      attempt->abandoned = true;
+      throw EqvDatabaseError("server " + serverOf(odbc) + " did not answer within " +
+                                 std::to_string(timeouts.ConnectSeconds) + " s",
+                             "HYT00");
+    }
+  } else {
+    attempt->Run();
+  }
+  if (!SQL_SUCCEEDED(attempt->rc)) {
+    if (StartsText("HYT", attempt->state) && timeouts.ConnectSeconds > 0)
+      throw EqvDatabaseError("server " + serverOf(odbc) + " did not answer within " +
+                                 std::to_string(timeouts.ConnectSeconds) + " s",
+                             attempt->state, attempt->native);
+    std::string message = attempt->message;
     if (message.empty())
       message = "Cannot open the connection " + connectionString_;
-    throw EqvDatabaseError(MaskPasswords(message), state, native);
+    throw EqvDatabaseError(MaskPasswords(message), attempt->state, attempt->native);
   }
+  Handle dbc = std::move(attempt->dbc);
   impl_->dbc = std::move(dbc);
   impl_->open = true;
+  impl_->querySeconds = timeouts.QuerySeconds;
+  const TqvEngineFacts *facts = EngineFacts(engineOf(connectionString_));
+  if (timeouts.QuerySeconds > 0 && facts && !facts->SessionQueryTimeoutSQL.empty()) {
+    std::string sql = facts->SessionQueryTimeoutSQL;
+    sql.replace(sql.find("%d"), 2, std::to_string(timeouts.QuerySeconds));
+    run(sql, false, false, nullptr);
+  }
   const std::string driver = impl_->InfoText(SQL_DRIVER_NAME);
   impl_->narrowUtf8 =
       FindText(driver, "maodbc") != std::string::npos || FindText(driver, "myodbc") != std::string::npos;

@@ -3,10 +3,12 @@
 // qvConnectionString). Statements run in autocommit mode unless a transaction was begun.
 #include "qvADO/qvADOConsts.h"
 #include "qvADO/qvRecordset.h"
+#include "qvADO/qvTimeouts.h"
 #include "qvCore/text/qvVariant.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +32,14 @@ public:
   // The driver map used to translate the string; the process-wide one unless set.
   void SetDriverMap(const TqvDriverMap *drivers) { drivers_ = drivers; }
 
+  // How long Open waits for the server and each statement for its result; without SetTimeouts
+  // the process-wide ones at the time of Open (CurrentTimeouts).
+  void SetTimeouts(const TqvTimeouts &timeouts) { timeouts_ = timeouts; }
+  TqvTimeouts Timeouts() const { return timeouts_ ? *timeouts_ : CurrentTimeouts(); }
+
   // Opens with ConnectionString (or the given string, which becomes ConnectionString).
-  // Errors carry the driver's message; the password never appears in them.
+  // Errors carry the driver's message; the password never appears in them. A server that
+  // does not answer within the connect timeout is an error naming the server and the wait.
   void Open();
   void Open(const std::string &connectionString);
   void Close();
@@ -86,6 +94,7 @@ private:
   std::unique_ptr<Impl> impl_;
   std::string connectionString_;
   const TqvDriverMap *drivers_ = nullptr;
+  std::optional<TqvTimeouts> timeouts_;
   int cursorLocation_ = qvado::adUseClient;
   bool inTransaction_ = false;
 };

@@ -9,8 +9,11 @@ struct TqvConnection::Impl {
   // The driver gives character data as UTF-8 through the narrow calls (MariaDB and MySQL do,
   // several times faster than through the wide ones).
   bool narrowUtf8 = false;
+  // Seconds a statement may run (0: no limit).
+  int querySeconds = 0;
 
-  qvodbc::Handle NewStatement() const { return qvodbc::Handle(SQL_HANDLE_STMT, dbc.get()); }
+  // A statement handle with the query timeout set.
+  qvodbc::Handle NewStatement() const;
   std::string InfoText(SQLUSMALLINT info) const;
 };
 

@@ -51,7 +51,10 @@ std::vector<TqvEngineFacts> builtInRows() {
                   {},
                   {},
                   {{"CHARSET", "utf8mb4"}},
-                  {"MariaDB Unicode", "MySQL ODBC 9", "MySQL ODBC 8", "MariaDB", "MySQL"}});
+                  {"MariaDB Unicode", "MySQL ODBC 9", "MySQL ODBC 8", "MariaDB", "MySQL"},
+                  // The MariaDB driver answers SQL_ATTR_QUERY_TIMEOUT with "changed to default";
+                  // the server ends statements itself (MariaDB; seconds).
+                  "SET SESSION max_statement_time = %d"});
   return rows;
 }
 

@@ -39,6 +39,9 @@ struct TqvEngineFacts {
   // Fragments of installed driver names, in order of preference: the first installed driver
   // whose name holds one serves the engine.
   std::vector<std::string> DriverPreferences;
+  // The statement ("%d": seconds) that limits how long each statement of a session may run,
+  // for engines whose drivers do not take ODBC's query timeout; empty when the driver takes it.
+  std::string SessionQueryTimeoutSQL = {};
 };
 
 // Every row, built-in ones first, in the order of their types. Rows are added before the table

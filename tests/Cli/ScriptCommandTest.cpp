@@ -86,8 +86,9 @@ TEST(CliScript, FailuresSayWhatIsWrong) {
   EXPECT_EQ(noFolder.status, 1);
   EXPECT_EQ(noFolder.err, "morwen-cli script: folder '" + (dir / "nope").string() + "' does not exist\n");
 
+  // A table without foreign keys: alone in its folder it passes the definition check.
   testsupport::writeFile(dir / "defs" / "Good.qv",
-                         testsupport::readFile(std::filesystem::path(shop()) / "Orders.qv"));
+                         testsupport::readFile(std::filesystem::path(shop()) / "Customers.qv"));
   testsupport::writeFile(dir / "defs" / "Bad.qv", "<?xml version=\"1.0\"?><QV><TABLE NAME=\"Bad\"");
   const auto output = dir / "out.sql";
   const CliRun badFile = runCli(

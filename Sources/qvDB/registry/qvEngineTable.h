@@ -24,6 +24,20 @@ class TqvCustomSQLParser;
 class TqvDBResControllerClass;
 class TqvParserHost;
 
+// What an engine takes as the name of a table, column, index or key, and the largest sizes of its
+// types: the facts a definition folder is checked against before it reaches the engine (see
+// qvDB/check/qvDefinitionCheck.h). 0 means no limit is known.
+struct TqvEngineLimits {
+  int MaxNameLength = 0; // in characters, or in bytes of UTF-8 when NameLengthInBytes
+  bool NameLengthInBytes = false;
+  const char *NameForbids = ""; // characters no name may hold, even quoted
+  int MaxDecimalPrecision = 0;  // numeric and decimal
+  int MaxCharLength = 0;        // char and binary
+  int MaxNCharLength = 0;       // nchar
+  int MaxVarCharLength = 0;     // varchar and varbinary
+  int MaxNVarCharLength = 0;    // nvarchar
+};
+
 struct TqvEngineRow {
   // The engine's name, as in the data-access layer's row ("MySQL").
   std::string Name;
@@ -33,6 +47,7 @@ struct TqvEngineRow {
   std::unique_ptr<TqvCustomSQLParser> (*CreateGenerator)(TqvParserHost *host);
   const TqvBuilderClass &(*BuilderClass)();
   const TqvDBResControllerClass &(*ControllerClass)();
+  TqvEngineLimits Limits = {};
 };
 
 // The generator factory of a row: a Parser working for host.

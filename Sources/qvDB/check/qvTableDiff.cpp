@@ -1,0 +1,190 @@
+#include "qvDB/check/qvTableDiff.h"
+
+#include "qvCore/text/qvSysUtils.h"
+#include "qvDB/sql/qvCustomSQLInfo.h"
+#include "qvDB/sql/qvSQLDataType.h"
+
+#include <algorithm>
+
+namespace {
+
+int typePosition(const std::string &typeName) {
+  const std::string common = TqvSQLTrans::Instance().ToCommonType(Trim(typeName));
+  return TqvSQLDataType::Instance().IndexOfType(common.empty() ? Trim(typeName) : common);
+}
+
+bool takesLength(int pos) {
+  return pos == tpChar || pos == tpNChar || pos == tpVarChar || pos == tpNVarChar || pos == tpBinary ||
+         pos == tpVarBinary;
+}
+
+bool takesPrecision(int pos) {
+  return pos == tpNumeric || pos == tpDecimal;
+}
+
+std::string typeText(const TqvResRecordInfo &column, const TqvCustomSQLInfo &dialect) {
+  const int pos = typePosition(column.TypeName);
+  std::string text = dialect.TypeText(Trim(column.TypeName), 0, 0);
+  if (takesLength(pos))
+    text += "(" + std::to_string(column.Length) + ")";
+  else if (takesPrecision(pos))
+    text += "(" + std::to_string(column.Precision) + "," + std::to_string(column.Scale) + ")";
+  return text;
+}
+
+// The changes of one column, "type VARCHAR(20) -> VARCHAR(30), null -> not null"; empty when
+// the two agree. narrowed: whether a value of the live column may not fit the defined one.
+std::string columnChanges(const TqvResRecordInfo &defined, const TqvResRecordInfo &live,
+                          const TqvCustomSQLInfo &dialect, bool &narrowed) {
+  std::vector<std::string> changes;
+  const int definedPos = typePosition(defined.TypeName);
+  const bool sameType =
+      SameText(dialect.TypeText(Trim(defined.TypeName), 0, 0), dialect.TypeText(Trim(live.TypeName), 0, 0));
+  bool sizes = false;
+  if (sameType && takesLength(definedPos) && defined.Length != live.Length) {
+    sizes = true;
+    narrowed = narrowed || defined.Length < live.Length;
+  }
+  if (sameType && takesPrecision(definedPos) &&
+      (defined.Precision != live.Precision || defined.Scale != live.Scale)) {
+    sizes = true;
+    narrowed = narrowed || defined.Precision < live.Precision || defined.Scale < live.Scale ||
+               defined.Precision - defined.Scale < live.Precision - live.Scale;
+  }
+  if (!sameType)
+    narrowed = true; // another type may not hold every value
+  if (!sameType || sizes)
+    changes.push_back("type " + typeText(live, dialect) + " -> " + typeText(defined, dialect));
+  if (defined.AllowNull != live.AllowNull)
+    changes.push_back(live.AllowNull ? "null -> not null" : "not null -> null");
+  std::string text;
+  for (const std::string &change : changes)
+    text += (text.empty() ? "" : ", ") + change;
+  return text;
+}
+
+std::string join(const std::vector<std::string> &names) {
+  std::string text;
+  for (const std::string &name : names)
+    text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+// Names of one kind compared by a key text: what only the definition has, what only the
+// database has, and what both have with different keys.
+template <class Key>
+void compareNamed(const std::vector<std::pair<std::string, Key>> &defined,
+                  const std::vector<std::pair<std::string, Key>> &live, std::vector<std::string> &added,
+                  std::vector<std::string> &dropped, std::vector<std::string> &changed) {
+  for (const auto &[name, key] : defined) {
+    const auto other = std::find_if(live.begin(), live.end(),
+                                    [&](const auto &entry) { return SameText(entry.first, name); });
+    if (other == live.end())
+      added.push_back(name);
+    else if (!SameText(other->second, key))
+      changed.push_back(name);
+  }
+  for (const auto &[name, key] : live)
+    if (std::none_of(defined.begin(), defined.end(),
+                     [&](const auto &entry) { return SameText(entry.first, name); }))
+      dropped.push_back(name);
+}
+
+// Each index once: its name and a text of what makes it (kind and columns).
+std::vector<std::pair<std::string, std::string>> indexes(const TqvResTableInfo &table) {
+  TqvResTableIndexInfo merged;
+  table.MergeIndexes(merged, "");
+  std::vector<std::pair<std::string, std::string>> list;
+  for (int i = 0; i < merged.Count(); ++i) {
+    const TqvResIndexItemInfo &index = merged.Item(i);
+    // The primary key is named differently on each engine (PRIMARY on MySQL): it is compared
+    // under one name.
+    const std::string name = index.PrimaryKey ? std::string("primary key") : index.IndexName;
+    std::string key = std::string(index.PrimaryKey ? "P" : index.Unique ? "U" : "I") + ":";
+    for (const std::string &column : SplitText(index.ColumnName, ","))
+      key += UpperCase(Trim(column)) + ",";
+    list.emplace_back(name, key);
+  }
+  return list;
+}
+
+// Each foreign key once: its name and a text of its columns and the table and columns it
+// refers to.
+std::vector<std::pair<std::string, std::string>> foreignKeys(const TqvResTableInfo &table) {
+  TqvResTableConstraintInfo merged;
+  table.MergeConstraints(merged);
+  std::vector<std::pair<std::string, std::string>> list;
+  for (int i = 0; i < merged.Count(); ++i) {
+    const TqvResConstraintItemInfo &key = merged.Item(i);
+    list.emplace_back(key.FkName,
+                      UpperCase(key.FkColumnName + ">" + key.PkTableName + "(" + key.PkColumnName + ")"));
+  }
+  return list;
+}
+
+} // namespace
+
+bool TqvTableDifference::Empty() const {
+  return ColumnsAdded.empty() && ColumnsDropped.empty() && ColumnsChanged.empty() && IndexesAdded.empty() &&
+         IndexesDropped.empty() && IndexesChanged.empty() && KeysAdded.empty() && KeysDropped.empty() &&
+         KeysChanged.empty();
+}
+
+std::string TqvTableDifference::Summary() const {
+  std::string text;
+  auto part = [&text](const char *what, const std::vector<std::string> &names) {
+    if (!names.empty())
+      text += (text.empty() ? "" : "; ") + std::string(what) + ": " + join(names);
+  };
+  part("columns added", ColumnsAdded);
+  part("columns dropped", ColumnsDropped);
+  part("columns changed", ColumnsChanged);
+  part("indexes added", IndexesAdded);
+  part("indexes dropped", IndexesDropped);
+  part("indexes changed", IndexesChanged);
+  part("keys added", KeysAdded);
+  part("keys dropped", KeysDropped);
+  part("keys changed", KeysChanged);
+  if (IsDestructive(*this))
+    text += "; destructive";
+  return text;
+}
+
+TqvTableDifference CompareTables(const TqvResTableInfo &definition, const TqvResTableInfo &live,
+                                 const TqvCustomSQLInfo &dialect) {
+  TqvTableDifference difference;
+  for (int i = 0; i < definition.ColumnCount(); ++i) {
+    const TqvResRecordInfo &column = definition.Column(i);
+    const TqvResRecordInfo *other = live.FindColumn(Trim(column.Name));
+    if (other == nullptr) {
+      difference.ColumnsAdded.push_back(column.Name);
+      continue;
+    }
+    bool narrowed = false;
+    const std::string changes = columnChanges(column, *other, dialect, narrowed);
+    if (!changes.empty())
+      difference.ColumnsChanged.push_back(column.Name + " (" + changes + ")");
+    if (!changes.empty() && narrowed)
+      difference.ColumnsNarrowed.push_back(column.Name);
+  }
+  for (int i = 0; i < live.ColumnCount(); ++i)
+    if (definition.FindColumn(live.Column(i).Name) == nullptr)
+      difference.ColumnsDropped.push_back(live.Column(i).Name);
+  // The index an engine makes for a foreign key (named after the key, on MySQL) is part of the
+  // key, not an index of its own.
+  auto liveIndexes = indexes(live);
+  const auto liveKeys = foreignKeys(live);
+  std::erase_if(liveIndexes, [&](const auto &index) {
+    return std::any_of(liveKeys.begin(), liveKeys.end(),
+                       [&](const auto &key) { return SameText(key.first, index.first); });
+  });
+  compareNamed(indexes(definition), liveIndexes, difference.IndexesAdded, difference.IndexesDropped,
+               difference.IndexesChanged);
+  compareNamed(foreignKeys(definition), foreignKeys(live), difference.KeysAdded, difference.KeysDropped,
+               difference.KeysChanged);
+  return difference;
+}
+
+bool IsDestructive(const TqvTableDifference &difference) {
+  return !difference.ColumnsDropped.empty() || !difference.ColumnsNarrowed.empty();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// What differs between a table's definition and the table a database holds (read through the
+// builder, as the statement generator reads it): columns added, dropped and changed, indexes
+// and foreign keys added, dropped and changed, and whether applying the definition would lose
+// data.
+#include "qvCore/model/qvDBInfo.h"
+
+class TqvCustomSQLInfo;
+
+#include <string>
+#include <vector>
+
+struct TqvTableDifference {
+  std::vector<std::string> ColumnsAdded;    // in the definition only
+  std::vector<std::string> ColumnsDropped;  // in the database only
+  std::vector<std::string> ColumnsChanged;  // "Name (length 20 -> 30)"
+  std::vector<std::string> ColumnsNarrowed; // changed columns whose values may no longer fit
+  std::vector<std::string> IndexesAdded;
+  std::vector<std::string> IndexesDropped;
+  std::vector<std::string> IndexesChanged;
+  std::vector<std::string> KeysAdded;
+  std::vector<std::string> KeysDropped;
+  std::vector<std::string> KeysChanged;
+
+  bool Empty() const;
+  // "columns added: A, B; columns dropped: C; ...; destructive" (IsDestructive).
+  std::string Summary() const;
+};
+
+// Compares a definition with the live table read into live (names ignoring case; types as the
+// engine's dialect writes them; lengths only for types that take one, precision and scale only
+// for numeric and decimal).
+TqvTableDifference CompareTables(const TqvResTableInfo &definition, const TqvResTableInfo &live,
+                                 const TqvCustomSQLInfo &dialect);
+
+// Whether applying the definition would lose data: the one place this is decided for a
+// difference (today: a column dropped or narrowed).
+bool IsDestructive(const TqvTableDifference &difference);
