@@ -513,7 +513,7 @@ std::string TqvDBResController::TableScript(bool recreate, bool withHeader, int 
   const std::string name = builder.BuildTableName(CurrentTableName());
   std::string text = withHeader ? "--[" + name + "];\r\n" : std::string();
   const auto built = builder.BuildDefinition(CurrentTable());
-  std::string script = builder.GetTableScript(name, *built, recreate, parts);
+  std::string script = PlanScriptText(builder.Parser().TablePlan(name, *built, recreate, parts));
   if (Trim(script).empty())
     script = "--[" + Lookup("RSTableNoUpdate", "No Update") + "];";
   return text + script;
@@ -540,6 +540,29 @@ std::string TqvDBResController::TablesScript(const std::vector<int> &indexes, bo
     AppendTableScriptText(text, TableScript(recreate, withHeader, qvPartForeignKeys));
   }
   return text;
+}
+
+TqvStatementPlan TqvDBResController::TablePlan(int index, bool recreate, int parts) {
+  if (!IsValidIndex(index))
+    return {};
+  if (index != currentIndex_)
+    GoTo(index);
+  BeforeScript();
+  return Builder().BuildPlan(CurrentTableName(), CurrentTable(), recreate, parts);
+}
+
+std::vector<TqvDestructiveStatement>
+TqvDBResController::DestructiveStatements(const std::vector<int> &indexes, bool recreate) {
+  // Planning changes nothing in the database: its catalogue is read once for all tables.
+  std::optional<TqvCatalogSnapshot> snapshot;
+  if (indexes.size() > 1 && Builder().Connected())
+    snapshot.emplace(Builder());
+  std::vector<TqvDestructiveStatement> found;
+  for (int index : indexes)
+    for (const TqvPlannedStatement &statement : TablePlan(index, recreate))
+      if (statement.Destructive)
+        found.push_back({Builder().BuildTableName(CurrentTableName()), statement.Reason, statement.Text});
+  return found;
 }
 
 std::string TqvDBResController::AllTablesScript(bool recreate, bool withHeader,
