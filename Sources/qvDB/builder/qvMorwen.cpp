@@ -168,9 +168,10 @@ void TqvMorwen::RestoreIncomingKeys(const std::string &table) {
     }
   }
   if (!failed.empty())
-    throw EqvError("The foreign keys " + failed + " to the rebuilt table " + table +
-                   " could not be created again: rows of their tables refer to rows " + table +
-                   " no longer holds. They are gone; the rows have to be mended and the keys built again");
+    throw EqvError(
+        "The foreign keys " + failed + " to the rebuilt table " + table +
+        " could not be created again: rows of their tables refer to rows " + table +
+        " no longer holds; mend or delete those rows, then build their tables again to add the keys");
 }
 
 TqvStatementPlan TqvMorwen::BuildPlan(const std::string &table, const TqvResTableInfo &definition,
