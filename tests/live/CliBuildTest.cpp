@@ -316,6 +316,22 @@ TEST(CliBuildLive, RebuildingATableKeepsTheKeysOfOtherTablesToIt) {
   const std::vector<std::string> rebuildCustomers = {
       "build",   "--folder",  shop().string(), "--connection",       db.ConnectionString(),
       "--table", "Customers", "--rebuild",     "--allow-destructive"};
+  // The script of the rebuild shows the keys created again, after the table's own.
+  const auto rebuildScript = runCli({"script", "--folder", shop().string(), "--connection",
+                                     db.ConnectionString(), "--table", "Customers", "--rebuild"});
+  const auto keysSection = rebuildScript.out.rfind("--[CUSTOMERS];");
+  EXPECT_NE(
+      rebuildScript.out.find("ALTER TABLE ADDRESSES ADD CONSTRAINT FK_Addresses_Customers", keysSection),
+      std::string::npos)
+      << rebuildScript.out;
+  EXPECT_NE(rebuildScript.out.find("ALTER TABLE ORDERS ADD CONSTRAINT FK_Orders_Customers", keysSection),
+            std::string::npos)
+      << rebuildScript.out;
+  // Rebuilding every table, each table's keys come from its definition, once.
+  const auto everything =
+      runCli({"script", "--folder", shop().string(), "--connection", db.ConnectionString(), "--rebuild"});
+  EXPECT_EQ(count(everything.out, "ADD CONSTRAINT FK_Orders_Customers"), 1u) << everything.out;
+
   const auto rebuild = runCli(rebuildCustomers);
   ASSERT_EQ(rebuild.status, 0) << rebuild.err;
   EXPECT_EQ(keysToCustomers(), keys);

@@ -126,10 +126,10 @@ bool TqvMorwen::BuildTable(const std::string &table, const TqvResTableInfo &defi
   return true;
 }
 
-void TqvMorwen::KeepIncomingKeys(const std::string &table) {
-  std::erase_if(keptKeys_, [&](const KeptKey &key) { return SameText(key.FkTable, table); });
+std::vector<TqvIncomingKey> TqvMorwen::IncomingKeys(const std::string &table) {
+  std::vector<TqvIncomingKey> keys;
   if (!TableExists(table))
-    return;
+    return keys;
   for (const TqvForeignKeyRef &ref : IncomingForeignKeys(table)) {
     if (SameText(ref.FkTableName, table))
       continue;
@@ -138,24 +138,30 @@ void TqvMorwen::KeepIncomingKeys(const std::string &table) {
     TqvResTableConstraintInfo merged;
     parser_->MergedConstraints(owner, merged);
     if (const TqvResConstraintItemInfo *row = merged.FindByName(ref.FkName))
-      keptKeys_.push_back(
-          {ref.FkTableName, ref.FkName, table, parser_->ForeignKeySQL(ref.FkTableName, *row)});
+      keys.push_back({ref.FkTableName, ref.FkName, parser_->ForeignKeySQL(ref.FkTableName, *row)});
   }
+  return keys;
+}
+
+void TqvMorwen::KeepIncomingKeys(const std::string &table) {
+  std::erase_if(keptKeys_, [&](const KeptKey &key) { return SameText(key.Key.FkTable, table); });
+  for (TqvIncomingKey &key : IncomingKeys(table))
+    keptKeys_.push_back({std::move(key), table});
 }
 
 void TqvMorwen::RestoreIncomingKeys(const std::string &table) {
-  std::vector<KeptKey> keys;
+  std::vector<TqvIncomingKey> keys;
   std::erase_if(keptKeys_, [&](const KeptKey &key) {
     if (!SameText(key.PkTable, table))
       return false;
-    keys.push_back(key);
+    keys.push_back(key.Key);
     return true;
   });
   if (keys.empty())
     return;
   const std::vector<TqvForeignKeyRef> present = IncomingForeignKeys(table);
   std::string failed;
-  for (const KeptKey &key : keys) {
+  for (const TqvIncomingKey &key : keys) {
     const bool exists = std::any_of(present.begin(), present.end(), [&](const TqvForeignKeyRef &ref) {
       return SameText(ref.FkTableName, key.FkTable) && SameText(ref.FkName, key.FkName);
     });

@@ -24,6 +24,14 @@ class TqvMorwen;
 class TqvResTableInfo;
 struct TqvTableImportOptions;
 
+// A foreign key of another table that references a table, and the statement creating it as the
+// live database holds it.
+struct TqvIncomingKey {
+  std::string FkTable;
+  std::string FkName;
+  std::string Statement;
+};
+
 // A class reference to a table builder: its name, its dialect (hence its engine name) and how
 // to create one.
 class TqvBuilderClass {
@@ -108,6 +116,10 @@ public:
   virtual TqvStatementPlan BuildPlan(const std::string &table, const TqvResTableInfo &definition,
                                      bool dropFirst, int parts);
 
+  // The foreign keys of other tables that reference the live table (none when it does not
+  // exist): what a rebuild of it keeps and creates again.
+  std::vector<TqvIncomingKey> IncomingKeys(const std::string &table);
+
   // The name BuildTable creates and looks up a table under: the upper-case form of the name,
   // except on SQL Server, which keeps its case.
   virtual std::string BuildTableName(const std::string &table) const;
@@ -189,10 +201,8 @@ protected:
 private:
   // A foreign key of another table, kept over the rebuild of the table it references.
   struct KeptKey {
-    std::string FkTable;
-    std::string FkName;
+    TqvIncomingKey Key;
     std::string PkTable;
-    std::string Statement;
   };
 
   std::unique_ptr<TqvCustomSQLParser> parser_;

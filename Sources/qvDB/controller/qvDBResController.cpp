@@ -533,13 +533,37 @@ std::string TqvDBResController::TablesScript(const std::vector<int> &indexes, bo
     AppendTableScriptText(text, TableScript(recreate, withHeader, qvPartTable | qvPartIndexes));
     ReportProgress(progress, CurrentTableName(), i * 100.0 / indexes.size());
   }
+  std::vector<std::string> rebuilt;
+  for (int index : indexes)
+    if (IsValidIndex(index))
+      rebuilt.push_back(Builder().BuildTableName(TableNames()[static_cast<std::size_t>(index)]));
   for (int index : indexes) {
     if (!IsValidIndex(index))
       continue;
     GoTo(index);
-    AppendTableScriptText(text, TableScript(recreate, withHeader, qvPartForeignKeys));
+    std::string tableText = TableScript(recreate, withHeader, qvPartForeignKeys);
+    if (recreate)
+      AppendIncomingKeys(tableText, rebuilt);
+    AppendTableScriptText(text, tableText);
   }
   return text;
+}
+
+void TqvDBResController::AppendIncomingKeys(std::string &tableText, const std::vector<std::string> &rebuilt) {
+  // A rebuild drops the keys of other tables to the table and creates them again after its own;
+  // tables rebuilt too get their keys from their definitions.
+  std::string statements;
+  for (const TqvIncomingKey &key : Builder().IncomingKeys(Builder().BuildTableName(CurrentTableName())))
+    if (!ContainsText(rebuilt, key.FkTable))
+      TqvCustomSQLParser::AppendStatement(statements, key.Statement);
+  if (statements.empty())
+    return;
+  const std::string noUpdate = "--[" + Lookup("RSTableNoUpdate", "No Update") + "];";
+  if (tableText.size() >= noUpdate.size() && tableText.ends_with(noUpdate))
+    tableText.erase(tableText.size() - noUpdate.size());
+  else
+    tableText += ";\r\n";
+  tableText += statements;
 }
 
 TqvStatementPlan TqvDBResController::TablePlan(int index, bool recreate, int parts) {

@@ -343,6 +343,9 @@ protected:
   // Sends a text through the builder's announcement event (OnAnnounce).
   void SendMessage(const std::string &text);
   void ReportProgress(const TqvDBResProgress &progress, const std::string &message, double percent);
+  // Adds to the foreign-key script text of the current table, for a rebuild, the statements that
+  // create again the keys of other tables to it, except those of tables rebuilt too.
+  void AppendIncomingKeys(std::string &tableText, const std::vector<std::string> &rebuilt);
 
 private:
   std::unique_ptr<TqvMorwen> builder_;
