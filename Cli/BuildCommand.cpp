@@ -25,6 +25,9 @@ const std::vector<OptionSpec> options = TargetOptions({
      "drop every table first and create it again, EMPTY: its rows are lost"},
     {"include-not-valid", nullptr, false, false,
      "build tables whose definitions are marked not valid as well (default: skip them and fail)"},
+    {"allow-destructive", nullptr, false, false,
+     "run statements that may lose data (dropped columns, narrowed types, NOT NULL on columns "
+     "holding NULLs, rebuilds); without it such a build is refused"},
 });
 
 // A comment line as the scripts write them: "--[text];".
@@ -36,10 +39,26 @@ std::string comment(const std::string &text) {
   return "--" + qvsql::Format("[%s];", {name});
 }
 
+// Lists the destructive statements of the build on err; false when there are any.
+bool refuseDestructive(TqvDBResController &controller, const std::vector<int> &tables, bool rebuild,
+                       std::ostream &err) {
+  const std::vector<TqvDestructiveStatement> destructive = controller.DestructiveStatements(tables, rebuild);
+  for (const TqvDestructiveStatement &statement : destructive)
+    err << "morwen-cli build: destructive: " << statement.Table << ": " << statement.Reason << "\n";
+  if (destructive.empty())
+    return true;
+  err << "morwen-cli build: refused: " << destructive.size()
+      << " statement(s) above may lose data; nothing was run (--allow-destructive runs them)\n";
+  return false;
+}
+
 int runBuild(const Args &args, std::ostream &out, std::ostream &err) {
   auto controller = OpenController(CheckedTarget(ResolveTarget(args, true), err), args, err);
   const std::vector<int> tables = SelectedTables(*controller, args);
   const bool rebuild = args.Has("rebuild");
+  // The whole plan is looked at before anything runs.
+  if (!args.Has("allow-destructive") && !refuseDestructive(*controller, tables, rebuild, err))
+    return Failed;
   TqvMorwen &builder = controller->Builder();
   builder.OnStatement = [&](const std::string &statement) { out << statement << ";\r\n" << std::flush; };
 
@@ -98,12 +117,16 @@ int runBuild(const Args &args, std::ostream &out, std::ostream &err) {
 
 const Command BuildCommand = {
     "build",
-    "(--scheme NAME | --folder DIR CONNECTION) [--table NAME]... [--rebuild]",
+    "(--scheme NAME | --folder DIR CONNECTION) [--table NAME]... [--rebuild] [--allow-destructive] "
+    "[--include-not-valid]",
     "create or update the tables of a definition folder in a database",
     "Creates every table of the folder that the database lacks and alters every table it\n"
     "has until it matches its definition (columns, primary key, unique constraints and\n"
     "indexes); then adds, changes or drops the foreign keys, table by table. With\n"
-    "--rebuild every table is dropped and created again, empty. Statements are printed as\n"
+    "--rebuild every table is dropped and created again, empty. A build that would drop a\n"
+    "column or a table, narrow a column's type, length, precision or scale, or make a column\n"
+    "holding NULLs NOT NULL is refused before anything runs (exit status 1, each such\n"
+    "statement listed) unless --allow-destructive is given. Statements are printed as\n"
     "they run, under a comment line \"--[TABLE];\" per table (tables are created in upper\n"
     "case on every engine but SQL Server). A table whose definition file cannot be read is\n"
     "named on standard error and left out, and so is a table marked not valid (unless\n"

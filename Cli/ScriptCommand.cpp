@@ -120,7 +120,8 @@ const Command ScriptCommand = {
     "database: tables it has are altered until they match their definitions (a table\n"
     "that matches shows \"--[No Update];\"), and tables are named as builds create them\n"
     "(upper case on every engine but SQL Server). --rebuild drops and creates the tables\n"
-    "instead.",
+    "instead. A statement that may lose data (a dropped column or table, a narrowed type,\n"
+    "NOT NULL on a column holding NULLs) follows a comment line \"--[destructive: REASON];\".",
     options,
     &runScript,
     0,

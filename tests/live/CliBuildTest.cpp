@@ -98,8 +98,8 @@ TEST(CliBuildLive, RebuildRecreatesTheTablesEmpty) {
   ScratchDatabase db("clire");
   ASSERT_EQ(runCli({"build", "--folder", shop().string(), "--connection", db.ConnectionString()}).status, 0);
   db.Run("INSERT INTO CATEGORIES (CategoryId, Name) VALUES (1, 'Books')");
-  const auto rebuild =
-      runCli({"build", "--folder", shop().string(), "--connection", db.ConnectionString(), "--rebuild"});
+  const auto rebuild = runCli({"build", "--folder", shop().string(), "--connection", db.ConnectionString(),
+                               "--rebuild", "--allow-destructive"});
   ASSERT_EQ(rebuild.status, 0) << rebuild.err;
   EXPECT_EQ(count(rebuild.out, "DROP TABLE "), 9u);
   EXPECT_EQ(count(rebuild.out, "CREATE TABLE "), 9u);
@@ -182,4 +182,184 @@ TEST(CliBuildLive, ADefinitionWhoseCountsDisagreeIsRefusedAndTheLiveTableKeepsEv
     EXPECT_NE(build.err.find("Suppliers.qv: " + std::string(damage.message)), std::string::npos) << build.err;
     EXPECT_EQ(shape(), before);
   }
+}
+
+namespace {
+
+// One customer whose phone is NULL.
+const char *const oneCustomer = "INSERT INTO CUSTOMERS (CustomerId, Email, Name, Phone, MemberLevel, "
+                                "CreditLimit, RegisteredAt) VALUES (1, "
+                                "'ann@example.com', 'Ann Example', NULL, 1, 10, '2026-01-02 03:04:05')";
+
+// The columns of CUSTOMERS with their types and nullability, and its rows.
+std::string customersShape(const ScratchDatabase &db) {
+  auto connection = db.Connect();
+  auto columns = connection->Execute(
+      "SELECT GROUP_CONCAT(CONCAT(COLUMN_NAME, ' ', COLUMN_TYPE, ' ', IS_NULLABLE) ORDER BY "
+      "ORDINAL_POSITION) "
+      "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'CUSTOMERS'");
+  auto rows =
+      connection->Execute("SELECT COUNT(*), GROUP_CONCAT(CONCAT_WS('|', CustomerId, Email, Name)) FROM "
+                          "CUSTOMERS");
+  return columns->Value(0).ToString() + "\n" + rows->Value(0).ToString() +
+         " rows: " + rows->Value(1).ToString();
+}
+
+} // namespace
+
+// A build that would lose data is refused before anything runs: each destructive statement is
+// listed with its table and reason, the table keeps its columns and rows, and the exit status is
+// 1. With --allow-destructive it runs, and the engine still refuses what would cut values short.
+TEST(CliBuildLive, ADestructiveBuildIsRefusedUnlessAllowed) {
+  struct Case {
+    const char *name;
+    const char *from;
+    const char *to;
+    bool rebuild;
+    const char *reason;
+    int allowedStatus;
+  };
+  const Case cases[] = {
+      {"a dropped column", "VALID=\"1\" NAME=\"Phone\"", "VALID=\"0\" NAME=\"Phone\"", false,
+       "drops column Phone of CUSTOMERS", 0},
+      {"a shorter column",
+       "NAME=\"Name\" DISPLAYNAME=\"客户姓名\" ISPK=\"0\" INDEX=\"2\" TYPENAME=\"nvarchar\" "
+       "PRECISION=\"-1\" SCALE=\"-1\" LENGTH=\"60\"",
+       "NAME=\"Name\" DISPLAYNAME=\"客户姓名\" ISPK=\"0\" INDEX=\"2\" TYPENAME=\"nvarchar\" PRECISION=\"-1\" "
+       "SCALE=\"-1\" LENGTH=\"30\"",
+       false, "narrows Name of CUSTOMERS from VARCHAR(60) to VARCHAR(30)", 0},
+      {"a smaller number",
+       "NAME=\"CreditLimit\" DISPLAYNAME=\"信用额度\" ISPK=\"0\" INDEX=\"5\" TYPENAME=\"numeric\" "
+       "PRECISION=\"12\"",
+       "NAME=\"CreditLimit\" DISPLAYNAME=\"信用额度\" ISPK=\"0\" INDEX=\"5\" TYPENAME=\"numeric\" "
+       "PRECISION=\"8\"",
+       false, "narrows CreditLimit of CUSTOMERS from DECIMAL(12, 2) to DECIMAL(8, 2)", 0},
+      // Strict mode: the engine refuses NOT NULL on a column holding NULLs instead of filling them.
+      {"NOT NULL on NULLs",
+       "NAME=\"Phone\" DISPLAYNAME=\"手机号码\" ISPK=\"0\" INDEX=\"3\" TYPENAME=\"varchar\" "
+       "PRECISION=\"-1\" SCALE=\"-1\" LENGTH=\"20\" ALLOWNULL=\"1\"",
+       "NAME=\"Phone\" DISPLAYNAME=\"手机号码\" ISPK=\"0\" INDEX=\"3\" TYPENAME=\"varchar\" PRECISION=\"-1\" "
+       "SCALE=\"-1\" LENGTH=\"20\" ALLOWNULL=\"0\"",
+       false, "sets NOT NULL on Phone of CUSTOMERS, which holds 1 NULLs", 1},
+      {"a rebuild", nullptr, nullptr, true,
+       "drops table CUSTOMERS with its rows to create it again (rebuild)", 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDatabase db("clidst");
+    testsupport::TempDir dir;
+    const auto folder = copyOfShop(dir);
+    ASSERT_EQ(runCli({"build", "--folder", folder.string(), "--connection", db.ConnectionString()}).status,
+              0);
+    db.Run(oneCustomer);
+    const std::string before = customersShape(db);
+    if (c.from != nullptr)
+      replaceInFile(folder / "Customers.qv", c.from, c.to);
+    std::vector<std::string> args = {"build", "--folder", folder.string(), "--connection",
+                                     db.ConnectionString()};
+    if (c.rebuild)
+      args.insert(args.end(), {"--rebuild", "--table", "Customers"});
+
+    const auto refused = runCli(args);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("morwen-cli build: destructive: CUSTOMERS: " + std::string(c.reason) + "\n"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("--allow-destructive"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.out.find("ALTER"), std::string::npos) << refused.out;
+    EXPECT_EQ(refused.out.find("DROP"), std::string::npos) << refused.out;
+    EXPECT_EQ(customersShape(db), before);
+
+    args.push_back("--allow-destructive");
+    const auto allowed = runCli(args);
+    EXPECT_EQ(allowed.status, c.allowedStatus) << allowed.err;
+    if (c.allowedStatus == 0)
+      EXPECT_NE(customersShape(db), before);
+    else
+      EXPECT_EQ(customersShape(db), before);
+  }
+}
+
+// A script against the database marks each statement that may lose data with a comment line
+// before it; the statements themselves are those a build runs.
+TEST(CliBuildLive, AScriptMarksEachDestructiveStatement) {
+  ScratchDatabase db("climark");
+  testsupport::TempDir dir;
+  const auto folder = copyOfShop(dir);
+  ASSERT_EQ(runCli({"build", "--folder", folder.string(), "--connection", db.ConnectionString()}).status, 0);
+  replaceInFile(folder / "Customers.qv", "VALID=\"1\" NAME=\"Phone\"", "VALID=\"0\" NAME=\"Phone\"");
+  replaceInFile(folder / "Customers.qv", "TYPENAME=\"varchar\" PRECISION=\"-1\" SCALE=\"-1\" LENGTH=\"100\"",
+                "TYPENAME=\"varchar\" PRECISION=\"-1\" SCALE=\"-1\" LENGTH=\"200\"");
+  const auto script = runCli(
+      {"script", "--folder", folder.string(), "--connection", db.ConnectionString(), "--table", "Customers"});
+  ASSERT_EQ(script.status, 0) << script.err;
+  EXPECT_NE(script.out.find("--[CUSTOMERS];\r\nALTER TABLE CUSTOMERS MODIFY Email VARCHAR(200)"),
+            std::string::npos)
+      << "a longer column is safe: no mark\n"
+      << script.out;
+  EXPECT_NE(
+      script.out.find(";\r\n--[destructive: drops column Phone of CUSTOMERS];\r\nALTER TABLE CUSTOMERS DROP "
+                      "COLUMN Phone;"),
+      std::string::npos)
+      << script.out;
+  EXPECT_EQ(count(script.out, "--[destructive: "), 1u) << script.out;
+
+  const auto rebuild = runCli({"script", "--folder", folder.string(), "--connection", db.ConnectionString(),
+                               "--table", "Categories", "--rebuild"});
+  EXPECT_NE(rebuild.out.find("--[destructive: drops table CATEGORIES with its rows to create it again "
+                             "(rebuild)];\r\nDROP TABLE CATEGORIES;"),
+            std::string::npos)
+      << rebuild.out;
+}
+
+// Rebuilding one table keeps the foreign keys of the other tables that reference it: they are
+// created again with the foreign keys. When the rows of such a table refer to rows the rebuilt
+// table no longer has, the build fails naming each key that could not be created again.
+TEST(CliBuildLive, RebuildingATableKeepsTheKeysOfOtherTablesToIt) {
+  ScratchDatabase db("clikeep");
+  ASSERT_EQ(runCli({"build", "--folder", shop().string(), "--connection", db.ConnectionString()}).status, 0);
+  auto keysToCustomers = [&] {
+    auto rows =
+        db.Connect()->Execute("SELECT GROUP_CONCAT(CONCAT(TABLE_NAME, '.', CONSTRAINT_NAME) ORDER BY "
+                              "TABLE_NAME) FROM information_schema.REFERENTIAL_CONSTRAINTS WHERE "
+                              "CONSTRAINT_SCHEMA = DATABASE() AND REFERENCED_TABLE_NAME = 'CUSTOMERS'");
+    return rows->Value(0).ToString();
+  };
+  const std::string keys = keysToCustomers();
+  ASSERT_EQ(keys, "ADDRESSES.FK_Addresses_Customers,ORDERS.FK_Orders_Customers");
+  const std::vector<std::string> rebuildCustomers = {
+      "build",   "--folder",  shop().string(), "--connection",       db.ConnectionString(),
+      "--table", "Customers", "--rebuild",     "--allow-destructive"};
+  // The script of the rebuild shows the keys created again, after the table's own.
+  const auto rebuildScript = runCli({"script", "--folder", shop().string(), "--connection",
+                                     db.ConnectionString(), "--table", "Customers", "--rebuild"});
+  const auto keysSection = rebuildScript.out.rfind("--[CUSTOMERS];");
+  EXPECT_NE(
+      rebuildScript.out.find("ALTER TABLE ADDRESSES ADD CONSTRAINT FK_Addresses_Customers", keysSection),
+      std::string::npos)
+      << rebuildScript.out;
+  EXPECT_NE(rebuildScript.out.find("ALTER TABLE ORDERS ADD CONSTRAINT FK_Orders_Customers", keysSection),
+            std::string::npos)
+      << rebuildScript.out;
+  // Rebuilding every table, each table's keys come from its definition, once.
+  const auto everything =
+      runCli({"script", "--folder", shop().string(), "--connection", db.ConnectionString(), "--rebuild"});
+  EXPECT_EQ(count(everything.out, "ADD CONSTRAINT FK_Orders_Customers"), 1u) << everything.out;
+
+  const auto rebuild = runCli(rebuildCustomers);
+  ASSERT_EQ(rebuild.status, 0) << rebuild.err;
+  EXPECT_EQ(keysToCustomers(), keys);
+  const auto script = runCli({"script", "--folder", shop().string(), "--connection", db.ConnectionString()});
+  EXPECT_EQ(count(script.out, "--[No Update];"), 18u) << script.out;
+
+  // An address of a customer that the rebuild takes away.
+  db.Run(oneCustomer);
+  db.Run("INSERT INTO ADDRESSES (CustomerId, AddressNo, Receiver, Province, City, Street, IsDefault) VALUES "
+         "(1, 1, "
+         "'Ann', 'P', 'C', 'S', 1)");
+  const auto orphaned = runCli(rebuildCustomers);
+  EXPECT_EQ(orphaned.status, 1);
+  EXPECT_NE(orphaned.err.find("ADDRESSES.FK_Addresses_Customers"), std::string::npos) << orphaned.err;
+  EXPECT_EQ(orphaned.err.find("ORDERS.FK_Orders_Customers"), std::string::npos) << orphaned.err;
+  EXPECT_EQ(keysToCustomers(), "ORDERS.FK_Orders_Customers");
 }

@@ -196,3 +196,39 @@ TEST_F(ControllerLive, SyncAllFromTheDatabaseRoundTrip) {
   again->GoTo(again->FindTable("Orders"));
   EXPECT_EQ(again->CurrentTable().Header().DisplayName, "订单 Orders"); // kept by the synchronisation
 }
+
+// A table's plan: the statements a build would run, each classified, with nothing run.
+TEST_F(ControllerLive, ATablePlanClassifiesWithoutRunningAnything) {
+  controller_->BuildAllTables(false);
+  db_.Run("INSERT INTO CATEGORIES (CategoryId, Name) VALUES (1, 'Books')");
+  const int categories = controller_->FindTable("Categories");
+  ASSERT_GE(categories, 0);
+  EXPECT_TRUE(controller_->TablePlan(categories, false).empty()) << "the table matches its definition";
+
+  controller_->GoTo(categories);
+  TqvResTableInfo &definition = controller_->CurrentTable();
+  TqvResRecordInfo *name = definition.FindColumn("Name");
+  ASSERT_NE(name, nullptr);
+  name->Length = 2;
+  TqvResRecordInfo &added = definition.AddColumn();
+  added.SetName("Added");
+  added.TypeName = "int";
+  const TqvStatementPlan plan = controller_->TablePlan(categories, false);
+  ASSERT_EQ(plan.size(), 2u) << PlanScriptText(plan);
+  EXPECT_TRUE(plan[0].Destructive);
+  EXPECT_EQ(plan[0].Reason.rfind("narrows Name of CATEGORIES from VARCHAR(", 0), 0u) << plan[0].Reason;
+  EXPECT_EQ(plan[0].Reason.substr(plan[0].Reason.size() - 13), "to VARCHAR(2)") << plan[0].Reason;
+  EXPECT_FALSE(plan[1].Destructive) << plan[1].Text;
+  EXPECT_EQ(controller_->DestructiveStatements({categories}, false).size(), 1u);
+
+  // A rebuild drops the table: destructive whatever the definition says.
+  const std::vector<TqvDestructiveStatement> rebuild = controller_->DestructiveStatements({categories}, true);
+  ASSERT_EQ(rebuild.size(), 1u);
+  EXPECT_EQ(rebuild[0].Table, "CATEGORIES");
+  EXPECT_NE(rebuild[0].Text.find("DROP TABLE CATEGORIES"), std::string::npos) << rebuild[0].Text;
+
+  // Nothing ran: the live table still holds its row and its columns.
+  auto rows = db_.Connect()->Execute("SELECT COUNT(*) FROM CATEGORIES");
+  EXPECT_EQ(rows->Value(0).ToString(), "1");
+  EXPECT_EQ(Pending(*Open(dir_.str())), "");
+}

@@ -181,3 +181,31 @@ TEST(MySQLDatabase, TheGenericBuilderAsksTheDriversCatalogue) {
   EXPECT_TRUE(builder.TableExists("t"));
   EXPECT_FALSE(builder.TableExists("u"));
 }
+
+// The builder's sessions run in strict mode whatever mode the server gives a new session: a
+// change that would cut values short is refused and the rows keep their values.
+TEST(MySQLBuilder, ANarrowingThatWouldCutValuesIsRefusedNotApplied) {
+  ScratchDatabase db("strict");
+  const Schema schema = related();
+  {
+    TqvMySQLMorwen builder;
+    builder.SetConnectionString(db.ConnectionString());
+    BuildAll(builder, schema);
+    builder.ExecSQL("INSERT INTO PARENT (Id, Name) VALUES (1, 'a name of twenty-six chars')", true);
+  }
+  TqvResTableInfo narrower;
+  narrower.Reset("Parent");
+  addColumn(narrower, "Id", "int", -1, false);
+  addColumn(narrower, "Name", "nvarchar", 10, true);
+  addIndex(narrower, {"PK_Parent", "Id", true, true, true, true});
+
+  TqvMySQLMorwen builder;
+  // A session that starts without strict mode, as a server configured so would give.
+  builder.SetConnectionString(db.ConnectionString() + "INITSTMT=SET SESSION sql_mode='';");
+  EXPECT_THROW(builder.BuildTable("Parent", narrower, false, 7), EqvDatabaseError);
+  EXPECT_EQ(firstValue(builder, "SELECT Name FROM PARENT WHERE Id = 1"), "a name of twenty-six chars");
+  EXPECT_EQ(firstValue(builder,
+                       "SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE "
+                       "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'PARENT' AND COLUMN_NAME = 'Name'"),
+            "40");
+}

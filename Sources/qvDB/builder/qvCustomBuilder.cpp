@@ -86,6 +86,8 @@ void TqvCustomBuilder::Open() {
   connection_->SetCursorLocation(qvado::adUseClient);
   connection_->SetConnectionString(connectionString_);
   connection_->Open(connectionString_);
+  for (const std::string &statement : Dialect().SessionSetupSQL())
+    connection_->Execute(statement, nullptr, qvado::adExecuteNoRecords);
 }
 
 std::string TqvCustomBuilder::OwnerName() {

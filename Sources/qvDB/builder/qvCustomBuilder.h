@@ -66,6 +66,8 @@ public:
   // The name catalogue queries use as owner or catalog: DatabaseName, or the open connection's
   // current database when that is not set (engines whose owners are users answer UserName).
   virtual std::string OwnerName();
+  // Opens the connection and sets the session up as the dialect asks (SessionSetupSQL: strict
+  // mode where the engine would otherwise shorten values quietly).
   virtual void Open();
   // Fails with the "connection object not initialised" error (after logging it) when there is no
   // connection, or, with mustBeOpen, when it is not open.

@@ -2,6 +2,7 @@
 
 #include "qvADO/qvADOConsts.h"
 #include "qvCore/model/qvDBInfo.h"
+#include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/registry/qvConnectionInfo.h"
 #include "qvDB/registry/qvConnectionValue.h"
@@ -113,12 +114,77 @@ bool TqvMorwen::BuildTable(const std::string &table, const TqvResTableInfo &defi
   if (!IsTableValid(definition))
     return false;
   const std::string name = BuildTableName(table);
-  if (dropFirst && (parts & qvPartTable))
+  if (dropFirst && (parts & qvPartTable)) {
+    KeepIncomingKeys(name);
     DropTable(name);
+  }
   // After a drop the table is missing, so this is the create script; else it alters the table.
   const auto built = BuildDefinition(definition);
   ExecuteScript(GetTableScript(name, *built, false, parts));
+  if (parts & qvPartForeignKeys)
+    RestoreIncomingKeys(name);
   return true;
+}
+
+std::vector<TqvIncomingKey> TqvMorwen::IncomingKeys(const std::string &table) {
+  std::vector<TqvIncomingKey> keys;
+  if (!TableExists(table))
+    return keys;
+  for (const TqvForeignKeyRef &ref : IncomingForeignKeys(table)) {
+    if (SameText(ref.FkTableName, table))
+      continue;
+    TqvResTableInfo owner;
+    ReadStructure(ref.FkTableName, owner);
+    TqvResTableConstraintInfo merged;
+    parser_->MergedConstraints(owner, merged);
+    if (const TqvResConstraintItemInfo *row = merged.FindByName(ref.FkName))
+      keys.push_back({ref.FkTableName, ref.FkName, parser_->ForeignKeySQL(ref.FkTableName, *row)});
+  }
+  return keys;
+}
+
+void TqvMorwen::KeepIncomingKeys(const std::string &table) {
+  std::erase_if(keptKeys_, [&](const KeptKey &key) { return SameText(key.Key.FkTable, table); });
+  for (TqvIncomingKey &key : IncomingKeys(table))
+    keptKeys_.push_back({std::move(key), table});
+}
+
+void TqvMorwen::RestoreIncomingKeys(const std::string &table) {
+  std::vector<TqvIncomingKey> keys;
+  std::erase_if(keptKeys_, [&](const KeptKey &key) {
+    if (!SameText(key.PkTable, table))
+      return false;
+    keys.push_back(key.Key);
+    return true;
+  });
+  if (keys.empty())
+    return;
+  const std::vector<TqvForeignKeyRef> present = IncomingForeignKeys(table);
+  std::string failed;
+  for (const TqvIncomingKey &key : keys) {
+    const bool exists = std::any_of(present.begin(), present.end(), [&](const TqvForeignKeyRef &ref) {
+      return SameText(ref.FkTableName, key.FkTable) && SameText(ref.FkName, key.FkName);
+    });
+    if (exists)
+      continue;
+    try {
+      ExecSQL(key.Statement, true);
+    } catch (const std::exception &) {
+      failed += (failed.empty() ? "" : ", ") + key.FkTable + "." + key.FkName;
+    }
+  }
+  if (!failed.empty())
+    throw EqvError(
+        "The foreign keys " + failed + " to the rebuilt table " + table +
+        " could not be created again: rows of their tables refer to rows " + table +
+        " no longer holds; mend or delete those rows, then build their tables again to add the keys");
+}
+
+TqvStatementPlan TqvMorwen::BuildPlan(const std::string &table, const TqvResTableInfo &definition,
+                                      bool dropFirst, int parts) {
+  if (!IsTableValid(definition))
+    return {};
+  return parser_->TablePlan(BuildTableName(table), *BuildDefinition(definition), dropFirst, parts);
 }
 
 std::string TqvMorwen::BuildTableName(const std::string &table) const {

@@ -24,6 +24,14 @@ class TqvMorwen;
 class TqvResTableInfo;
 struct TqvTableImportOptions;
 
+// A foreign key of another table that references a table, and the statement creating it as the
+// live database holds it.
+struct TqvIncomingKey {
+  std::string FkTable;
+  std::string FkName;
+  std::string Statement;
+};
+
 // A class reference to a table builder: its name, its dialect (hence its engine name) and how
 // to create one.
 class TqvBuilderClass {
@@ -96,9 +104,21 @@ public:
                                      bool recreate, int parts);
   // Creates or alters the table to match the definition (dropping it first with dropFirst and
   // the table part): false, doing nothing, when the definition is not valid. Errors are logged
-  // and raised; a failed script is rolled back as far as the engine allows.
+  // and raised; a failed script is rolled back as far as the engine allows. The foreign keys of
+  // other tables that reference a dropped table are kept and created again with the table's
+  // foreign-key part (KeepIncomingKeys, RestoreIncomingKeys).
   virtual bool BuildTable(const std::string &table, const TqvResTableInfo &definition, bool dropFirst,
                           int parts);
+
+  // The statements BuildTable would run for these parts (dropFirst: a rebuild, its drops
+  // included), each classified as safe or destructive with its reason; nothing is run. Empty for
+  // a definition marked not valid. Comparing with a live table needs an open connection.
+  virtual TqvStatementPlan BuildPlan(const std::string &table, const TqvResTableInfo &definition,
+                                     bool dropFirst, int parts);
+
+  // The foreign keys of other tables that reference the live table (none when it does not
+  // exist): what a rebuild of it keeps and creates again.
+  std::vector<TqvIncomingKey> IncomingKeys(const std::string &table);
 
   // The name BuildTable creates and looks up a table under: the upper-case form of the name,
   // except on SQL Server, which keeps its case.
@@ -159,6 +179,15 @@ public:
 protected:
   TqvMorwen(TqvDBType engine, ParserClass parserClass);
 
+  // Before the table is dropped to be created again: keeps the statements that create the
+  // foreign keys of other tables referencing it. Kept keys of the table itself are forgotten:
+  // they go with it, and its definition says which it gets again.
+  void KeepIncomingKeys(const std::string &table);
+  // With the table's foreign keys: creates again the kept keys that reference it and are
+  // missing. Tries every one, then fails naming those the rows no longer allow (their table and
+  // key name).
+  void RestoreIncomingKeys(const std::string &table);
+
   // The connection facet of the engine (connection-string keys and templates).
   const TqvCustomConnectionInfo &ConnectionInfo() const;
   // Switches the connection string to another database (and, with a user, another user) and
@@ -171,5 +200,12 @@ protected:
   }
 
 private:
+  // A foreign key of another table, kept over the rebuild of the table it references.
+  struct KeptKey {
+    TqvIncomingKey Key;
+    std::string PkTable;
+  };
+
   std::unique_ptr<TqvCustomSQLParser> parser_;
+  std::vector<KeptKey> keptKeys_;
 };

@@ -568,7 +568,7 @@ std::string TqvDBResController::TableScript(bool recreate, bool withHeader, int 
   const std::string name = builder.BuildTableName(CurrentTableName());
   std::string text = withHeader ? "--[" + name + "];\r\n" : std::string();
   const auto built = builder.BuildDefinition(CurrentTable());
-  std::string script = builder.GetTableScript(name, *built, recreate, parts);
+  std::string script = PlanScriptText(builder.Parser().TablePlan(name, *built, recreate, parts));
   if (Trim(script).empty())
     script = "--[" + Lookup("RSTableNoUpdate", "No Update") + "];";
   return text + script;
@@ -595,13 +595,67 @@ std::string TqvDBResController::TablesScript(const std::vector<int> &indexes, bo
     }
     ReportProgress(progress, CurrentTableName(), i * 100.0 / indexes.size());
   }
+  std::vector<std::string> rebuilt;
+  for (int index : indexes)
+    if (IsValidIndex(index))
+      rebuilt.push_back(Builder().BuildTableName(TableNames()[static_cast<std::size_t>(index)]));
   for (std::size_t i = 0; i < indexes.size(); ++i) {
     if (!IsValidIndex(indexes[i]) || refused[i])
       continue;
     GoTo(indexes[i]);
-    AppendTableScriptText(text, TableScript(recreate, withHeader, qvPartForeignKeys));
+    std::string tableText = TableScript(recreate, withHeader, qvPartForeignKeys);
+    if (recreate)
+      AppendIncomingKeys(tableText, rebuilt);
+    AppendTableScriptText(text, tableText);
   }
   return text;
+}
+
+void TqvDBResController::AppendIncomingKeys(std::string &tableText, const std::vector<std::string> &rebuilt) {
+  // A rebuild drops the keys of other tables to the table and creates them again after its own;
+  // tables rebuilt too get their keys from their definitions.
+  std::string statements;
+  for (const TqvIncomingKey &key : Builder().IncomingKeys(Builder().BuildTableName(CurrentTableName())))
+    if (!ContainsText(rebuilt, key.FkTable))
+      TqvCustomSQLParser::AppendStatement(statements, key.Statement);
+  if (statements.empty())
+    return;
+  const std::string noUpdate = "--[" + Lookup("RSTableNoUpdate", "No Update") + "];";
+  if (tableText.size() >= noUpdate.size() && tableText.ends_with(noUpdate))
+    tableText.erase(tableText.size() - noUpdate.size());
+  else
+    tableText += ";\r\n";
+  tableText += statements;
+}
+
+TqvStatementPlan TqvDBResController::TablePlan(int index, bool recreate, int parts) {
+  if (!IsValidIndex(index))
+    return {};
+  if (index != currentIndex_)
+    GoTo(index);
+  BeforeScript();
+  return Builder().BuildPlan(CurrentTableName(), CurrentTable(), recreate, parts);
+}
+
+std::vector<TqvDestructiveStatement>
+TqvDBResController::DestructiveStatements(const std::vector<int> &indexes, bool recreate) {
+  // Planning changes nothing in the database: its catalogue is read once for all tables.
+  std::optional<TqvCatalogSnapshot> snapshot;
+  if (indexes.size() > 1 && Builder().Connected())
+    snapshot.emplace(Builder());
+  std::vector<TqvDestructiveStatement> found;
+  for (int index : indexes) {
+    if (!IsValidIndex(index))
+      continue;
+    GoTo(index);
+    // A table whose definition file cannot be read is never built: the build reports it.
+    if (LoadFailure())
+      continue;
+    for (const TqvPlannedStatement &statement : TablePlan(index, recreate))
+      if (statement.Destructive)
+        found.push_back({Builder().BuildTableName(CurrentTableName()), statement.Reason, statement.Text});
+  }
+  return found;
 }
 
 std::string TqvDBResController::AllTablesScript(bool recreate, bool withHeader,

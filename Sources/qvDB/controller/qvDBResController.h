@@ -91,6 +91,14 @@ struct TqvLoadFailure {
   std::string Message() const { return FileName + ": " + Reason; }
 };
 
+// A statement a build would run that may lose data: the table (as builds name it), why, and
+// the statement.
+struct TqvDestructiveStatement {
+  std::string Table;
+  std::string Reason;
+  std::string Text;
+};
+
 // Kinds of OnListNotify.
 enum TqvListNotifyKind { lnTableAdded = 1, lnTableRemoved = 2, lnListFromDB = 4, lnCurrentChanged = 5 };
 
@@ -265,8 +273,18 @@ public:
 
   // The script of the current table: with withHeader, a comment line "--[TABLE];" first (the
   // name as builds give it); when there is nothing to do, "--[No Update];". recreate: drop and
-  // create instead of altering.
+  // create instead of altering. Each destructive statement follows a comment line
+  // "--[destructive: REASON];".
   virtual std::string TableScript(bool recreate, bool withHeader, int parts);
+  // The statements a build of the table at index would run for these parts (recreate: a
+  // rebuild), each classified as safe or destructive with a short reason; nothing is run. Empty
+  // for an invalid index or a definition marked not valid. Comparing with a table the database
+  // has needs an open connection.
+  TqvStatementPlan TablePlan(int index, bool recreate,
+                             int parts = qvPartTable | qvPartIndexes | qvPartForeignKeys);
+  // The destructive statements of a build of these tables (every part), in the order they
+  // would run; empty when the build loses nothing.
+  std::vector<TqvDestructiveStatement> DestructiveStatements(const std::vector<int> &indexes, bool recreate);
   // Every table with part bits 7 (reporting progress), then every table with part bits 8.
   virtual std::string AllTablesScript(bool recreate, bool withHeader, const TqvDBResProgress &progress = {});
   // Asks for a file and writes the current table's whole script to it. False when cancelled.
@@ -366,6 +384,9 @@ protected:
   std::optional<TqvLoadFailure> ReadDefinitionFile(const std::string &name, TqvResTableInfo &definition);
   // Reports a table a multi-table operation could not work on (OnTableFailed, else announced).
   void TableFailed(const std::string &table, const std::string &message);
+  // Adds to the foreign-key script text of the current table, for a rebuild, the statements that
+  // create again the keys of other tables to it, except those of tables rebuilt too.
+  void AppendIncomingKeys(std::string &tableText, const std::vector<std::string> &rebuilt);
 
 private:
   std::optional<TqvLoadFailure> loadFailure_; // of the current table

@@ -5,6 +5,7 @@
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/sql/qvSQLText.h"
 
+#include <algorithm>
 #include <array>
 
 using qvsql::Format;
@@ -211,6 +212,14 @@ std::string TqvCustomSQLInfo::DisableConstraintSQL(std::string_view, std::string
 std::string TqvCustomSQLInfo::EnableConstraintSQL(std::string_view, std::string_view) const {
   return {};
 }
+std::string TqvCustomSQLInfo::CountNullsSQL(std::string_view table, std::string_view column) const {
+  return Format("SELECT COUNT(1) FROM %s WHERE %s IS NULL", {QuoteName(table), QuoteName(column)});
+}
+
+std::vector<std::string> TqvCustomSQLInfo::SessionSetupSQL() const {
+  return {};
+}
+
 std::string TqvCustomSQLInfo::ForeignKeyChecksSQL(bool) const {
   return {};
 }
@@ -277,6 +286,93 @@ bool TqvCustomSQLInfo::IsAlterableType(std::string_view name) const {
 bool TqvCustomSQLInfo::IgnoresPrecision(std::string_view name) const {
   return !SameText(name, "NUMBER") && !SameText(name, "numeric") &&
          !SameText(name, DataTypeClass().NumericType());
+}
+
+TqvTypeCapacity TqvCustomSQLInfo::TypeCapacity(const TqvResRecordInfo &column) const {
+  const std::string type = TypeText(column.TypeName, 0, 0);
+  const int length = std::max(column.Length, 0);
+  TqvTypeCapacity capacity;
+  auto exact = [&](int digits, int scale) {
+    capacity.Family = TqvTypeFamily::Exact;
+    capacity.Digits = digits;
+    capacity.Scale = scale;
+  };
+  auto text = [&](TqvTypeFamily family, int most, bool wide) {
+    capacity.Family = family;
+    capacity.Length = most;
+    capacity.Wide = wide;
+  };
+  switch (DataTypeClass().IndexOfType(type)) {
+  case tpBit:
+    exact(1, 0);
+    break;
+  case tpTinyInt:
+    exact(3, 0);
+    break;
+  case tpSmallInt:
+    exact(5, 0);
+    break;
+  case tpInt:
+    exact(10, 0);
+    break;
+  case tpBigInt:
+    exact(19, 0);
+    break;
+  case tpSmallMoney:
+    exact(6, 4);
+    break;
+  case tpMoney:
+    exact(15, 4);
+    break;
+  case tpDecimal:
+  case tpNumeric:
+    if (column.Precision > 0)
+      exact(column.Precision - std::max(column.Scale, 0), std::max(column.Scale, 0));
+    else
+      exact(38, 38);
+    break;
+  case tpFloat:
+    capacity.Family = TqvTypeFamily::Approximate;
+    capacity.Digits = 15;
+    break;
+  case tpReal:
+    capacity.Family = TqvTypeFamily::Approximate;
+    capacity.Digits = 7;
+    break;
+  case tpDateTime:
+  case tpTimestamp:
+    capacity.Family = TqvTypeFamily::DateTime;
+    capacity.Scale = 1;
+    break;
+  case tpDate:
+    capacity.Family = TqvTypeFamily::DateTime;
+    break;
+  case tpChar:
+  case tpVarChar:
+    text(TqvTypeFamily::Character, length, false);
+    break;
+  case tpNChar:
+  case tpNVarChar:
+    text(TqvTypeFamily::Character, length, true);
+    break;
+  case tpText:
+    text(TqvTypeFamily::Character, 0, false);
+    break;
+  case tpNText:
+    text(TqvTypeFamily::Character, 0, true);
+    break;
+  case tpBinary:
+  case tpVarBinary:
+    text(TqvTypeFamily::Binary, length, false);
+    break;
+  case tpImage:
+    text(TqvTypeFamily::Binary, 0, false);
+    break;
+  default:
+    capacity.Type = type;
+    break;
+  }
+  return capacity;
 }
 
 bool TqvCustomSQLInfo::HasPrimaryKeyName() const {

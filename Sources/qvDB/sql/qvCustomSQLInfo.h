@@ -11,11 +11,13 @@
 // placed inside string literals is escaped, so outside text cannot leave its
 // delimiters; names that need no delimiters come out exactly as given.
 #include "qvDB/sql/qvSQLDataType.h"
+#include "qvDB/sql/qvTypeCapacity.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TqvResRecordInfo;
 
@@ -55,6 +57,8 @@ public:
   virtual std::string DropColumnSQL(std::string_view table, std::string_view column) const;
   virtual std::string DeleteAllSQL(std::string_view table) const;
   virtual std::string CountRowsSQL(std::string_view table) const;
+  // Query counting the rows whose column is NULL.
+  virtual std::string CountNullsSQL(std::string_view table, std::string_view column) const;
   virtual std::string DefaultConstraintSQL(std::string_view table, std::string_view column) const;
   virtual std::string HelpColumnsSQL(std::string_view table) const;
   virtual std::string TableKeysSQL(std::string_view table) const;
@@ -68,6 +72,10 @@ public:
   virtual std::string ColumnDescriptionsSQL(std::string_view schema, std::string_view table) const;
   // Switches the session's foreign-key checks off or on (MySQL); empty elsewhere.
   virtual std::string ForeignKeyChecksSQL(bool enabled) const;
+  // Statements that set up every session the builder opens, so that the engine refuses a value
+  // that does not fit instead of shortening it (MySQL's strict mode); none where the engine
+  // always refuses.
+  virtual std::vector<std::string> SessionSetupSQL() const;
 
   // Identifiers.
   virtual std::string QuoteName(std::string_view name) const;
@@ -81,6 +89,9 @@ public:
   virtual bool IsAlterableType(std::string_view name) const;
   virtual bool IsLengthlessType(std::string_view name) const;
   virtual bool IgnoresPrecision(std::string_view name) const;
+  // What a column of the definition's or the live type, length, precision and scale can hold
+  // (qvTypeCapacity.h), by the type's position in this dialect's vocabulary.
+  virtual TqvTypeCapacity TypeCapacity(const TqvResRecordInfo &column) const;
 
   // Facts.
   virtual bool HasPrimaryKeyName() const;

@@ -3,7 +3,9 @@
 #include "qvCore/model/qvDBInfo.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvLookup.h"
+#include "qvCore/text/qvScopeGuard.h"
 #include "qvCore/text/qvSysUtils.h"
+#include "qvDB/sql/qvSQLScript.h"
 #include "qvDB/sql/qvSQLText.h"
 
 #include <algorithm>
@@ -332,6 +334,7 @@ std::string TqvCustomSQLParser::TableScript(const std::string &table, const TqvR
   // rebuilding would drop the table and create nothing.
   if ((parts & qvPartTable) && definition.ColumnCount() == 0)
     throw EqvDefinitionError("The definition of table " + table + " has no columns: it is not built");
+  destructive_.clear();
   std::string script;
   if (!recreate && TableExists(table)) {
     script = AlterTableScript(table, definition, parts);
@@ -346,7 +349,10 @@ std::string TqvCustomSQLParser::TableScript(const std::string &table, const TqvR
     if (parts & qvPartForeignKeys)
       AppendStatement(script, ForeignKeysScript(table, definition));
     if (recreate && (parts & qvPartTable)) {
-      AppendStatement(script, Info().IfExistsSQL(table) + lineBreak + Info().DropTableSQL(table), true);
+      const std::string drop = Info().IfExistsSQL(table) + lineBreak + Info().DropTableSQL(table);
+      if (TableExists(table))
+        NoteDestructive(drop, "drops table " + table + " with its rows to create it again (rebuild)");
+      AppendStatement(script, drop, true);
       AppendStatement(script, DropIncomingKeysScript(table), true);
     }
   }
@@ -390,8 +396,12 @@ std::string TqvCustomSQLParser::AlterColumnsScript(const TqvResTableInfo &defini
     if (!SameText(info.TypeText(column.TypeName, 0, 0), info.TypeText(liveColumn->TypeName, 0, 0)))
       AppendStatement(script, DropDefaultSQL(name, column.Name));
     const bool redefines = info.AlterRedefinesColumn();
-    AppendStatement(script,
-                    info.AlterColumnSQL(name, ColumnClause(column, redefines || nullChange, redefines)));
+    const std::string alter =
+        info.AlterColumnSQL(name, ColumnClause(column, redefines || nullChange, redefines));
+    // Classifying may query the live table (NULL counts): only plans do it.
+    if (classifying_)
+      NoteDestructive(alter, ColumnChangeReason(*liveColumn, column, name));
+    AppendStatement(script, alter);
   }
   // A foreign key on a column that goes cannot stay, and the engines refuse to drop a column
   // a key still uses: such keys are dropped first, here rather than with the other keys.
@@ -403,7 +413,9 @@ std::string TqvCustomSQLParser::AlterColumnsScript(const TqvResTableInfo &defini
     if (!DropsColumn(definition, liveColumn.Name))
       continue;
     AppendStatement(script, DropDefaultSQL(name, liveColumn.Name));
-    AppendStatement(script, info.DropColumnSQL(name, liveColumn.Name));
+    const std::string drop = info.DropColumnSQL(name, liveColumn.Name);
+    NoteDestructive(drop, "drops column " + liveColumn.Name + " of " + name);
+    AppendStatement(script, drop);
   }
   return script;
 }
@@ -516,4 +528,68 @@ std::string TqvCustomSQLParser::AlterForeignKeysScript(const TqvResTableInfo &de
       AppendStatement(script, DropForeignKeySQL(name, liveRow.FkName, definition, live), true);
   }
   return script;
+}
+
+// ---- Classification
+
+void TqvCustomSQLParser::NoteDestructive(const std::string &statements, const std::string &reason) const {
+  if (classifying_ && !reason.empty())
+    destructive_.push_back({statements, true, reason});
+}
+
+TqvStatementPlan TqvCustomSQLParser::TablePlan(const std::string &table, const TqvResTableInfo &definition,
+                                               bool recreate, int parts) const {
+  classifying_ = true;
+  TqvScopeGuard done([this] { classifying_ = false; });
+  const std::string script = TableScript(table, definition, recreate, parts);
+  const bool backslashes = Info().BackslashEscapes();
+  TqvStatementPlan plan;
+  for (const std::string &piece : SplitSQLScript(script, backslashes)) {
+    if (Trim(piece).empty())
+      continue;
+    TqvPlannedStatement statement{piece, false, {}};
+    // The recorded statements are the very texts the script was put together from.
+    for (const TqvPlannedStatement &note : destructive_)
+      for (const std::string &noted : SplitSQLScript(note.Text, backslashes))
+        if (!statement.Destructive && Trim(noted) == Trim(piece)) {
+          statement.Destructive = true;
+          statement.Reason = note.Reason;
+        }
+    plan.push_back(std::move(statement));
+  }
+  return plan;
+}
+
+std::string TqvCustomSQLParser::TypeDescription(const TqvResRecordInfo &column) const {
+  const std::string type = LowerCase(Trim(column.TypeName));
+  std::string text = Info().TypeText(type, static_cast<std::uint8_t>(column.Precision & 0xFF),
+                                     static_cast<std::uint8_t>(column.Scale & 0xFF));
+  if (!Info().IsLengthlessType(type))
+    text += Format("(%d)", {Int(column.Length)});
+  return text;
+}
+
+std::string TqvCustomSQLParser::ColumnChangeReason(const TqvResRecordInfo &liveColumn,
+                                                   const TqvResRecordInfo &column,
+                                                   const std::string &table) const {
+  const TqvCustomSQLInfo &info = Info();
+  std::string reason;
+  if (!HoldsEveryValue(info.TypeCapacity(liveColumn), info.TypeCapacity(column)))
+    reason = Format("narrows %s of %s from %s to %s",
+                    {liveColumn.Name, table, TypeDescription(liveColumn), TypeDescription(column)});
+  if (liveColumn.AllowNull && !column.AllowNull) {
+    std::optional<std::string> count;
+    if (builder_ != nullptr)
+      count = builder_->QueryFirstValue(info.CountNullsSQL(table, liveColumn.Name));
+    const int nulls = count ? StrToIntDef(Trim(*count), -1) : -1;
+    if (nulls != 0) {
+      if (!reason.empty())
+        reason += " and ";
+      reason += nulls > 0 ? Format("sets NOT NULL on %s of %s, which holds %d NULLs",
+                                   {liveColumn.Name, table, Int(nulls)})
+                          : Format("sets NOT NULL on %s of %s, whose NULLs could not be counted",
+                                   {liveColumn.Name, table});
+    }
+  }
+  return reason;
 }

@@ -8,6 +8,7 @@
 // Difference reports are lines "Field|old;new" joined by CR LF; empty means equal.
 #include "qvDB/sql/qvCustomSQLInfo.h"
 #include "qvDB/sql/qvParserHost.h"
+#include "qvDB/sql/qvStatementPlan.h"
 
 #include <memory>
 #include <string>
@@ -75,6 +76,19 @@ public:
   virtual std::string TableScript(const std::string &table, const TqvResTableInfo &definition, bool recreate,
                                   int parts) const;
 
+  // The statements of TableScript, each classified as safe or destructive with its reason. The
+  // classification comes from the comparison that writes the statements: a dropped column, a
+  // column altered to a type that cannot hold every value of its live type (qvTypeCapacity.h),
+  // NOT NULL on a live column holding NULLs (counted on the live table), a table dropped to be
+  // created again.
+  virtual TqvStatementPlan TablePlan(const std::string &table, const TqvResTableInfo &definition,
+                                     bool recreate, int parts) const;
+  // Why altering the live column to the definition's may lose data ("narrows NAME of T from
+  // VARCHAR(80) to VARCHAR(40)", "sets NOT NULL on NAME of T, which holds 3 NULLs"); empty when
+  // it keeps every value.
+  std::string ColumnChangeReason(const TqvResRecordInfo &liveColumn, const TqvResRecordInfo &column,
+                                 const std::string &table) const;
+
   // Difference reports; old is the live item, new the definition's.
   virtual std::string ColumnDiff(const TqvResRecordInfo &oldColumn, const TqvResRecordInfo &newColumn) const;
   virtual std::string IndexDiff(const TqvResIndexItemInfo &oldRow, const TqvResIndexItemInfo &newRow) const;
@@ -102,6 +116,10 @@ public:
   void MergedConstraints(const TqvResTableInfo &definition, TqvResTableConstraintInfo &target) const;
 
 protected:
+  // Records, while TablePlan classifies, that statements (one or more, as they go into the
+  // script) are destructive for reason (none when empty); TablePlan attaches it to them.
+  // TableScript starts a new record.
+  void NoteDestructive(const std::string &statements, const std::string &reason) const;
   // The statement dropping one merged index row: primary key, constraint or index.
   std::string DropIndexRowSQL(const std::string &table, const TqvResIndexItemInfo &row) const;
   // The statements replacing a changed live index (liveRow) by the definition's (row):
@@ -116,5 +134,10 @@ private:
   bool TableExists(const std::string &table) const;
   TqvParserHost &LiveBuilder() const;
 
+  // A column's type as its clause writes it ("VARCHAR(80)", "DECIMAL(10, 2)").
+  std::string TypeDescription(const TqvResRecordInfo &column) const;
+
   TqvParserHost *builder_;
+  mutable std::vector<TqvPlannedStatement> destructive_;
+  mutable bool classifying_ = false;
 };

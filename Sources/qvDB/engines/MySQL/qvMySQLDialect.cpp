@@ -1,6 +1,7 @@
 #include "qvDB/engines/MySQL/qvMySQLDialect.h"
 
 #include "qvCore/model/qvDBInfo.h"
+#include "qvCore/text/qvSysUtils.h"
 #include "qvDB/sql/qvSQLText.h"
 
 #include <array>
@@ -46,6 +47,18 @@ std::string TqvMySQLInfo::TableExistsSQL(std::string_view table, std::string_vie
   return Format(
       "SELECT table_name FROM INFORMATION_SCHEMA.TABLES WHERE table_name = '%s' and table_schema = '%s'",
       {EscapeLiteral(table), EscapeLiteral(owner)});
+}
+
+std::vector<std::string> TqvMySQLInfo::SessionSetupSQL() const {
+  // Added to the modes the session has, which the other statements may rely on.
+  return {"SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES')"};
+}
+
+TqvTypeCapacity TqvMySQLInfo::TypeCapacity(const TqvResRecordInfo &column) const {
+  TqvTypeCapacity capacity = TqvCustomSQLInfo::TypeCapacity(column);
+  if (SameText(TypeText(column.TypeName, 0, 0), DataTypeClass().FloatType()))
+    capacity.Digits = 7;
+  return capacity;
 }
 
 std::string TqvMySQLInfo::ForeignKeyChecksSQL(bool enabled) const {

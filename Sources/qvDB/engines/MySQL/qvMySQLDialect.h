@@ -21,6 +21,10 @@ public:
   std::string TableExistsSQL(std::string_view table, std::string_view owner) const override;
   std::string DatabaseExistsSQL(std::string_view name) const override;
   std::string ForeignKeyChecksSQL(bool enabled) const override;
+  // Strict mode: a value that does not fit is refused, never cut short or zeroed.
+  std::vector<std::string> SessionSetupSQL() const override;
+  // MySQL's FLOAT, which the common float is written as, has single precision.
+  TqvTypeCapacity TypeCapacity(const TqvResRecordInfo &column) const override;
   std::string AddPrimaryKeySQL(std::string_view table, std::string_view name, std::string_view columns,
                                bool clustered) const override;
   std::string CreateIndexSQL(std::string_view table, std::string_view name, std::string_view columns,

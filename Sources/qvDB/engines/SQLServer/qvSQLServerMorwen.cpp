@@ -54,7 +54,12 @@ bool TqvSQLServerMorwen::BuildTable(const std::string &table, const TqvResTableI
                                     bool dropFirst, int parts) {
   if (!IsTableValid(definition))
     return false;
-  return ExecSQL(GetTableScript(table, definition, dropFirst, parts), true);
+  if (dropFirst && (parts & qvPartTable))
+    KeepIncomingKeys(table);
+  ExecSQL(GetTableScript(table, definition, dropFirst, parts), true);
+  if (parts & qvPartForeignKeys)
+    RestoreIncomingKeys(table);
+  return true;
 }
 
 bool TqvSQLServerMorwen::CreateDatabase(const std::string &name, int size, const std::string &, bool force,
