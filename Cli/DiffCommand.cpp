@@ -10,7 +10,7 @@
 #include "qvDB/registry/qvDBInfo.h"
 #include "qvDB/registry/qvEngineTable.h"
 #include "qvDB/sql/qvCustomSQLInfo.h"
-#include "qvDB/sql/qvSQLScript.h"
+#include "qvDB/sql/qvStatementPlan.h"
 
 #include <ostream>
 #include <vector>
@@ -23,15 +23,6 @@ const std::vector<OptionSpec> options = TargetOptions({
     {"table", "NAME", true, false,
      "compare only this table (default: every table of the folder and the database)"},
 });
-
-// The statements a build of the table at index would run (comment pieces left out).
-int pendingStatements(TqvDBResController &controller, int index) {
-  int count = 0;
-  for (const std::string &piece : SplitSQLScript(controller.TablesScript({index}, false, false)))
-    if (!Trim(piece).empty() && !StartsText("--", Trim(piece)))
-      ++count;
-  return count;
-}
 
 int runDiff(const Args &args, std::ostream &out, std::ostream &err) {
   const Target target = CheckedTarget(ResolveTarget(args, true), err);
@@ -51,7 +42,9 @@ int runDiff(const Args &args, std::ostream &out, std::ostream &err) {
       continue;
     }
     liveNames.push_back(live);
-    const int statements = pendingStatements(*controller, index);
+    // The statements a build would run, each classified by the builder as safe or destructive.
+    const TqvStatementPlan plan = controller->TablePlan(index, false);
+    const int statements = static_cast<int>(plan.size());
     if (statements == 0) {
       out << name << "\tmatches\n";
       continue;
@@ -65,6 +58,8 @@ int runDiff(const Args &args, std::ostream &out, std::ostream &err) {
     std::string summary = CompareTables(definition, structure, dialect).Summary();
     if (summary.empty())
       summary = std::to_string(statements) + (statements == 1 ? " statement" : " statements") + " to run";
+    if (HasDestructive(plan))
+      summary += "; destructive";
     out << name << "\tdiffers\t" << summary << "\n";
   }
   if (!args.Has("table")) {

@@ -138,13 +138,19 @@ TEST(CliDiffLive, EveryKindOfDifferenceIsReported) {
   replaceInFile(folder / "Suppliers.qv", "</ROWS>", row("Website", "varchar", 200, -1, -1, true) + "</ROWS>");
   replaceInFile(folder / "Orders.qv", "TYPENAME=\"varchar\" PRECISION=\"-1\" SCALE=\"-1\" LENGTH=\"20\"",
                 "TYPENAME=\"varchar\" PRECISION=\"-1\" SCALE=\"-1\" LENGTH=\"30\"");
+  // Categories.Description becomes NOT NULL while a row holds NULL there: the definition alone
+  // looks harmless, the live rows make it destructive.
+  db.Run("INSERT INTO CATEGORIES (CategoryId, Name, Description) VALUES (1, 'Books', NULL)");
+  replaceInFile(folder / "Categories.qv", "LENGTH=\"400\" ALLOWNULL=\"1\"", "LENGTH=\"400\" ALLOWNULL=\"0\"");
 
   const auto diff = runCli({"diff", "--folder", folder.string(), "--connection", db.ConnectionString()});
   EXPECT_EQ(diff.status, 1) << diff.err;
-  for (const char *line : {"Addresses\tmatches\n", "Customers\tdiffers\tcolumns dropped: Note; destructive\n",
-                           "Suppliers\tdiffers\tcolumns added: Website\n",
-                           "Orders\tdiffers\tcolumns changed: OrderNo (type VARCHAR(20) -> VARCHAR(30))\n",
-                           "Payments\tmissing\n", "AUDIT\tonly in the database\n"})
+  for (const char *line :
+       {"Addresses\tmatches\n", "Customers\tdiffers\tcolumns dropped: Note; destructive\n",
+        "Suppliers\tdiffers\tcolumns added: Website\n",
+        "Orders\tdiffers\tcolumns changed: OrderNo (type VARCHAR(20) -> VARCHAR(30))\n",
+        "Categories\tdiffers\tcolumns changed: Description (null -> not null); destructive\n",
+        "Payments\tmissing\n", "AUDIT\tonly in the database\n"})
     EXPECT_NE(diff.out.find(line), std::string::npos) << line << "\n" << diff.out;
 
   // One table alone; the tables beyond the folder are not listed then.

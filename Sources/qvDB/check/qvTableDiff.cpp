@@ -33,26 +33,19 @@ std::string typeText(const TqvResRecordInfo &column, const TqvCustomSQLInfo &dia
 }
 
 // The changes of one column, "type VARCHAR(20) -> VARCHAR(30), null -> not null"; empty when
-// the two agree. narrowed: whether a value of the live column may not fit the defined one.
+// the two agree.
 std::string columnChanges(const TqvResRecordInfo &defined, const TqvResRecordInfo &live,
-                          const TqvCustomSQLInfo &dialect, bool &narrowed) {
+                          const TqvCustomSQLInfo &dialect) {
   std::vector<std::string> changes;
   const int definedPos = typePosition(defined.TypeName);
   const bool sameType =
       SameText(dialect.TypeText(Trim(defined.TypeName), 0, 0), dialect.TypeText(Trim(live.TypeName), 0, 0));
   bool sizes = false;
-  if (sameType && takesLength(definedPos) && defined.Length != live.Length) {
+  if (sameType && takesLength(definedPos) && defined.Length != live.Length)
     sizes = true;
-    narrowed = narrowed || defined.Length < live.Length;
-  }
   if (sameType && takesPrecision(definedPos) &&
-      (defined.Precision != live.Precision || defined.Scale != live.Scale)) {
+      (defined.Precision != live.Precision || defined.Scale != live.Scale))
     sizes = true;
-    narrowed = narrowed || defined.Precision < live.Precision || defined.Scale < live.Scale ||
-               defined.Precision - defined.Scale < live.Precision - live.Scale;
-  }
-  if (!sameType)
-    narrowed = true; // another type may not hold every value
   if (!sameType || sizes)
     changes.push_back("type " + typeText(live, dialect) + " -> " + typeText(defined, dialect));
   if (defined.AllowNull != live.AllowNull)
@@ -145,8 +138,6 @@ std::string TqvTableDifference::Summary() const {
   part("keys added", KeysAdded);
   part("keys dropped", KeysDropped);
   part("keys changed", KeysChanged);
-  if (IsDestructive(*this))
-    text += "; destructive";
   return text;
 }
 
@@ -160,12 +151,9 @@ TqvTableDifference CompareTables(const TqvResTableInfo &definition, const TqvRes
       difference.ColumnsAdded.push_back(column.Name);
       continue;
     }
-    bool narrowed = false;
-    const std::string changes = columnChanges(column, *other, dialect, narrowed);
+    const std::string changes = columnChanges(column, *other, dialect);
     if (!changes.empty())
       difference.ColumnsChanged.push_back(column.Name + " (" + changes + ")");
-    if (!changes.empty() && narrowed)
-      difference.ColumnsNarrowed.push_back(column.Name);
   }
   for (int i = 0; i < live.ColumnCount(); ++i)
     if (definition.FindColumn(live.Column(i).Name) == nullptr)
@@ -183,8 +171,4 @@ TqvTableDifference CompareTables(const TqvResTableInfo &definition, const TqvRes
   compareNamed(foreignKeys(definition), foreignKeys(live), difference.KeysAdded, difference.KeysDropped,
                difference.KeysChanged);
   return difference;
-}
-
-bool IsDestructive(const TqvTableDifference &difference) {
-  return !difference.ColumnsDropped.empty() || !difference.ColumnsNarrowed.empty();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // What differs between a table's definition and the table a database holds (read through the
 // builder, as the statement generator reads it): columns added, dropped and changed, indexes
-// and foreign keys added, dropped and changed, and whether applying the definition would lose
-// data.
+// and foreign keys added, dropped and changed. Whether applying the definition would lose data
+// is the builder's classification of the statements it would run (TqvDBResController::TablePlan),
+// not decided here.
 #include "qvCore/model/qvDBInfo.h"
 
 class TqvCustomSQLInfo;
@@ -11,10 +12,9 @@ class TqvCustomSQLInfo;
 #include <vector>
 
 struct TqvTableDifference {
-  std::vector<std::string> ColumnsAdded;    // in the definition only
-  std::vector<std::string> ColumnsDropped;  // in the database only
-  std::vector<std::string> ColumnsChanged;  // "Name (length 20 -> 30)"
-  std::vector<std::string> ColumnsNarrowed; // changed columns whose values may no longer fit
+  std::vector<std::string> ColumnsAdded;   // in the definition only
+  std::vector<std::string> ColumnsDropped; // in the database only
+  std::vector<std::string> ColumnsChanged; // "Name (length 20 -> 30)"
   std::vector<std::string> IndexesAdded;
   std::vector<std::string> IndexesDropped;
   std::vector<std::string> IndexesChanged;
@@ -23,7 +23,7 @@ struct TqvTableDifference {
   std::vector<std::string> KeysChanged;
 
   bool Empty() const;
-  // "columns added: A, B; columns dropped: C; ...; destructive" (IsDestructive).
+  // "columns added: A, B; columns dropped: C; columns changed: D (type ...); ...".
   std::string Summary() const;
 };
 
@@ -32,7 +32,3 @@ struct TqvTableDifference {
 // for numeric and decimal).
 TqvTableDifference CompareTables(const TqvResTableInfo &definition, const TqvResTableInfo &live,
                                  const TqvCustomSQLInfo &dialect);
-
-// Whether applying the definition would lose data: the one place this is decided for a
-// difference (today: a column dropped or narrowed).
-bool IsDestructive(const TqvTableDifference &difference);

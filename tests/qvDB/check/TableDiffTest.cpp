@@ -1,5 +1,5 @@
 // The comparison of a definition with a live table: each change of a table of cases gives its
-// summary, and only the changes that lose data are destructive.
+// summary (whether it loses data is the builder's classification, tested with the generator).
 #include "qvDB/check/qvTableDiff.h"
 #include "qvDB/engines/MySQL/qvMySQLDialect.h"
 
@@ -42,29 +42,28 @@ struct Case {
   const char *name;
   std::function<void(TqvResTableInfo &)> live; // how the database's table differs
   const char *summary;
-  bool destructive;
 };
 
 const Case cases[] = {
-    {"the same table", [](TqvResTableInfo &) {}, "", false},
+    {"the same table", [](TqvResTableInfo &) {}, ""},
     {"the same type in the engine's spelling", [](TqvResTableInfo &t) { t.Column(1).TypeName = "VARCHAR"; },
-     "", false},
-    {"a column the database lacks", [](TqvResTableInfo &t) { t.Delete(2); }, "columns added: Price", false},
+     ""},
+    {"a column the database lacks", [](TqvResTableInfo &t) { t.Delete(2); }, "columns added: Price"},
     {"a column only the database has", [](TqvResTableInfo &t) { addColumn(t, "Notes", "ntext", -1); },
-     "columns dropped: Notes; destructive", true},
+     "columns dropped: Notes"},
     {"a longer column", [](TqvResTableInfo &t) { t.Column(1).Length = 50; },
-     "columns changed: Title (type VARCHAR(50) -> VARCHAR(100))", false},
+     "columns changed: Title (type VARCHAR(50) -> VARCHAR(100))"},
     {"a shorter column", [](TqvResTableInfo &t) { t.Column(1).Length = 200; },
-     "columns changed: Title (type VARCHAR(200) -> VARCHAR(100)); destructive", true},
+     "columns changed: Title (type VARCHAR(200) -> VARCHAR(100))"},
     {"a smaller scale", [](TqvResTableInfo &t) { t.Column(2).Scale = 3; },
-     "columns changed: Price (type DECIMAL(9,3) -> DECIMAL(9,2)); destructive", true},
+     "columns changed: Price (type DECIMAL(9,3) -> DECIMAL(9,2))"},
     {"a column made nullable",
      [](TqvResTableInfo &t) { t.Column(0).AllowNull = false, t.Column(1).AllowNull = false; },
-     "columns changed: Title (not null -> null)", false},
+     "columns changed: Title (not null -> null)"},
     {"an index the database lacks", [](TqvResTableInfo &t) { t.ClearIndexes(); },
-     "indexes added: IX_Books_Title", false},
+     "indexes added: IX_Books_Title"},
     {"an index that became unique", [](TqvResTableInfo &t) { t.IndexRow(0).Unique = true; },
-     "indexes changed: IX_Books_Title", false},
+     "indexes changed: IX_Books_Title"},
 };
 
 } // namespace
@@ -79,7 +78,6 @@ TEST(TableDiff, EachChangeHasItsSummary) {
     c.live(live);
     const TqvTableDifference difference = CompareTables(definition, live, TqvMySQLInfo::Instance());
     EXPECT_EQ(difference.Summary(), c.summary);
-    EXPECT_EQ(IsDestructive(difference), c.destructive);
     EXPECT_EQ(difference.Empty(), std::string(c.summary).empty());
   }
 }
