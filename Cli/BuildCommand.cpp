@@ -7,6 +7,7 @@
 
 #include "DefinitionFolder.h"
 
+#include "qvCore/text/qvCancellation.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvLookup.h"
 #include "qvDB/controller/qvDBResController.h"
@@ -75,9 +76,13 @@ int runBuild(const Args &args, std::ostream &out, std::ostream &err) {
   TableFailures unreadable("build", err);
   std::vector<std::string> notValid;
   std::vector<bool> built(tables.size());
+  // Progress covers both passes: the tables to 50 %, their foreign keys to 100 %. A stop asked
+  // for (SIGINT, SIGTERM) is taken between tables: each table's statements run whole.
+  const double steps = 2.0 * static_cast<double>(tables.size());
   for (std::size_t i = 0; i < tables.size(); ++i) {
+    qvCheckCancelled();
     const std::string name = controller->TableNames()[static_cast<std::size_t>(tables[i])];
-    PrintProgress(err, name, i * 100.0 / tables.size());
+    PrintProgress(err, name, i * 100.0 / steps);
     out << comment(builder.BuildTableName(name)) << "\r\n" << std::flush;
     try {
       built[i] = buildParts(tables[i], qvPartTable | qvPartIndexes);
@@ -93,13 +98,16 @@ int runBuild(const Args &args, std::ostream &out, std::ostream &err) {
   }
   out << comment(Lookup("RSBuildingFK", "Building Foreign Key")) << "\r\n";
   for (std::size_t i = 0; i < tables.size(); ++i) {
+    qvCheckCancelled();
+    const std::string name = controller->TableNames()[static_cast<std::size_t>(tables[i])];
+    PrintProgress(err, name + ": foreign keys", (tables.size() + i) * 100.0 / steps);
     if (!built[i])
       continue;
-    out << comment(builder.BuildTableName(controller->TableNames()[static_cast<std::size_t>(tables[i])]))
-        << "\r\n"
-        << std::flush;
+    out << comment(builder.BuildTableName(name)) << "\r\n" << std::flush;
     buildParts(tables[i], qvPartForeignKeys);
   }
+  PrintProgress(err, "built " + std::to_string(tables.size()) + (tables.size() == 1 ? " table" : " tables"),
+                100);
   std::vector<std::string> skipped;
   for (const std::string &name : unreadable.Tables())
     skipped.push_back(name + " (its definition is refused)");

@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "DefinitionFolder.h"
 
+#include "qvCore/text/qvCancellation.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/controller/qvDBResController.h"
@@ -52,6 +53,7 @@ int runSync(const Args &args, std::ostream &out, std::ostream &err) {
   const std::vector<int> tables = SelectedTables(*controller, args);
   TableFailures unreadable("sync", err);
   for (std::size_t i = 0; i < tables.size(); ++i) {
+    qvCheckCancelled(); // a stop is taken between tables: every file is written whole
     controller->GoTo(tables[i]);
     const std::string name = controller->CurrentTableName();
     PrintProgress(err, name, i * 100.0 / tables.size());
@@ -68,6 +70,9 @@ int runSync(const Args &args, std::ostream &out, std::ostream &err) {
         << (controller->CurrentTable().Header().Valid ? "synced" : "not in the database: marked not valid")
         << (kept.empty() ? "" : ", the unreadable file kept as " + kept) << "\n";
   }
+  PrintProgress(err,
+                "synchronised " + std::to_string(tables.size()) + (tables.size() == 1 ? " table" : " tables"),
+                100);
   unreadable.ThrowIfAny("not synced, the definition file cannot be read");
   return Done;
 }

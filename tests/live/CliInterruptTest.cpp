@@ -147,3 +147,42 @@ TEST(CliInterrupt, SignalsDuringExportAndReplacingImportLeaveNothingBehind) {
   // The signals were placed among the work's progress lines: most of them must land in it.
   EXPECT_GT(stopped, trials / 4);
 }
+
+// A build stops between tables: every table it touched is whole, and the next build completes
+// the folder until diff finds nothing left to do.
+TEST(CliInterrupt, SignalsDuringABuildStopItBetweenTablesAndTheNextBuildCompletesIt) {
+  testsupport::TempDir files, temp;
+  const std::map<std::string, std::string> env = {{"TMPDIR", temp.str()}};
+  std::mt19937 random(std::random_device{}());
+  constexpr int trials = 8;
+  int stopped = 0;
+  for (int trial = 0; trial < trials; ++trial) {
+    const int signal = trial % 2 ? SIGTERM : SIGINT;
+    SCOPED_TRACE("trial " + std::to_string(trial) + (signal == SIGINT ? " SIGINT" : " SIGTERM"));
+    ScratchDatabase db("intbuild");
+    const std::vector<std::string> build = {"build", "--folder", shop(), "--connection",
+                                            db.ConnectionString()};
+    // The shop's build writes a progress line per table and pass, and one at the end.
+    const Outcome outcome = interrupt(
+        build, env, files.path(), std::uniform_int_distribution<std::size_t>(1, 18)(random), signal, random);
+    ASSERT_TRUE(outcome.status == 0 || outcome.status == 128 + signal) << outcome.status << "\n"
+                                                                       << outcome.err;
+    if (outcome.status != 0) {
+      ++stopped;
+      EXPECT_NE(outcome.err.find(std::string("morwen-cli build: stopped by ") +
+                                 (signal == SIGINT ? "SIGINT" : "SIGTERM")),
+                std::string::npos)
+          << outcome.err;
+    } else {
+      EXPECT_NE(outcome.err.find("[100%] built 9 tables"), std::string::npos) << outcome.err;
+    }
+    const auto again = testsupport::runCli(build, env);
+    ASSERT_EQ(again.status, 0) << again.err;
+    const auto diff =
+        testsupport::runCli({"diff", "--folder", shop(), "--connection", db.ConnectionString()}, env);
+    EXPECT_EQ(diff.status, 0) << diff.out << diff.err;
+    EXPECT_EQ(namesIn(temp.path()), "");
+  }
+  std::printf("signals during a build: %d of %d trials stopped\n", stopped, trials);
+  EXPECT_GT(stopped, 0);
+}

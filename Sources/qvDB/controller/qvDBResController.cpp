@@ -1,6 +1,7 @@
 #include "qvDB/controller/qvDBResController.h"
 
 #include "qvCore/io/qvStreams.h"
+#include "qvCore/text/qvCancellation.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvLookup.h"
 #include "qvCore/text/qvScopeGuard.h"
@@ -544,6 +545,7 @@ void TqvDBResController::SyncAllFromDB(const TqvDBResProgress &progress) {
   if (count > 1 && Builder().Connected())
     snapshot.emplace(Builder());
   for (int i = 0; i < count; ++i) {
+    qvCheckCancelled();
     GoTo(i);
     try {
       SyncCurrentFromDB();
@@ -694,6 +696,7 @@ void TqvDBResController::BuildTables(const std::vector<int> &indexes, bool dropF
   for (std::size_t i = 0; i < indexes.size(); ++i) {
     if (!IsValidIndex(indexes[i]))
       continue;
+    qvCheckCancelled(); // between tables: each table's statements run whole
     try {
       BuildTable(indexes[i], dropFirst, qvPartTable | qvPartIndexes);
     } catch (const EqvDefinitionError &error) {
@@ -706,6 +709,7 @@ void TqvDBResController::BuildTables(const std::vector<int> &indexes, bool dropF
   for (std::size_t i = 0; i < indexes.size(); ++i) {
     if (!IsValidIndex(indexes[i]) || refused[i])
       continue;
+    qvCheckCancelled();
     BuildTable(indexes[i], dropFirst, qvPartForeignKeys);
     SendMessage(CurrentTableName());
   }
