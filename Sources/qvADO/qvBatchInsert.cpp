@@ -199,8 +199,11 @@ struct TqvBatchInsert::State {
     const auto checked = std::ptrdiff_t(std::min<SQLULEN>(processed, n));
     if (std::any_of(status.begin(), status.begin() + checked,
                     [](SQLUSMALLINT s) { return s == SQL_PARAM_ERROR; })) {
-      const std::string message = qvodbc::Diagnostics(SQL_HANDLE_STMT, stmt.get());
-      throw EqvDatabaseError(message.empty() ? "A row of the batch was not accepted." : message);
+      std::string state;
+      long native = 0;
+      const std::string message = qvodbc::Diagnostics(SQL_HANDLE_STMT, stmt.get(), &state, &native);
+      throw EqvDatabaseError(message.empty() ? "A row of the batch was not accepted." : message, state,
+                             native);
     }
     while ((rc = SQLMoreResults(stmt.get())) != SQL_NO_DATA)
       stmt.check(rc, "SQLMoreResults");

@@ -6,6 +6,7 @@
 #include "qvADO/qvBatchInsert.h"
 #include "qvADO/qvDatabaseError.h"
 #include "qvADO/qvRowCursor.h"
+#include "qvDB/engines/MySQL/qvMySQLDialect.h"
 
 #include <gtest/gtest.h>
 
@@ -175,4 +176,35 @@ TEST(RowStream, TheBatchInsertPutsEveryValueBackExactly) {
   }
   connection->RollbackTrans();
   EXPECT_EQ(connection->Execute("SELECT COUNT(*) FROM `DST`")->ValueAt(0, 0).ToString(), "0");
+}
+
+// A rejected row of a batch keeps the engine's code, so that a duplicate key (which fails again
+// however often it is tried) is told apart from a missing referenced row (which a later try may
+// mend once that row is there).
+TEST(RowStream, ARejectedBatchRowTellsADuplicateKeyFromAMissingReference) {
+  ScratchDatabase db("batchdup");
+  db.Run("CREATE TABLE `P` (`ID` INT PRIMARY KEY)");
+  db.Run("CREATE TABLE `C` (`ID` INT PRIMARY KEY, `P` INT, FOREIGN KEY (`P`) REFERENCES `P` (`ID`))");
+  db.Run("INSERT INTO `P` VALUES (1)");
+  db.Run("INSERT INTO `C` VALUES (1, 1)");
+  auto connection = db.Connect();
+  struct Case {
+    const char *name;
+    int id, parent;
+    bool duplicate;
+  };
+  const Case cases[] = {{"a key the table holds", 1, 1, true}, {"a parent that is missing", 2, 9, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TqvBatchInsert batch(connection, "INSERT INTO `C` (`ID`, `P`) VALUES (?, ?)", {0, 1}, 10);
+    batch.AddRow({TqvVariant(c.id), TqvVariant(c.parent)});
+    try {
+      batch.Flush();
+      ADD_FAILURE() << "the row was accepted";
+    } catch (const EqvDatabaseError &e) {
+      EXPECT_NE(e.NativeError, 0) << e.what();
+      EXPECT_EQ(TqvMySQLInfo::Instance().IsDuplicateKeyError(e.SQLState, e.NativeError), c.duplicate)
+          << e.SQLState << " " << e.NativeError << " " << e.what();
+    }
+  }
 }

@@ -114,12 +114,14 @@ void TqvPackageImport::Order(TqvStringArray ordered) {
 }
 
 bool TqvPackageImport::loadInCycle(const std::string &table, const TqvStringArray &pending,
-                                   std::vector<DeferredCheck> &deferred, std::string &error) {
+                                   std::vector<DeferredCheck> &deferred, std::string &error,
+                                   bool &duplicateKey) {
   TqvKeyChecks checks = qvKeysToCheck(table, builder_.BuildTableName(table), pending, keys_);
   for (TqvForeignKeyInfo &key : checks.Later)
     deferred.push_back({table, std::move(key)});
   TqvTableImportOptions options;
   options.Error = &error;
+  options.DuplicateKey = &duplicateKey;
   options.RelaxForeignKeys = true;
   options.VerifyKeys = std::move(checks.Now);
   return builder_.LoadTableData(stagedFile(table), UpperCase(table), true, options);
@@ -149,7 +151,7 @@ void TqvPackageImport::Add(const LoadEvent &onLoaded) {
       return std::any_of(cycles.begin(), cycles.end(),
                          [&](const TqvCycleMember &member) { return member.Table == table; });
     };
-    TqvStringArray failed;
+    TqvStringArray failed, duplicated;
     std::vector<DeferredCheck> deferred;
     for (std::size_t i = 0; i < round.size(); ++i) {
       qvCheckCancelled();
@@ -157,11 +159,14 @@ void TqvPackageImport::Add(const LoadEvent &onLoaded) {
       const TqvStringArray pending(round.begin() + std::ptrdiff_t(i) + 1, round.end());
       // A table of a cycle cannot load with the checks on in any row order: it is loaded with
       // them off from its first turn, where the engine can switch them.
+      bool duplicateKey = false;
       TqvTableImportOptions plain;
       plain.Error = &lastError[UpperCase(table)];
-      const bool loaded = canRelax && inCycle(table)
-                              ? loadInCycle(table, pending, deferred, lastError[UpperCase(table)])
-                              : builder_.LoadTableData(stagedFile(table), UpperCase(table), true, plain);
+      plain.DuplicateKey = &duplicateKey;
+      const bool loaded =
+          canRelax && inCycle(table)
+              ? loadInCycle(table, pending, deferred, lastError[UpperCase(table)], duplicateKey)
+              : builder_.LoadTableData(stagedFile(table), UpperCase(table), true, plain);
       tried[UpperCase(table)] = loads;
       if (loaded) {
         cameIn[UpperCase(table)] = ++loads;
@@ -170,14 +175,18 @@ void TqvPackageImport::Add(const LoadEvent &onLoaded) {
           onLoaded(table, loaded_);
       } else {
         failed.push_back(table);
+        if (duplicateKey)
+          duplicated.push_back(table);
       }
     }
     // Keys between tables of a cycle, checked once both sides had their turn.
     checkDeferredKeys(deferred);
+    // A duplicate key fails again however often it is tried.
     round = qvMayLoadLater(failed, keys_, [&](const std::string &table, const std::string &referenced) {
       const auto in = cameIn.find(UpperCase(referenced));
       return in != cameIn.end() && in->second > tried[UpperCase(table)];
     });
+    std::erase_if(round, [&](const std::string &table) { return qvHasTableName(duplicated, table); });
     // A table of a cycle that is given up is reported with its cycle.
     for (const std::string &table : failed)
       if (!qvHasTableName(round, table))

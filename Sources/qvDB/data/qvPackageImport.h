@@ -66,9 +66,9 @@ private:
 
   std::string stagedFile(const std::string &table) const;
   // Loads a table of a cycle with the checks off; the keys to check later go to deferred.
-  // error receives the error that stopped the load.
+  // error receives the error that stopped the load, duplicateKey whether it was a duplicate key.
   bool loadInCycle(const std::string &table, const TqvStringArray &pending,
-                   std::vector<DeferredCheck> &deferred, std::string &error);
+                   std::vector<DeferredCheck> &deferred, std::string &error, bool &duplicateKey);
   void checkDeferredKeys(const std::vector<DeferredCheck> &deferred);
   // The live names of the package's tables; refuses, naming them, when some are missing.
   TqvStringArray liveTables();

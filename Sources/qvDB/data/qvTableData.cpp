@@ -459,6 +459,10 @@ bool TqvMorwen::LoadTableData(const std::string &file, const std::string &table,
     LogError("DataImport:" + name, error.what());
     if (options.Error)
       *options.Error = error.what();
+    if (options.DuplicateKey) {
+      const auto *database = dynamic_cast<const EqvDatabaseError *>(&error);
+      *options.DuplicateKey = database && info.IsDuplicateKeyError(database->SQLState, database->NativeError);
+    }
     if (options.RaiseErrors)
       throw;
     return false;

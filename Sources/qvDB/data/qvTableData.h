@@ -36,6 +36,8 @@ struct TqvTableImportOptions {
   bool RaiseErrors = false;
   // Receives the error that stopped the load, when set.
   std::string *Error = nullptr;
+  // Set, when given, to whether that error was a duplicate key (which no later try can mend).
+  bool *DuplicateKey = nullptr;
 };
 
 // Every foreign key of the current database, one entry per key with its columns in order,

@@ -401,6 +401,17 @@ bool TqvCustomSQLInfo::BackslashEscapes() const {
   return false;
 }
 
+bool TqvCustomSQLInfo::IsDuplicateKeyError(std::string_view sqlState, long nativeError) const {
+  const std::vector<long> &codes = DuplicateKeyCodes();
+  return sqlState == "23505" ||
+         (nativeError != 0 && std::find(codes.begin(), codes.end(), nativeError) != codes.end());
+}
+
+const std::vector<long> &TqvCustomSQLInfo::DuplicateKeyCodes() const {
+  static const std::vector<long> none;
+  return none;
+}
+
 bool TqvCustomSQLInfo::ReadsColumnDescriptions() const {
   return false;
 }

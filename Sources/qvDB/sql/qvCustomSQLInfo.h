@@ -108,6 +108,11 @@ public:
   // Whether a backslash escapes the next character inside string literals, so that a script is
   // split with that in mind.
   virtual bool BackslashEscapes() const;
+  // Whether an error the database reported is a duplicate key (a unique or primary key already
+  // holding the value): the ISO state 23505, or one of the engine's own error codes
+  // (DuplicateKeyCodes). Such a failure repeats however often it is tried.
+  bool IsDuplicateKeyError(std::string_view sqlState, long nativeError) const;
+  virtual const std::vector<long> &DuplicateKeyCodes() const;
 
   // Database-level statements that only Oracle has (users and tablespaces).
   virtual std::string UserExistsSQL(std::string_view user) const;

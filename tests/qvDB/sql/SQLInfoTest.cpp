@@ -425,3 +425,27 @@ TEST(SQLInfo, Flags) {
   EXPECT_EQ(&info(SQLAnyWhere).DataTypeClass(), &TqvSQLAnyWhereDataType::Instance());
   EXPECT_EQ(&info(MySQL).DataTypeClass(), &TqvMySQLDataType::Instance());
 }
+
+// Each engine reports a duplicate key under its own code, with SQLSTATE 23000 shared with
+// other integrity errors; the ISO state 23505 is a duplicate key everywhere.
+TEST(SQLInfo, DuplicateKeysAreToldFromOtherIntegrityErrors) {
+  struct Case {
+    Engine engine;
+    const char *state;
+    long native;
+    bool duplicate;
+  };
+  const Case cases[] = {
+      {MySQL, "23000", 1062, true},        {MySQL, "23000", 1586, true},
+      {MySQL, "23000", 1452, false},       {MySQL, "23000", 1451, false},
+      {SQLServer, "23000", 2627, true},    {SQLServer, "23000", 2601, true},
+      {SQLServer, "23000", 547, false},    {Oracle, "23000", 1, true},
+      {Oracle, "23000", 2291, false},      {SQLAnyWhere, "23W01", -193, true},
+      {SQLAnyWhere, "23000", -194, false}, {Access, "23000", 1062, false},
+      {Common, "23505", 0, true},          {Common, "23000", 0, false},
+      {MySQL, "23505", 0, true},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(info(c.engine).IsDuplicateKeyError(c.state, c.native), c.duplicate)
+        << name(c.engine) << " " << c.state << " " << c.native;
+}

@@ -194,3 +194,9 @@ std::string TqvMySQLParser::DropForeignKeySQL(const std::string &table, const st
     statement += ", DROP INDEX IF EXISTS " + Info().QuoteName(fkName);
   return statement;
 }
+
+// ER_DUP_KEY, ER_DUP_ENTRY, ER_DUP_ENTRY_WITH_KEY_NAME.
+const std::vector<long> &TqvMySQLInfo::DuplicateKeyCodes() const {
+  static const std::vector<long> codes = {1022, 1062, 1586};
+  return codes;
+}

@@ -210,3 +210,9 @@ bool TqvOracleParser::ComparesClustered() const {
 bool TqvOracleParser::ComparesRules() const {
   return false;
 }
+
+// ORA-00001: unique constraint violated.
+const std::vector<long> &TqvOracleInfo::DuplicateKeyCodes() const {
+  static const std::vector<long> codes = {1};
+  return codes;
+}

@@ -17,6 +17,7 @@ public:
   static const TqvOracleInfo &Instance();
 
   const TqvSQLDataType &DataTypeClass() const override;
+  const std::vector<long> &DuplicateKeyCodes() const override;
   std::string EngineName() const override;
   std::string TableExistsSQL(std::string_view table, std::string_view owner) const override;
   std::string DropTableSQL(std::string_view table) const override;

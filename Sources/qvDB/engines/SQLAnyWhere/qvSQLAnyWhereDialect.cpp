@@ -42,3 +42,9 @@ std::string TqvSQLAnyWhereInfo::PrimaryKeyType() const {
 const TqvCustomSQLInfo &TqvSQLAnyWhereParser::InfoClass() const {
   return TqvSQLAnyWhereInfo::Instance();
 }
+
+// primary key not unique; index does not allow duplicate values.
+const std::vector<long> &TqvSQLAnyWhereInfo::DuplicateKeyCodes() const {
+  static const std::vector<long> codes = {-193, -196};
+  return codes;
+}

@@ -16,6 +16,7 @@ public:
   static const TqvSQLAnyWhereInfo &Instance();
 
   const TqvSQLDataType &DataTypeClass() const override;
+  const std::vector<long> &DuplicateKeyCodes() const override;
   std::string EngineName() const override;
   std::string AlterColumnSQL(std::string_view table, std::string_view columnClause) const override;
   std::string ConstraintsSQL(std::string_view table, std::string_view constraintName,

@@ -141,3 +141,9 @@ std::string TqvSQLServerParser::DropDefaultSQL(const std::string &table, const s
   const auto name = Builder()->QueryFirstValue(Info().DefaultConstraintSQL(table, column));
   return name ? Info().DropConstraintSQL(table, *name) : std::string();
 }
+
+// a duplicate row in a unique index; a violated unique or primary key.
+const std::vector<long> &TqvSQLServerInfo::DuplicateKeyCodes() const {
+  static const std::vector<long> codes = {2601, 2627};
+  return codes;
+}

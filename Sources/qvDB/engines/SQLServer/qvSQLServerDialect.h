@@ -20,6 +20,7 @@ public:
   static const TqvSQLServerInfo &Instance();
 
   const TqvSQLDataType &DataTypeClass() const override;
+  const std::vector<long> &DuplicateKeyCodes() const override;
   std::string EngineName() const override;
   std::string CreateDatabaseSQL(std::string_view name, std::string_view fileName, int size) const override;
   std::string TableExistsSQL(std::string_view table, std::string_view owner) const override;
