@@ -15,6 +15,9 @@ using testsupport::runCli;
 
 namespace {
 
+using testsupport::copyOfShop;
+using testsupport::replaceInFile;
+
 std::filesystem::path shop() {
   return testsupport::sourceDir() / "examples" / "shop";
 }
@@ -27,22 +30,6 @@ std::size_t count(const std::string &text, const std::string &part) {
 }
 
 // A copy of the sample folder that a test may change.
-std::filesystem::path copyOfShop(const testsupport::TempDir &dir) {
-  const auto folder = dir / "shop";
-  std::filesystem::create_directories(folder);
-  for (const auto &entry : std::filesystem::directory_iterator(shop()))
-    std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
-  return folder;
-}
-
-void replaceInFile(const std::filesystem::path &file, const std::string &from, const std::string &to) {
-  std::string text = testsupport::readFile(file);
-  const auto at = text.find(from);
-  ASSERT_NE(at, std::string::npos) << from;
-  text.replace(at, from.size(), to);
-  testsupport::writeFile(file, text);
-}
-
 } // namespace
 
 TEST(CliBuildLive, BuildsTheShopThenFindsNothingToUpdate) {

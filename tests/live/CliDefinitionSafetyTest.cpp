@@ -19,14 +19,7 @@ using testsupport::writeFile;
 
 namespace {
 
-// A copy of the sample folder that a test may change.
-fs::path copyOfShop(const testsupport::TempDir &dir) {
-  const auto folder = dir / "shop";
-  fs::create_directories(folder);
-  for (const auto &entry : fs::directory_iterator(testsupport::sourceDir() / "examples" / "shop"))
-    fs::copy_file(entry.path(), folder / entry.path().filename());
-  return folder;
-}
+using testsupport::copyOfShop;
 
 std::string replaced(std::string text, const std::string &from, const std::string &to) {
   const auto at = text.find(from);

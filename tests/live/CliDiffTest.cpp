@@ -14,23 +14,10 @@ using testsupport::runCli;
 
 namespace {
 
+using testsupport::copyOfShop;
+using testsupport::replaceInFile;
+
 namespace fs = std::filesystem;
-
-fs::path copyOfShop(const testsupport::TempDir &dir) {
-  const auto folder = dir / "shop";
-  fs::create_directories(folder);
-  for (const auto &entry : fs::directory_iterator(testsupport::sourceDir() / "examples" / "shop"))
-    fs::copy_file(entry.path(), folder / entry.path().filename());
-  return folder;
-}
-
-void replaceInFile(const fs::path &file, const std::string &from, const std::string &to) {
-  std::string text = testsupport::readFile(file);
-  const auto at = text.find(from);
-  ASSERT_NE(at, std::string::npos) << from;
-  text.replace(at, from.size(), to);
-  testsupport::writeFile(file, text);
-}
 
 std::string row(const std::string &name, const std::string &type, int length, int precision, int scale,
                 bool allowNull, bool pk = false, bool identity = false) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <stdexcept>
 
@@ -43,6 +44,25 @@ EnvironmentGuard ScopedEnvironment(const char *name, const char *value) {
 
 fs::path sourceDir() {
   return MORWEN_SOURCE_DIR;
+}
+
+fs::path copyOfShop(const TempDir &dir) {
+  const fs::path folder = dir / "shop";
+  fs::create_directories(folder);
+  for (const auto &entry : fs::directory_iterator(sourceDir() / "examples" / "shop"))
+    fs::copy_file(entry.path(), folder / entry.path().filename());
+  return folder;
+}
+
+void replaceInFile(const fs::path &file, const std::string &from, const std::string &to) {
+  std::string text = readFile(file);
+  const auto at = text.find(from);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << file << " does not hold " << from;
+    return;
+  }
+  text.replace(at, from.size(), to);
+  writeFile(file, text);
 }
 
 } // namespace testsupport

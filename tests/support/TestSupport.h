@@ -38,4 +38,9 @@ inline EnvironmentGuard ScopedEnvironment(const char *name, const std::string &v
 // The repository's source folder (examples/, Languages/ ...).
 std::filesystem::path sourceDir();
 
+// A copy of the sample folder examples/shop in dir / "shop", for a test to change.
+std::filesystem::path copyOfShop(const TempDir &dir);
+// Replaces the first from in file by to; a file without from fails the test.
+void replaceInFile(const std::filesystem::path &file, const std::string &from, const std::string &to);
+
 } // namespace testsupport

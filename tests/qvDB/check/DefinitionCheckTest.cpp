@@ -17,21 +17,8 @@ fs::path shop() {
   return testsupport::sourceDir() / "examples" / "shop";
 }
 
-fs::path copyOfShop(const testsupport::TempDir &dir) {
-  const fs::path folder = dir / "shop";
-  fs::create_directories(folder);
-  for (const auto &entry : fs::directory_iterator(shop()))
-    fs::copy_file(entry.path(), folder / entry.path().filename());
-  return folder;
-}
-
-void replaceInFile(const fs::path &file, const std::string &from, const std::string &to) {
-  std::string text = testsupport::readFile(file);
-  const auto at = text.find(from);
-  ASSERT_NE(at, std::string::npos) << file << ": " << from;
-  text.replace(at, from.size(), to);
-  testsupport::writeFile(file, text);
-}
+using testsupport::copyOfShop;
+using testsupport::replaceInFile;
 
 std::string lines(const TqvDefinitionProblems &problems) {
   std::string text;
