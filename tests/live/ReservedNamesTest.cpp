@@ -129,4 +129,20 @@ TEST(ReservedNamesLive, BuildSettlesAndAPackageCopiesEveryValue) {
   EXPECT_EQ(imported.out, "imported 2 of 2 tables from " + package + "\n");
   EXPECT_EQ(SchemaContents(*target.Connect(), schema), SchemaContents(*source.Connect(), schema));
   EXPECT_NE(SchemaContents(*target.Connect(), schema).find("ORDER: 25 rows"), std::string::npos);
+
+  // Replacing clears both tables and loads them again, checking the references between them.
+  const auto replaced =
+      runCli({"import", "--folder", folder.string(), "--connection", target.ConnectionString(), "--package",
+              package, "--replace", "--allow-destructive"});
+  ASSERT_EQ(replaced.status, 0) << replaced.err;
+  EXPECT_EQ(SchemaContents(*target.Connect(), schema), SchemaContents(*source.Connect(), schema));
+
+  // Rebuilding drops the tables, and the foreign key that refers to Select, and creates them again.
+  const auto rebuilt = runCli({"build", "--folder", folder.string(), "--connection",
+                               target.ConnectionString(), "--rebuild", "--allow-destructive"});
+  ASSERT_EQ(rebuilt.status, 0) << rebuilt.out << rebuilt.err;
+  EXPECT_NE(rebuilt.out.find("DROP TABLE `SELECT`"), std::string::npos) << rebuilt.out;
+  const auto settled =
+      runCli({"diff", "--folder", folder.string(), "--connection", target.ConnectionString()});
+  EXPECT_EQ(settled.out, "Order\tmatches\nSelect\tmatches\n") << settled.err;
 }
