@@ -3,6 +3,7 @@
 #include "qvCore/model/qvDBInfo.h"
 #include "qvCore/model/qvOleDbTypes.h"
 #include "qvCore/text/qvSysUtils.h"
+#include "qvDB/sql/qvReservedWords.h"
 #include "qvDB/sql/qvSQLText.h"
 
 #include <algorithm>
@@ -227,7 +228,7 @@ std::string TqvCustomSQLInfo::ForeignKeyChecksSQL(bool) const {
 std::string TqvCustomSQLInfo::QuoteName(std::string_view name) const {
   const std::string pattern = QuotePattern();
   if (pattern.empty())
-    return (name.empty() || qvsql::IsPlainIdentifier(name)) ? std::string(name) : DelimitName(name);
+    return (name.empty() || !NeedsDelimiters(name)) ? std::string(name) : DelimitName(name);
   // The character after "%s" closes the quoted name; inside it is doubled.
   const auto at = pattern.find("%s");
   const bool hasCloser = at != std::string::npos && at + 2 < pattern.size();
@@ -454,5 +455,9 @@ std::string TqvCustomSQLInfo::QuoteLiteral(std::string_view text) const {
 }
 
 std::string TqvCustomSQLInfo::QuoteBareName(std::string_view name) const {
-  return (name.empty() || qvsql::IsPlainIdentifier(name)) ? std::string(name) : QuoteName(name);
+  return (name.empty() || !NeedsDelimiters(name)) ? std::string(name) : QuoteName(name);
+}
+
+bool TqvCustomSQLInfo::NeedsDelimiters(std::string_view name) const {
+  return !qvsql::IsPlainIdentifier(name) || ReservedWords().Contains(name);
 }

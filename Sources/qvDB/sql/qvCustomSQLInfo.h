@@ -9,7 +9,8 @@
 // Every operation returns one statement without a terminating ";". An empty text
 // means "not available on this engine". Names are quoted with QuoteName and text
 // placed inside string literals is escaped, so outside text cannot leave its
-// delimiters; names that need no delimiters come out exactly as given.
+// delimiters; names that need no delimiters come out exactly as given. A name needs them when
+// it is not a plain identifier or is a reserved word of the engine (ReservedWords).
 #include "qvDB/sql/qvSQLDataType.h"
 #include "qvDB/sql/qvTypeCapacity.h"
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 class TqvResRecordInfo;
+class TqvReservedWords;
 
 class TqvCustomSQLInfo {
 public:
@@ -81,6 +83,10 @@ public:
   virtual std::string QuoteName(std::string_view name) const;
   virtual std::string CaseName(std::string_view name) const;
   virtual std::string QuotePattern() const;
+  // The words the engine refuses as bare names; each engine's list is data of its own.
+  virtual const TqvReservedWords &ReservedWords() const;
+  // Whether name must be delimited on this engine: not a plain identifier, or a reserved word.
+  bool NeedsDelimiters(std::string_view name) const;
 
   // Type services of the dialect. MapColumnType names the type of a column read from
   // a live database from its OLE DB type code, flags, lengths and precision.
@@ -126,8 +132,8 @@ public:
   virtual std::string GrantSQL(std::string_view privilege, std::string_view user) const;
 
   // Escaping. EscapeLiteral gives the text to place between single quotes;
-  // QuoteLiteral adds the quotes. QuoteBareName leaves a plain identifier as it is
-  // (where statements write names without delimiters) and quotes anything else.
+  // QuoteLiteral adds the quotes. QuoteBareName leaves a name that needs no delimiters as it
+  // is (where statements write names without delimiters) and quotes anything else.
   virtual std::string EscapeLiteral(std::string_view text) const;
   std::string QuoteLiteral(std::string_view text) const;
   std::string QuoteBareName(std::string_view name) const;

@@ -246,13 +246,14 @@ std::vector<StatementCase> statementCases() {
   add(perEngine(
       "EnableConstraintSQL", [](auto &i) { return i.EnableConstraintSQL("T", "FK"); },
       {{Common, ""}, {SQLServer, "ALTER TABLE [T] CHECK CONSTRAINT [FK]"}, {Oracle, ""}, {MySQL, ""}}));
-  add(perEngine("QuoteName", [](auto &i) { return i.QuoteName("Order"); },
-                {{Common, "Order"},
-                 {SQLServer, "[Order]"},
-                 {Oracle, "\"ORDER\""},
-                 {Access, "[Order]"},
-                 {SQLAnyWhere, "Order"},
-                 {MySQL, "Order"}}));
+  // (Reserved words are delimited on every engine: ReservedNameTest.cpp.)
+  add(perEngine("QuoteName", [](auto &i) { return i.QuoteName("Orders"); },
+                {{Common, "Orders"},
+                 {SQLServer, "[Orders]"},
+                 {Oracle, "\"ORDERS\""},
+                 {Access, "[Orders]"},
+                 {SQLAnyWhere, "Orders"},
+                 {MySQL, "Orders"}}));
   add(perEngine(
       "CaseName", [](auto &i) { return i.CaseName("Order"); },
       {{Common, "Order"}, {SQLServer, "Order"}, {Oracle, "ORDER"}, {Access, "Order"}, {MySQL, "Order"}}));

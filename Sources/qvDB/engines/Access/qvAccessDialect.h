@@ -25,6 +25,7 @@ public:
                              bool unique, bool clustered, std::string_view owner) const override;
   std::string DropIndexSQL(std::string_view table, std::string_view name) const override;
   std::string QuotePattern() const override;
+  const TqvReservedWords &ReservedWords() const override;
   bool DefaultBeforeNull() const override;
 
 private:

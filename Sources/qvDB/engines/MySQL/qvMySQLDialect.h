@@ -39,6 +39,7 @@ public:
   bool AlterRedefinesColumn() const override;
   bool BackslashEscapes() const override;
   std::string EscapeLiteral(std::string_view text) const override;
+  const TqvReservedWords &ReservedWords() const override;
 
 protected:
   std::string DelimitName(std::string_view name) const override;

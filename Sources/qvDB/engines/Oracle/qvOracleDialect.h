@@ -35,6 +35,7 @@ public:
                              std::string_view owner) const override;
   std::string MapColumnType(const TqvResRecordInfo &column) const override;
   std::string QuoteName(std::string_view name) const override;
+  const TqvReservedWords &ReservedWords() const override;
   std::string CaseName(std::string_view name) const override;
   bool IsUserTable(std::string_view name) const override;
   std::string DescKeyword() const override;

@@ -22,6 +22,7 @@ public:
   std::string ConstraintsSQL(std::string_view table, std::string_view constraintName,
                              std::string_view owner) const override;
   std::string PrimaryKeyType() const override;
+  const TqvReservedWords &ReservedWords() const override;
 
 private:
   TqvSQLAnyWhereInfo() = default;

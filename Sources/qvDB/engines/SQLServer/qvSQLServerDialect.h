@@ -37,6 +37,7 @@ public:
   std::string DisableConstraintSQL(std::string_view table, std::string_view name) const override;
   std::string EnableConstraintSQL(std::string_view table, std::string_view name) const override;
   std::string QuotePattern() const override;
+  const TqvReservedWords &ReservedWords() const override;
   std::string MapColumnType(const TqvResRecordInfo &column) const override;
   bool HasPrimaryKeyName() const override;
   bool ReadsColumnDescriptions() const override;
