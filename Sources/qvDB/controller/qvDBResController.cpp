@@ -299,11 +299,13 @@ void TqvDBResController::ReadTableFromDB(const std::string &name, TqvResTableInf
 }
 
 std::string TqvDBResController::LiveTableName(const std::string &name) {
+  // The name builds give the table comes first, as in the data packages' lookup: where a server
+  // holds both spellings, sync, diff, build and export all work on the table builds made.
   TqvMorwen &builder = Builder();
-  if (builder.TableExists(name))
-    return name;
   const std::string built = builder.BuildTableName(name);
-  return built != name && builder.TableExists(built) ? built : std::string();
+  if (builder.TableExists(built))
+    return built;
+  return built != name && builder.TableExists(name) ? name : std::string();
 }
 
 void TqvDBResController::LoadDefinitionFile(const std::string &path) {
