@@ -9,6 +9,7 @@
 
 #include "qvCore/io/qvStreams.h"
 #include "qvCore/text/qvErrors.h"
+#include "qvDB/builder/qvMorwen.h"
 #include "qvDB/controller/qvDBResController.h"
 #include "qvDB/registry/qvEngineTable.h"
 #include "qvDB/sql/qvCustomSQLParser.h"
@@ -93,12 +94,16 @@ int runScript(const Args &args, std::ostream &out, std::ostream &err) {
       LoadDefinitionFolder(args.Value("folder"), args.Values("table"), failures.Handler());
   CheckedTarget({{}, args.Value("folder"), {}}, err);
 
+  // Tables are named as builds create them, and so are the tables their foreign keys refer to:
+  // the script run by the database's own client makes the tables builds and exports then find.
+  const std::unique_ptr<TqvMorwen> naming = FindEngine(engine)->BuilderClass().Create();
   std::string script;
   // Part bits 7 (table bodies: the table, its keys and indexes), then part bits 8 (foreign keys).
   for (const int parts : {7, int(qvPartForeignKeys)})
     for (const FolderTable &table : tables)
       AppendTableScriptText(script,
-                            TableScriptText(*parser, table.name, *table.definition, false, true, parts));
+                            TableScriptText(*parser, naming->BuildTableName(table.name),
+                                            *naming->BuildDefinition(*table.definition), false, true, parts));
   writeScript(args, script, out, failures);
   return Done;
 }
@@ -113,8 +118,10 @@ const Command ScriptCommand = {
     "write the SQL script that creates (or updates) the tables of a definition folder",
     "Writes, for every table of the folder in file-name order, the statements that\n"
     "create it with its columns, primary key, unique constraints and indexes, each under\n"
-    "a comment line \"--[table];\"; then, again table by table, the statements that add\n"
-    "the foreign keys. Statements are separated by \";\" and a line break.\n"
+    "a comment line \"--[TABLE];\"; then, again table by table, the statements that add\n"
+    "the foreign keys. Statements are separated by \";\" and a line break. Tables are\n"
+    "named as builds create them (upper case on every engine but SQL Server), so a script\n"
+    "run by the database's own client makes the tables build, export and sync find.\n"
     "\n"
     "With a scheme or a connection the script is what \"build\" would run on that\n"
     "database: tables it has are altered until they match their definitions (a table\n"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,22 +30,38 @@ std::size_t count(const std::string &text, const std::string &part) {
 
 } // namespace
 
+// Tables are named as builds create them: upper case on every engine but SQL Server, in the
+// table's own statements and in the foreign keys that refer to it.
 TEST(CliScript, WritesTheShopForEveryEngine) {
-  const std::pair<const char *, const char *> engines[] = {
-      {"SQLServer", "CREATE TABLE [Orders] ("},
-      {"oracle", "CREATE TABLE \"ORDERS\" ("},
-      {"ACCESS", "CREATE TABLE [Orders] ("},
-      {"SQLAnyWhere", "CREATE TABLE Orders ("},
-      {"mysql", "CREATE TABLE Orders (OrderId BIGINT  NOT NULL,"}};
-  for (const auto &[engine, create] : engines) {
+  struct Case {
+    const char *engine;
+    const char *create;
+    const char *reference; // the key of Orders to Customers
+    bool upperCase;
+  };
+  const Case cases[] = {
+      {"SQLServer", "CREATE TABLE [Orders] (", "REFERENCES [Customers] (", false},
+      {"oracle", "CREATE TABLE \"ORDERS\" (", "REFERENCES \"CUSTOMERS\" (", true},
+      {"ACCESS", "CREATE TABLE [ORDERS] (", "REFERENCES [CUSTOMERS] (", true},
+      {"SQLAnyWhere", "CREATE TABLE ORDERS (", "REFERENCES CUSTOMERS (", true},
+      {"mysql", "CREATE TABLE ORDERS (OrderId BIGINT  NOT NULL,", "REFERENCES CUSTOMERS (", true}};
+  for (const Case &c : cases) {
+    const std::string engine = c.engine;
     const CliRun run = runCli({"script", "--engine", engine, "--folder", shop()});
     ASSERT_EQ(run.status, 0) << engine << ": " << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_NE(run.out.find(create), std::string::npos) << engine;
-    EXPECT_EQ(run.out.rfind("--[Addresses];\r\nCREATE TABLE ", 0), 0u) << engine;
+    EXPECT_NE(run.out.find(c.create), std::string::npos) << engine << "\n" << run.out;
+    EXPECT_NE(run.out.find(c.reference), std::string::npos) << engine << "\n" << run.out;
+    const auto named = [&](std::string table) {
+      if (c.upperCase)
+        for (char &ch : table)
+          ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      return "--[" + table + "];\r\n";
+    };
+    EXPECT_EQ(run.out.rfind(named("Addresses") + "CREATE TABLE ", 0), 0u) << engine;
     // Every table appears twice: once with its body, once with its foreign keys.
     for (const char *table : shopTables)
-      EXPECT_EQ(count(run.out, std::string("--[") + table + "];\r\n"), 2u) << engine << " " << table;
+      EXPECT_EQ(count(run.out, named(table)), 2u) << engine << " " << table;
     // Every table is created before the first foreign key is added.
     EXPECT_LT(run.out.rfind("CREATE TABLE"), run.out.find("FOREIGN KEY")) << engine;
     // Each comment line is a statement piece of its own.
@@ -102,7 +119,7 @@ TEST(CliScript, FailuresSayWhatIsWrong) {
   // On standard output the other tables go on; the command still fails.
   const CliRun badFileOut = runCli({"script", "--engine", "MySQL", "--folder", (dir / "defs").string()});
   EXPECT_EQ(badFileOut.status, 1);
-  EXPECT_NE(badFileOut.out.find("--[Good];\r\nCREATE TABLE Good ("), std::string::npos) << badFileOut.out;
+  EXPECT_NE(badFileOut.out.find("--[GOOD];\r\nCREATE TABLE GOOD ("), std::string::npos) << badFileOut.out;
   EXPECT_EQ(badFileOut.out.find("Bad"), std::string::npos) << badFileOut.out;
   EXPECT_NE(badFileOut.err.find("not scripted, the definition is refused: Bad\n"), std::string::npos);
 

@@ -68,7 +68,7 @@ const char *const expectedCustomer = "C 1 id INT 0 10 0 notnull []\n"
                                      "C 6 created DATETIME 0 0 0 null []\n"
                                      "C 7 flag CHAR 1 0 0 notnull [N]\n"
                                      "C 8 quote VARCHAR 20 0 0 null [it's \\ ok]\n"
-                                     "I PRIMARY 1 id 1 pk unique constraint\n"
+                                     "I PK_customer 1 id 1 pk unique constraint\n"
                                      "I uq_customer_code 1 code 1 unique constraint\n";
 
 const char *const expectedOrders =
@@ -77,11 +77,11 @@ const char *const expectedOrders =
     "C 3 customer_id INT 0 10 0 null []\n"
     "C 4 total DECIMAL 0 10 4 null []\n"
     "C 5 placed DATE 0 0 0 notnull []\n"
-    "I PRIMARY 1 region 1 pk unique constraint\n"
-    "I PRIMARY 2 num 1 pk unique constraint\n"
+    "I PK_orders 1 region 1 pk unique constraint\n"
+    "I PK_orders 2 num 1 pk unique constraint\n"
     "I ix_orders_placed 1 placed 2\n"
     "I ix_orders_placed 2 num 1\n"
-    "K fk_orders_customer 1 orders.customer_id -> customer.id (PRIMARY) update NO "
+    "K fk_orders_customer 1 orders.customer_id -> customer.id (PK_customer) update NO "
     "ACTION delete CASCADE\n";
 
 const char *const expectedOrderLine =
@@ -92,12 +92,12 @@ const char *const expectedOrderLine =
     "C 5 qty SMALLINT 0 5 0 null [1]\n"
     "C 6 data MEDIUMBLOB 0 0 0 null []\n"
     "C 7 title VARCHAR 30 0 0 notnull []\n"
-    "I PRIMARY 1 region 1 pk unique constraint\n"
-    "I PRIMARY 2 num 1 pk unique constraint\n"
-    "I PRIMARY 3 line 1 pk unique constraint\n"
+    "I PK_order_line 1 region 1 pk unique constraint\n"
+    "I PK_order_line 2 num 1 pk unique constraint\n"
+    "I PK_order_line 3 line 1 pk unique constraint\n"
     "K fk_line_code 1 order_line.code -> customer.code (uq_customer_code) update NO ACTION delete NO ACTION\n"
-    "K fk_line_order 1 order_line.region -> orders.region (PRIMARY) update CASCADE delete CASCADE\n"
-    "K fk_line_order 2 order_line.num -> orders.num (PRIMARY) update CASCADE delete CASCADE\n";
+    "K fk_line_order 1 order_line.region -> orders.region (PK_orders) update CASCADE delete CASCADE\n"
+    "K fk_line_order 2 order_line.num -> orders.num (PK_orders) update CASCADE delete CASCADE\n";
 
 class StructureRead : public ::testing::Test {
 protected:
@@ -120,11 +120,13 @@ protected:
 
 } // namespace
 
+// Primary keys read back under the name definitions give them (PK_<table>), never MySQL's
+// PRIMARY, and so do the foreign keys that refer to them.
 TEST_F(StructureRead, TablesReadBackAsTheyWereMade) {
   EXPECT_EQ(read("customer"), expectedCustomer);
   EXPECT_EQ(read("orders"), expectedOrders);
   EXPECT_EQ(read("order_line"), expectedOrderLine);
-  EXPECT_EQ(read("a_b"), "C 1 x INT 0 10 0 notnull []\nI PRIMARY 1 x 1 pk unique constraint\n");
+  EXPECT_EQ(read("a_b"), "C 1 x INT 0 10 0 notnull []\nI PK_a_b 1 x 1 pk unique constraint\n");
 }
 
 TEST_F(StructureRead, ASnapshotAnswersExactlyAsThePerTableReads) {

@@ -131,6 +131,29 @@ std::string TqvCustomBuilder::ReadKeyColumns(const std::string &table, int kind)
   return name.empty() ? columns : name + "(" + columns + ")";
 }
 
+std::string TqvCustomBuilder::DefinedPrimaryKeyName(const std::string &table) {
+  return "PK_" + table;
+}
+
+std::string TqvCustomBuilder::InternalPrimaryKeyName() const {
+  return {};
+}
+
+bool TqvCustomBuilder::IsInternalPrimaryKeyName(const std::string &name) const {
+  const std::string internal = InternalPrimaryKeyName();
+  return Trim(name).empty() || (!internal.empty() && SameText(name, internal));
+}
+
+// The name of the live primary key of a table as read (empty when it has none or the catalogue
+// names none).
+std::string TqvCustomBuilder::LivePrimaryKeyName(const std::string &table) {
+  auto rows = OpenSchema(adSchemaPrimaryKeys, {NoRestriction(), SchemaRestriction(), TqvVariant(table)});
+  if (rows->RecordCount() == 0)
+    return {};
+  rows->MoveFirst();
+  return fieldText(*rows, "PK_NAME");
+}
+
 int TqvCustomBuilder::ReadStructure(const std::string &table, TqvResTableInfo &definition) {
   int count = ReadColumns(table, definition);
   if (count > 0) {
@@ -227,6 +250,12 @@ int TqvCustomBuilder::ReadIndexes(const std::string &table, TqvResTableInfo &def
         row.PrimaryKey = true;
     }
   }
+  const std::string &name = definition.Header().Name;
+  for (int r = 0; r < definition.IndexCount(); ++r) {
+    TqvResIndexItemInfo &row = definition.IndexRow(r);
+    if (row.PrimaryKey && IsInternalPrimaryKeyName(row.IndexName))
+      row.IndexName = DefinedPrimaryKeyName(name.empty() ? table : name);
+  }
   return definition.IndexCount();
 }
 
@@ -250,6 +279,10 @@ int TqvCustomBuilder::ReadReferences(const std::string &table, TqvResTableInfo &
     row.DeleteRule = fieldText(*rows, "DELETE_RULE");
     row.PkName = fieldText(*rows, "PK_NAME");
     row.Deferrability = fieldInt(*rows, "DEFERRABILITY");
+    // A key to the referenced table's primary key names it as definitions do.
+    if (!row.PkName.empty() && IsInternalPrimaryKeyName(row.PkName) &&
+        SameText(row.PkName, LivePrimaryKeyName(row.PkTableName)))
+      row.PkName = DefinedPrimaryKeyName(row.PkTableName);
   }
   return int(count);
 }

@@ -108,6 +108,15 @@ public:
   // kind 1: the primary key as "name(col1;col2)" where the engine reports key names, else
   // "col1;col2"; empty when there is none. Other kinds give empty text.
   virtual std::string ReadKeyColumns(const std::string &table, int kind);
+  // The name definitions give the primary key of a table: "PK_<table>". Structure reading gives
+  // it to primary keys wherever the engine keeps no name of its own (MySQL calls every primary
+  // key PRIMARY), so that no engine-internal name reaches a definition.
+  static std::string DefinedPrimaryKeyName(const std::string &table);
+  // The name the engine gives every primary key whatever it was created as (empty: none).
+  virtual std::string InternalPrimaryKeyName() const;
+  // An empty name, or the engine's internal one.
+  bool IsInternalPrimaryKeyName(const std::string &name) const;
+  std::string LivePrimaryKeyName(const std::string &table);
   // Columns, then (when there are columns) index rows and foreign-key rows. Each returns the
   // number of rows read, or -1 when the table does not exist (the definition is then unchanged).
   int ReadStructure(const std::string &table, TqvResTableInfo &definition) override;

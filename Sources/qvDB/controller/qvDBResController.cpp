@@ -272,18 +272,40 @@ void TqvDBResController::ReadTableFromDB(const std::string &name, TqvResTableInf
     return;
   if (live != name)
     definition.SetTableName(name);
+  // "NAME(a;b)", or "a;b" where the engine reports no key names.
   const std::string pk = Builder().ReadKeyColumns(live, 1);
-  header.Pk = pk;
   const std::size_t open = pk.find('(');
-  header.PkName = open == std::string::npos ? std::string() : pk.substr(0, open);
+  std::string keyName = open == std::string::npos ? std::string() : pk.substr(0, open);
+  const std::string columns = open == std::string::npos ? pk : pk.substr(open + 1, pk.size() - open - 2);
+  if (columns.empty()) {
+    header.Pk.clear();
+    header.PkName.clear();
+    return;
+  }
+  // The key is named as its index row is: an engine's internal name never reaches a definition.
+  if (Builder().IsInternalPrimaryKeyName(keyName)) {
+    keyName = TqvCustomBuilder::DefinedPrimaryKeyName(name);
+    for (int i = 0; i < definition.IndexCount(); ++i)
+      if (definition.IndexRow(i).PrimaryKey) {
+        keyName = definition.IndexRow(i).IndexName;
+        break;
+      }
+  }
+  header.Pk = keyName + "(" + columns + ")";
+  header.PkName = keyName;
+  const TqvStringArray keyColumns = SplitText(columns, ";");
+  for (int i = 0; i < definition.ColumnCount(); ++i)
+    definition.Column(i).IsPk = ContainsText(keyColumns, definition.Column(i).Name);
 }
 
 std::string TqvDBResController::LiveTableName(const std::string &name) {
+  // The name builds give the table comes first, as in the data packages' lookup: where a server
+  // holds both spellings, sync, diff, build and export all work on the table builds made.
   TqvMorwen &builder = Builder();
-  if (builder.TableExists(name))
-    return name;
   const std::string built = builder.BuildTableName(name);
-  return built != name && builder.TableExists(built) ? built : std::string();
+  if (builder.TableExists(built))
+    return built;
+  return built != name && builder.TableExists(name) ? name : std::string();
 }
 
 void TqvDBResController::LoadDefinitionFile(const std::string &path) {

@@ -202,9 +202,11 @@ public:
   // are kept in "<file>.bak" first. Off by default: the workbench sets it once the user agreed.
   bool OverwriteUnreadable = false;
   // Reads the live table into definition: Name (and an empty DisplayName), the structure and
-  // the primary key (Pk, and PkName from the text before "("). The table is looked for under
-  // its name, then under the name builds give it (upper case on most engines), since servers
-  // that tell letter case apart know it only by that.
+  // the primary key (Pk as "NAME(a;b)", PkName, and IsPk of its columns). A key the engine
+  // keeps no name of its own for is named as definitions name it (PK_<table>), never by the
+  // engine's internal name. The table is looked for under the name builds give it (upper case
+  // on most engines), then under its own name: a server that tells letter case apart may know it
+  // by either, and where it has both, builds and data packages work on the first.
   virtual void ReadTableFromDB(const std::string &name, TqvResTableInfo &definition);
   // The name the database knows the table by (see ReadTableFromDB); empty when it has none.
   std::string LiveTableName(const std::string &name);

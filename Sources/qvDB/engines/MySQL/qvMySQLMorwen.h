@@ -19,6 +19,8 @@ public:
   // exactly where it tells letter case apart (lower_case_table_names = 0), else ignoring case.
   // False without a connection string.
   bool DatabaseExists(const std::string &name) override;
+  // MySQL calls every primary key PRIMARY.
+  std::string InternalPrimaryKeyName() const override { return "PRIMARY"; }
   // As the base; then columns declared TINYINT(1), which is how MySQL builds write bit
   // columns, read as bit columns (the catalogue reports every TINYINT alike).
   int ReadColumns(const std::string &table, TqvResTableInfo &definition) override;
