@@ -246,10 +246,16 @@ void checkCount(const char *attributeName, int count, int held, const char *elem
                              (line > 0 ? " (TABLE at line " + std::to_string(line) + ")" : std::string()));
 }
 
+// The refusal of a file at a line (0: unknown) for what.
+EqvFormatError refusal(int line, const std::string &what) {
+  return EqvFormatError("Invalid file format" +
+                        (line > 0 ? " at line " + std::to_string(line) : std::string()) + ": " + what);
+}
+
 // Reads count rows of one section; the section must hold exactly count elements (checkCount).
-template <const auto &Fields, typename AddRow>
+template <const auto &Fields, typename AddRow, typename LineOf>
 void readSection(const TqvXMLView &view, const TqvXMLView::Element *tableElement, const char *sectionName,
-                 int count, TqvResInfo &collection, AddRow addRow) {
+                 int count, TqvResInfo &collection, AddRow addRow, LineOf lineOf) {
   if (count <= 0)
     return;
   const int section = tableElement ? view.ChildByName(*tableElement, sectionName) : -1;
@@ -258,7 +264,13 @@ void readSection(const TqvXMLView &view, const TqvXMLView::Element *tableElement
   collection.Reserve(collection.Count() + count);
   int child = view[section].FirstChild;
   for (int i = 0; i < count; ++i, child = view[child].NextSibling) {
-    readFields<Fields>(view[child].Attributes, addRow());
+    try {
+      readFields<Fields>(view[child].Attributes, addRow());
+    } catch (const EqvFormatError &) {
+      throw;
+    } catch (const EqvError &e) { // a character reference that names no character
+      throw refusal(lineOf(view[child]), e.what());
+    }
     reportProgress(i, count);
   }
 }
@@ -338,15 +350,19 @@ void TqvDBResXMLFiler::ReadTable(TqvXMLReader &reader, TqvResTableInfo &table, b
   // (Rows are added as AddColumn, AddIndexRow and AddConstraintRow add them. Columns skip
   // the default name: every column's name and caption are read, NAME before DISPLAYNAME, so
   // it would be overwritten.)
+  const auto lineOf = [&](const TqvXMLView::Element &element) { return reader.LineOf(element); };
   TqvResTableRecordInfo &columns = table.Columns();
-  readSection<kColumnFields>(view, tableElement, "ROWS", itemCount, columns,
-                             [&]() -> C & { return static_cast<C &>(columns.AddUnnamed()); });
+  readSection<kColumnFields>(
+      view, tableElement, "ROWS", itemCount, columns,
+      [&]() -> C & { return static_cast<C &>(columns.AddUnnamed()); }, lineOf);
   TqvResTableIndexInfo &indexes = table.Indexes();
-  readSection<kIndexFields>(view, tableElement, "TABLEINDEXS", indexCount, indexes,
-                            [&]() -> I & { return static_cast<I &>(indexes.Add()); });
+  readSection<kIndexFields>(
+      view, tableElement, "TABLEINDEXS", indexCount, indexes,
+      [&]() -> I & { return static_cast<I &>(indexes.Add()); }, lineOf);
   TqvResTableConstraintInfo &constraints = table.Constraints();
-  readSection<kConstraintFields>(view, tableElement, "TABLECONSTRAINTS", constraintCount, constraints,
-                                 [&]() -> K & { return static_cast<K &>(constraints.Add()); });
+  readSection<kConstraintFields>(
+      view, tableElement, "TABLECONSTRAINTS", constraintCount, constraints,
+      [&]() -> K & { return static_cast<K &>(constraints.Add()); }, lineOf);
 }
 
 void TqvDBResXMLFiler::WriteTable(TqvXMLWriter &writer, const TqvResTableInfo &table) {

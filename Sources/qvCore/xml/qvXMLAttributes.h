@@ -1,6 +1,7 @@
 #pragma once
 // Searching the raw attribute text of an XML element (internal to qvXML).
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace qvxml {
@@ -41,5 +42,34 @@ inline bool NextQuotedValue(std::string_view text, std::size_t from, QuotedValue
 // Finds name="..." (name ignoring case) at the start of the text or after a blank, outside
 // quoted values, so text inside a value never matches.
 bool FindAttribute(std::string_view attributes, std::string_view name, AttributeSpan &span);
+
+// How an attribute text stands against the form the writer uses (name="value", apart by
+// one or more spaces, values in double quotes without line breaks).
+enum class AttributeForm {
+  Written,   // in that form already
+  Rewritten, // another form XML allows (single quotes, blanks around "=", tabs or line breaks
+             // between attributes, line breaks in values): out holds the same attributes in the
+             // written form, as XML reads them (tabs in values are kept as they are)
+  Other,     // not a list of XML attributes; out is unspecified
+};
+AttributeForm WrittenForm(std::string_view text, std::string &out);
+
+// False only for a text that WrittenForm finds Written or Other, never Rewritten: one without
+// single quotes, tabs, line breaks and a space next to "=". One branch-free pass, so that texts
+// in the written form cost little.
+inline bool MayBeOtherForm(std::string_view text) {
+  const unsigned char *data = reinterpret_cast<const unsigned char *>(text.data());
+  const std::size_t n = text.size();
+  unsigned found = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const unsigned char c = data[k];
+    found |= static_cast<unsigned>(c == '\'') | static_cast<unsigned>(c == '\t') |
+             static_cast<unsigned>(c == '\r') | static_cast<unsigned>(c == '\n');
+  }
+  for (std::size_t k = 1; k < n; ++k)
+    found |= static_cast<unsigned>((data[k] == '=') & (data[k - 1] == ' ')) |
+             static_cast<unsigned>((data[k - 1] == '=') & (data[k] == ' '));
+  return found != 0;
+}
 
 } // namespace qvxml
