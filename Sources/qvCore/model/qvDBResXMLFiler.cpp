@@ -316,24 +316,31 @@ void TqvDBResXMLFiler::ReadTable(TqvXMLReader &reader, TqvResTableInfo &table, b
   std::string fallback;
   AttributeReader attributes(tableElement ? tableElement->Attributes : std::string_view(), fallback);
   TqvResTableHeaderInfo &header = table.Header();
-  // Read in written order; the caption is set after the rename rule so that it wins.
-  header.SetName(qvdbres::Decode(attribute<kName>(attributes)));
-  header.ResIndex = qvdbres::ReadInt(attribute<kResIndex>(attributes), 0);
-  qvdbres::AssignText(header.DisplayName, attribute<kDisplayName>(attributes));
-  qvdbres::AssignText(header.HeaderSign, attribute<kHeaderSign>(attributes));
-  const int itemCount = qvdbres::ReadInt(attribute<kItemCount>(attributes), 0);
-  const int indexCount = qvdbres::ReadInt(attribute<kIndexCount>(attributes), 0);
-  const int constraintCount = qvdbres::ReadInt(attribute<kConstraintCount>(attributes), 0);
-  header.LoadedIndexCount = indexCount;
-  header.LoadedConstraintCount = constraintCount;
-  header.Valid = qvdbres::ReadBool(attribute<kValid>(attributes), true);
-  qvdbres::AssignText(header.PkName, attribute<kPkName>(attributes));
-  qvdbres::AssignText(header.Pk, attribute<kPk>(attributes));
-  qvdbres::AssignText(header.Version, attribute<kVersion>(attributes));
-  qvdbres::AssignText(header.CreateSign, attribute<kCreateSign>(attributes));
-  qvdbres::AssignText(header.CreateTime, attribute<kCreateTime>(attributes));
-  qvdbres::AssignText(header.LastUpdateTime, attribute<kLastUpdateTime>(attributes));
-  qvdbres::AssignText(header.LastUpdateSign, attribute<kLastUpdateSign>(attributes));
+  int itemCount = 0, indexCount = 0, constraintCount = 0;
+  try {
+    // Read in written order; the caption is set after the rename rule so that it wins.
+    header.SetName(qvdbres::Decode(attribute<kName>(attributes)));
+    header.ResIndex = qvdbres::ReadInt(attribute<kResIndex>(attributes), 0);
+    qvdbres::AssignText(header.DisplayName, attribute<kDisplayName>(attributes));
+    qvdbres::AssignText(header.HeaderSign, attribute<kHeaderSign>(attributes));
+    itemCount = qvdbres::ReadInt(attribute<kItemCount>(attributes), 0);
+    indexCount = qvdbres::ReadInt(attribute<kIndexCount>(attributes), 0);
+    constraintCount = qvdbres::ReadInt(attribute<kConstraintCount>(attributes), 0);
+    header.LoadedIndexCount = indexCount;
+    header.LoadedConstraintCount = constraintCount;
+    header.Valid = qvdbres::ReadBool(attribute<kValid>(attributes), true);
+    qvdbres::AssignText(header.PkName, attribute<kPkName>(attributes));
+    qvdbres::AssignText(header.Pk, attribute<kPk>(attributes));
+    qvdbres::AssignText(header.Version, attribute<kVersion>(attributes));
+    qvdbres::AssignText(header.CreateSign, attribute<kCreateSign>(attributes));
+    qvdbres::AssignText(header.CreateTime, attribute<kCreateTime>(attributes));
+    qvdbres::AssignText(header.LastUpdateTime, attribute<kLastUpdateTime>(attributes));
+    qvdbres::AssignText(header.LastUpdateSign, attribute<kLastUpdateSign>(attributes));
+  } catch (const EqvFormatError &) {
+    throw;
+  } catch (const EqvError &e) { // a character reference that names no character
+    throw refusal(tableElement ? reader.LineOf(*tableElement) : 0, e.what());
+  }
 
   // Every count is checked before any row is read, so a refused file adds no rows. The line is
   // only counted for a refusal.

@@ -956,13 +956,15 @@ TEST(DBResXMLFiler, MalformedHandWrittenFormsAreRefusedNamingTheLine) {
        "Invalid file format at line 5: '&#0;' is not a valid character reference"},
       {"<ROWS><![CDATA[ x ]>\r\n</ROWS>",
        "Invalid file format at line 5: expected ']]>' to end the CDATA section, found the end of the file"},
+      {"<?xml version=\"1.0\"?>\r\n<QV>\r\n<TABLE NAME=\"T&#xD800;\"/></QV>",
+       "Invalid file format at line 3: '&#xD800;' is not a valid character reference"},
       {"<ROWS><ROW NAME=\"A\" DEFAULT=\"1<2\"/></ROWS>",
        "Invalid file format at line 3: expected '>' to end the tag, found '<'"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.rows);
     TqvResTableInfo table;
-    TqvMemoryStream stream(file("NAME=\"T\" ITEMCOUNT=\"1\"", c.rows));
+    TqvMemoryStream stream(c.rows.starts_with("<?xml") ? c.rows : file("NAME=\"T\" ITEMCOUNT=\"1\"", c.rows));
     try {
       TqvDBResXMLFiler(table).LoadStream(stream);
       ADD_FAILURE() << "accepted";
