@@ -25,6 +25,19 @@ const char *const typesDDL =
     " dt DATE, tm TIME, dtm DATETIME, yr YEAR,"
     " ts TIMESTAMP NULL, bt BIT(1), b5 BIT(5), en ENUM('a','b'), st SET('x','y')) ENGINE=InnoDB";
 
+// Values at the edges of the kept types: each fits only the type it was made with.
+const char *const edgeRow =
+    "INSERT INTO kinds (id, t, tu, s, su, m, mu, i, iu, b, bu, f, d, dec1, dec2, dec3, c, vc, tt, tx, mt,"
+    " lt, bn, vb, tb, bl, mb, lb, dt, tm, dtm, yr) VALUES (1, -128, 255, -32768, 65535, -8388608, 16777215,"
+    " -2147483648, 4294967295, -9223372036854775808, 18446744073709551615, 1.5, 0.1234567890123456,"
+    " 1234567890.12, 12345678901234567890.0123456789, 99999, 'c', 'vc', 't', 'tx', 'mt', 'lt', x'01',"
+    " x'0203', x'04', x'05', x'06', x'07', '2024-02-29', '838:59:59', '2024-02-29 23:59:58', 2155)";
+
+// Every kept column of the one row as text, the way the server writes each value.
+const char *const keptValues =
+    "SELECT CONCAT_WS('|', t, tu, s, su, m, mu, i, iu, b, bu, f, d, dec1, dec2, dec3, c, vc, tt, tx, mt, lt,"
+    " HEX(bn), HEX(vb), HEX(tb), HEX(bl), HEX(mb), HEX(lb), dt, tm, dtm, yr) FROM ";
+
 // The columns sync reports as kept in another type; the others must come back exactly.
 const char *const reported[] = {"ts", "bt", "b5", "en", "st"};
 
@@ -72,6 +85,25 @@ TEST(TypeRoundTripLive, SyncThenBuildGivesEveryColumnItsType) {
     EXPECT_EQ(after.at(column), type) << column;
     EXPECT_EQ(sync.err.find(line), std::string::npos) << column << " is reported though kept:\n" << sync.err;
   }
+  // The row copied into the built table keeps every value: a type built narrower would refuse
+  // it (strict mode) or round it.
+  source.Run(edgeRow);
+  std::string builtName;
+  {
+    auto rows = target.Connect()->Execute("SELECT TABLE_NAME FROM information_schema.TABLES"
+                                          " WHERE TABLE_SCHEMA = DATABASE() AND LOWER(TABLE_NAME) = 'kinds'");
+    ASSERT_EQ(rows->RecordCount(), 1);
+    rows->MoveFirst();
+    builtName = rows->Value(0).ToString();
+  }
+  target.Run("INSERT INTO `" + builtName + "` SELECT * FROM `" + source.Name() + "`.kinds");
+  auto value = [](const ScratchDatabase &db, const std::string &table) {
+    auto rows = db.Connect()->Execute(keptValues + table);
+    rows->MoveFirst();
+    return rows->Value(0).ToString();
+  };
+  EXPECT_EQ(value(target, "`" + builtName + "`"), value(source, "kinds"));
+
   // Building again finds nothing to change: the live types read back as the definition says.
   const auto script =
       runCli({"script", "--folder", folder.string(), "--connection", target.ConnectionString()});
