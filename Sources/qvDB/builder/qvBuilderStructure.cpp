@@ -160,6 +160,8 @@ int TqvCustomBuilder::ReadColumns(const std::string &table, TqvResTableInfo &def
   if (!TableExists(table))
     return -1;
   auto rows = OpenColumns(table);
+  // A table read again replaces its notes: a long-lived builder holds at most one set per table.
+  std::erase_if(typeNotes_, [&](const TqvTypeNote &note) { return note.Table == table; });
   std::vector<std::string> names;
   const long long count = rows->RecordCount();
   rows->MoveFirst();
