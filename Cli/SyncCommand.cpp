@@ -33,6 +33,12 @@ void checkTheDatabaseHoldsSomeTable(TqvDBResController &controller) {
                  "': nothing is synchronised (is it the right database?)");
 }
 
+// Columns whose live type the definition cannot hold: one line each, never a silent change.
+void printTypeNotes(const std::vector<TqvTypeNote> &notes, std::ostream &err) {
+  for (const TqvTypeNote &note : notes)
+    err << note.Table << "\t" << note.Column << "\t" << note.LiveType << "\tkept as " << note.KeptAs << "\n";
+}
+
 int runSync(const Args &args, std::ostream &out, std::ostream &err) {
   if (args.Has("all") && args.Has("table"))
     throw UsageError("--all and --table exclude each other");
@@ -60,7 +66,9 @@ int runSync(const Args &args, std::ostream &out, std::ostream &err) {
     const TqvLoadFailure *failure = controller->LoadFailure();
     const std::string kept = failure ? failure->FileName + ".bak" : std::string();
     try {
+      controller->Builder().TakeTypeNotes();
       controller->SyncCurrentFromDB();
+      printTypeNotes(controller->Builder().TakeTypeNotes(), err);
     } catch (const EqvDefinitionError &e) {
       unreadable.Add(name, std::string(e.what()) + " (not overwritten; --force replaces it, keeping a .bak)");
       out << name << "\tnot synced: the definition file cannot be read\n";
@@ -88,7 +96,9 @@ const Command SyncCommand = {
     "the other descriptions of existing columns are kept. A table the database does not\n"
     "have is marked not valid (builds skip it); one it has is valid again. With --all, a\n"
     "definition is also written for every table of the database that the folder lacks.\n"
-    "Prints one line per table. A database that holds none of the folder's tables is\n"
+    "Prints one line per table. A column whose live type the definition cannot hold is\n"
+    "named on standard error: table, column, live type and the type it is kept as.\n"
+    "A database that holds none of the folder's tables is\n"
     "refused before anything is written. A definition file that cannot be read is named\n"
     "on standard error and left as it is (exit status 1), unless --force is given: then it\n"
     "is replaced by the database's structure and its old bytes are kept as FILE.bak.",

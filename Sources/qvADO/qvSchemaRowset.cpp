@@ -48,7 +48,9 @@ const std::vector<Column> &columnsOf(int schema) {
                                               {"DOMAIN_CATALOG", adVarWChar},
                                               {"DOMAIN_SCHEMA", adVarWChar},
                                               {"DOMAIN_NAME", adVarWChar},
-                                              {"DESCRIPTION", adVarWChar}};
+                                              {"DESCRIPTION", adVarWChar},
+                                              // the engine's own name of the type ("int(10) unsigned")
+                                              {"TYPE_NAME", adVarWChar}};
   static const std::vector<Column> constraints = {
       {"CONSTRAINT_CATALOG", adVarWChar}, {"CONSTRAINT_SCHEMA", adVarWChar},
       {"CONSTRAINT_NAME", adVarWChar},    {"TABLE_CATALOG", adVarWChar},

@@ -90,7 +90,7 @@ const char *const expectedOrderLine =
     "C 3 line INT 0 10 0 notnull []\n"
     "C 4 code VARCHAR 20 0 0 null []\n"
     "C 5 qty SMALLINT 0 5 0 null [1]\n"
-    "C 6 data MEDIUMBLOB 0 0 0 null []\n"
+    "C 6 data BLOB 0 0 0 null []\n" // a BLOB stays a BLOB
     "C 7 title VARCHAR 30 0 0 notnull []\n"
     "I PK_order_line 1 region 1 pk unique constraint\n"
     "I PK_order_line 2 num 1 pk unique constraint\n"

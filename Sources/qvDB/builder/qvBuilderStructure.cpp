@@ -9,6 +9,7 @@
 #include "qvDB/sql/qvSQLText.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace qvado;
 
@@ -29,7 +30,21 @@ bool fieldBool(const TqvRecordset &rs, const char *name) {
   return index < 0 ? false : VarToBoolDef(rs.Value(index));
 }
 
+// The type a definition column builds, as the engine writes it.
+std::string keptAs(const TqvCustomSQLInfo &dialect, const TqvResRecordInfo &column) {
+  const std::string type = LowerCase(column.TypeName);
+  std::string text = dialect.TypeText(type, static_cast<std::uint8_t>(column.Precision & 0xFF),
+                                      static_cast<std::uint8_t>(column.Scale & 0xFF));
+  if (!dialect.IsLengthlessType(type))
+    text += "(" + std::to_string(column.Length) + ")";
+  return text;
+}
+
 } // namespace
+
+std::vector<TqvTypeNote> TqvCustomBuilder::TakeTypeNotes() {
+  return std::exchange(typeNotes_, {});
+}
 
 TqvVariant TqvCustomBuilder::SchemaRestriction() const {
   return TqvVariant();
@@ -168,6 +183,8 @@ int TqvCustomBuilder::ReadColumns(const std::string &table, TqvResTableInfo &def
   if (!TableExists(table))
     return -1;
   auto rows = OpenColumns(table);
+  // A table read again replaces its notes: a long-lived builder holds at most one set per table.
+  std::erase_if(typeNotes_, [&](const TqvTypeNote &note) { return note.Table == table; });
   std::vector<std::string> names;
   const long long count = rows->RecordCount();
   rows->MoveFirst();
@@ -184,11 +201,15 @@ int TqvCustomBuilder::ReadColumns(const std::string &table, TqvResTableInfo &def
     scratch.Length = fieldInt(*rows, "CHARACTER_MAXIMUM_LENGTH");
     // The type is named from the reported length, before a long column's length becomes 0:
     // otherwise a long column without the long flag would be named as a short one.
-    scratch.TypeName = dialect.MapColumnType(scratch);
+    const std::string liveType = fieldText(*rows, "TYPE_NAME");
+    const TqvLiveType type = dialect.LiveColumnType(scratch, liveType);
+    scratch.TypeName = type.TypeName;
     if (scratch.IsLong())
       scratch.Length = 0;
     if (!dialect.IsLengthlessType(scratch.TypeName) && !LengthsInCharacters())
       scratch.Length = dialect.AdjustLength(scratch.Length);
+    if (!type.Kept)
+      typeNotes_.push_back({table, scratch.Name, liveType, keptAs(dialect, scratch)});
     scratch.AllowNull = fieldBool(*rows, "IS_NULLABLE");
     scratch.Default = qvsql::UnquoteLiteral(fieldText(*rows, "COLUMN_DEFAULT"));
     scratch.Valid = true;

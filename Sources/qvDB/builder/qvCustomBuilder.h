@@ -23,6 +23,15 @@ class TqvCustomSQLInfo;
 class TqvResTableInfo;
 class TqvSchemaCache;
 
+// A live column whose type the definition read from it does not hold: what the engine
+// calls it and the type the definition keeps instead.
+struct TqvTypeNote {
+  std::string Table;
+  std::string Column;
+  std::string LiveType;
+  std::string KeptAs;
+};
+
 class TqvCustomBuilder : public TqvParserHost {
 public:
   // Receives the failing source text and the error message (secrets masked).
@@ -121,6 +130,8 @@ public:
   // number of rows read, or -1 when the table does not exist (the definition is then unchanged).
   int ReadStructure(const std::string &table, TqvResTableInfo &definition) override;
   virtual int ReadColumns(const std::string &table, TqvResTableInfo &definition);
+  // The columns read since the last call whose live type the definition cannot hold.
+  std::vector<TqvTypeNote> TakeTypeNotes();
   virtual int ReadIndexes(const std::string &table, TqvResTableInfo &definition);
   virtual int ReadReferences(const std::string &table, TqvResTableInfo &definition);
   // Column remarks from the database's descriptions, by the dialect's query
@@ -183,6 +194,7 @@ private:
   std::string connectionString_;
   TqvConnectionPtr connection_;
   std::unique_ptr<TqvSchemaCache> snapshot_;
+  std::vector<TqvTypeNote> typeNotes_;
 };
 
 // Keeps a catalogue snapshot for the lifetime of the object.

@@ -89,6 +89,10 @@ std::string TqvCustomSQLInfo::MapColumnType(const TqvResRecordInfo &column) cons
   return DataTypeClass().TypeOf(CommonColumnPosition(column));
 }
 
+TqvLiveType TqvCustomSQLInfo::LiveColumnType(const TqvResRecordInfo &column, std::string_view) const {
+  return {MapColumnType(column), true};
+}
+
 const TqvCustomSQLInfo &TqvCustomSQLInfo::Instance() {
   static const TqvCustomSQLInfo instance;
   return instance;
@@ -250,12 +254,19 @@ std::string TqvCustomSQLInfo::QuotePattern() const {
 std::string TqvCustomSQLInfo::TypeText(std::string_view name, std::uint8_t precision,
                                        std::uint8_t scale) const {
   const TqvSQLDataType &types = DataTypeClass();
+  // A common name first, then a name of this vocabulary (its own types included: MySQL's
+  // DATE must not become the DATETIME another vocabulary's "date" stands for), then a
+  // name of another vocabulary by its common position.
   std::string result = types.FromCommonType(name);
+  if (result.empty())
+    result = types.OwnType(name);
+  if (result.empty())
+    result = types.TypeName(types.IndexOfType(name));
   if (result.empty())
     result = types.FromCommonType(TransClass().ToCommonType(name));
   if (result.empty())
     result = name;
-  if (SameText(result, types.NumericType()) && (precision != 0 || scale != 0))
+  if (HasPrecisionAndScale(result) && (precision != 0 || scale != 0))
     result += Format("(%d, %d)", {qvsql::Int(precision), qvsql::Int(scale)});
   return result;
 }
@@ -285,8 +296,14 @@ bool TqvCustomSQLInfo::IsAlterableType(std::string_view name) const {
 // numeric, and MySQL's DECIMAL (without it, a changed precision would never be
 // altered on MySQL).
 bool TqvCustomSQLInfo::IgnoresPrecision(std::string_view name) const {
-  return !SameText(name, "NUMBER") && !SameText(name, "numeric") &&
-         !SameText(name, DataTypeClass().NumericType());
+  return !SameText(name, "NUMBER") && !SameText(name, "numeric") && !HasPrecisionAndScale(name) &&
+         !HasPrecisionAndScale(TypeText(name, 0, 0));
+}
+
+// The exact types: a decimal(12,2) is written with both, on every engine.
+bool TqvCustomSQLInfo::HasPrecisionAndScale(std::string_view name) const {
+  const TqvSQLDataType &types = DataTypeClass();
+  return SameText(name, types.NumericType()) || SameText(name, types.DecimalType());
 }
 
 TqvTypeCapacity TqvCustomSQLInfo::TypeCapacity(const TqvResRecordInfo &column) const {

@@ -23,6 +23,13 @@
 class TqvResRecordInfo;
 class TqvReservedWords;
 
+// A live column's type as a definition holds it; Kept is false when the definition's type
+// is not the live one (structure reading reports such columns).
+struct TqvLiveType {
+  std::string TypeName;
+  bool Kept = true;
+};
+
 class TqvCustomSQLInfo {
 public:
   static const TqvCustomSQLInfo &Instance();
@@ -95,6 +102,12 @@ public:
   virtual bool IsAlterableType(std::string_view name) const;
   virtual bool IsLengthlessType(std::string_view name) const;
   virtual bool IgnoresPrecision(std::string_view name) const;
+  // Whether a type of this vocabulary is written with precision and scale.
+  bool HasPrecisionAndScale(std::string_view name) const;
+  // The definition type of a live column whose engine reports its type as liveType (the
+  // catalogue's text, "int(10) unsigned"; empty when the catalogue gives none), and whether
+  // that type builds the live one again. Engines without the text answer MapColumnType.
+  virtual TqvLiveType LiveColumnType(const TqvResRecordInfo &column, std::string_view liveType) const;
   // What a column of the definition's or the live type, length, precision and scale can hold
   // (qvTypeCapacity.h), by the type's position in this dialect's vocabulary.
   virtual TqvTypeCapacity TypeCapacity(const TqvResRecordInfo &column) const;

@@ -7,10 +7,10 @@
 
 namespace {
 
-// The common names, by position. Positions 4/5 and 11/13 share a name on purpose:
-// a lookup by name finds the lower position.
+// The common names, by position. Positions 11/13 share a name on purpose: a lookup
+// by name finds the lower position. float is 8 bytes, real 4.
 constexpr std::array<const char *, qvCommonTypeCount> commonNames = {
-    "tinyint", "smallint", "int",  "bigint",   "float",     "float",    "money",     "smallmoney",
+    "tinyint", "smallint", "int",  "bigint",   "float",     "real",     "money",     "smallmoney",
     "decimal", "numeric",  "bit",  "datetime", "timestamp", "datetime", "char",      "nchar",
     "varchar", "nvarchar", "text", "ntext",    "image",     "binary",   "varbinary", "unknown"};
 
@@ -22,7 +22,8 @@ constexpr std::array<TqvTypePos, 7> integerPositions = {tpTinyInt, tpSmallInt,  
 
 TqvSQLDataType::TqvSQLDataType() : names_(commonNames) {}
 
-TqvSQLDataType::TqvSQLDataType(std::span<const char *const> names) : names_(names) {}
+TqvSQLDataType::TqvSQLDataType(std::span<const char *const> names, std::span<const TqvOwnType> ownTypes)
+    : names_(names), ownTypes_(ownTypes) {}
 
 const TqvSQLDataType &TqvSQLDataType::Instance() {
   static const TqvSQLDataType instance;
@@ -55,9 +56,19 @@ int TqvSQLDataType::TypeCount() const {
 
 std::string TqvSQLDataType::ToCommonType(std::string_view name) const {
   const int i = IndexOfType(name);
-  if (i < 0 || i >= qvCommonTypeCount)
-    return {};
-  return Instance().TypeName(i);
+  if (i >= 0 && i < qvCommonTypeCount)
+    return Instance().TypeName(i);
+  for (const TqvOwnType &own : ownTypes_)
+    if (SameText(own.name, name))
+      return Instance().TypeName(own.common);
+  return {};
+}
+
+std::string TqvSQLDataType::OwnType(std::string_view name) const {
+  for (const TqvOwnType &own : ownTypes_)
+    if (SameText(own.name, name))
+      return own.name;
+  return {};
 }
 
 std::string TqvSQLDataType::FromCommonType(std::string_view name) const {

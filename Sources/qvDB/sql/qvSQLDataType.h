@@ -44,6 +44,14 @@ enum TqvTypePos : int {
 // Number of positions shared by all vocabularies.
 inline constexpr int qvCommonTypeCount = 24;
 
+// A type only one engine has, written there as it is named, and the position of
+// the common list that stands for it on the other engines: the closest type that
+// loses neither range nor precision (MySQL's INT UNSIGNED is a bigint elsewhere).
+struct TqvOwnType {
+  const char *name;
+  TqvTypePos common;
+};
+
 // The common vocabulary (also Access's and SQL Anywhere's list), and the base of
 // the engine vocabularies.
 class TqvSQLDataType {
@@ -65,6 +73,9 @@ public:
   virtual std::string ToCommonType(std::string_view name) const;
   // A common name to this vocabulary's name at the same position.
   virtual std::string FromCommonType(std::string_view name) const;
+  // The name as this vocabulary writes it when name is one of its own types (beyond the
+  // common list), empty otherwise.
+  std::string OwnType(std::string_view name) const;
 
   // The accessor of one position: what this vocabulary writes for that type.
   // Vocabularies may answer another position's name (Access has no wide types).
@@ -97,10 +108,11 @@ public:
 
 protected:
   TqvSQLDataType();
-  explicit TqvSQLDataType(std::span<const char *const> names);
+  explicit TqvSQLDataType(std::span<const char *const> names, std::span<const TqvOwnType> ownTypes = {});
 
 private:
   std::span<const char *const> names_;
+  std::span<const TqvOwnType> ownTypes_;
 };
 
 // Translates any engine's type name into the common name.

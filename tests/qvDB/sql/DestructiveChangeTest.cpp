@@ -94,10 +94,12 @@ TEST(TypeCapacity, EachEngineReadsItsOwnVocabulary) {
     bool narrows;
   };
   const Case cases[] = {
-      // The common float is MySQL's single-precision FLOAT.
-      {MySQL, "int to float (FLOAT)", column("int"), column("float"), true},
+      // The common real is MySQL's single-precision FLOAT, the common float its DOUBLE.
+      {MySQL, "int to real (FLOAT)", column("int"), column("real"), true},
+      {MySQL, "int to float (DOUBLE)", column("int"), column("float"), false},
+      {MySQL, "double to real (FLOAT)", column("DOUBLE"), column("real"), true},
       {Common, "int to float", column("int"), column("float"), false},
-      {MySQL, "smallint to float (FLOAT)", column("smallint"), column("float"), false},
+      {MySQL, "smallint to real (FLOAT)", column("smallint"), column("real"), false},
       // nvarchar and varchar are one type on MySQL: only the length counts.
       {MySQL, "nvarchar to varchar", column("nvarchar", 40), column("varchar", 40), false},
       {SQLServer, "nvarchar to varchar", column("nvarchar", 40), column("varchar", 40), true},

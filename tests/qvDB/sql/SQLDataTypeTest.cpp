@@ -27,7 +27,8 @@ TEST(SQLDataType, LookupFindsTheLowerPositionIgnoringCase) {
   EXPECT_EQ(TqvSQLDataType::Instance().IndexOfType("DATETIME"), 11);
   EXPECT_EQ(TqvSQLDataType::Instance().IndexOfType("nosuch"), -1);
   EXPECT_EQ(TqvOracleDataType::Instance().IndexOfType("NUMBER"), 8);
-  EXPECT_EQ(TqvMySQLDataType::Instance().IndexOfType("DOUBLE"), 5);
+  EXPECT_EQ(TqvMySQLDataType::Instance().IndexOfType("DOUBLE"), 4); // the 8-byte float
+  EXPECT_EQ(TqvMySQLDataType::Instance().IndexOfType("FLOAT"), 5);  // the 4-byte real
   EXPECT_EQ(TqvMySQLDataType::Instance().ToCommonType("DOUBLE"), "float");
   EXPECT_EQ(TqvOracleDataType::Instance().ToCommonType("number"), "decimal");
   EXPECT_EQ(TqvSQLServerDataType::Instance().ToCommonType("uniqueidentifier"), "");
@@ -80,7 +81,7 @@ const TypeTextCase typeTextCases[] = {
     {SQLServer, "numeric", 18, 2, "numeric(18, 2)"},
     {SQLServer, "numeric", 0, 0, "numeric"},
     {SQLServer, "numeric", 0, 3, "numeric(0, 3)"},
-    {SQLServer, "decimal", 18, 2, "decimal"},
+    {SQLServer, "decimal", 18, 2, "decimal(18, 2)"},
     {Oracle, "decimal", 18, 2, "NUMBER(18, 2)"},
     {MySQL, "numeric", 12, 2, "DECIMAL(12, 2)"},
     {MySQL, "decimal", 12, 2, "DECIMAL(12, 2)"},
@@ -95,6 +96,38 @@ const TypeTextCase typeTextCases[] = {
     {Access, "nvarchar", 0, 0, "nvarchar"},
     {SQLServer, "geometry", 5, 1, "geometry"},
     {Common, "int", 0, 0, "int"},
+    // Exact types keep precision and scale on every engine.
+    {SQLServer, "DECIMAL", 12, 2, "decimal(12, 2)"},
+    {Oracle, "DECIMAL", 12, 2, "NUMBER(12, 2)"},
+    {Access, "DECIMAL", 12, 2, "decimal(12, 2)"},
+    {SQLAnyWhere, "DECIMAL", 12, 2, "decimal(12, 2)"},
+    // float is 8 bytes and real 4 everywhere; MySQL's FLOAT is the 4-byte one.
+    {MySQL, "float", 0, 0, "DOUBLE"},
+    {MySQL, "DOUBLE", 0, 0, "DOUBLE"},
+    {MySQL, "real", 0, 0, "FLOAT"},
+    {SQLServer, "DOUBLE", 0, 0, "float"},
+    {SQLServer, "real", 0, 0, "real"},
+    {Oracle, "DOUBLE", 0, 0, "FLOAT"},
+    // A name of the engine's own vocabulary stays itself: MySQL's DATE is no DATETIME.
+    {MySQL, "date", 0, 0, "DATE"},
+    {SQLServer, "DATE", 0, 0, "datetime"},
+    // MySQL's own types build as themselves there and as the closest wider type elsewhere.
+    {MySQL, "time", 0, 0, "TIME"},
+    {SQLServer, "TIME", 0, 0, "datetime"},
+    {MySQL, "int unsigned", 0, 0, "INT UNSIGNED"},
+    {SQLServer, "INT UNSIGNED", 0, 0, "bigint"},
+    {Oracle, "INT UNSIGNED", 0, 0, "NUMBER(20, 0)"},
+    {SQLServer, "BIGINT UNSIGNED", 20, 0, "decimal(20, 0)"},
+    {Oracle, "BIGINT UNSIGNED", 20, 0, "NUMBER(20, 0)"},
+    {SQLAnyWhere, "TINYINT UNSIGNED", 0, 0, "smallint"},
+    {SQLAnyWhere, "MEDIUMINT", 0, 0, "int"},
+    {Access, "YEAR", 0, 0, "smallint"},
+    {MySQL, "mediumtext", 0, 0, "MEDIUMTEXT"},
+    {MySQL, "longblob", 0, 0, "LONGBLOB"},
+    {MySQL, "blob", 0, 0, "BLOB"},
+    {SQLServer, "LONGTEXT", 0, 0, "text"},
+    {Oracle, "LONGTEXT", 0, 0, "CLOB"},
+    {Access, "LONGBLOB", 0, 0, "image"},
 };
 
 } // namespace
@@ -168,7 +201,7 @@ TEST(SQLDataType, PrecisionAndLengthAdjustment) {
     EXPECT_FALSE(info(e).IgnoresPrecision("NUMBER")) << name(e);
     EXPECT_FALSE(info(e).IgnoresPrecision("Numeric")) << name(e);
     EXPECT_TRUE(info(e).IgnoresPrecision("int")) << name(e);
-    EXPECT_EQ(info(e).IgnoresPrecision("decimal"), e != MySQL) << name(e);
+    EXPECT_FALSE(info(e).IgnoresPrecision("decimal")) << name(e);
     EXPECT_EQ(info(e).AdjustLength(765), e == MySQL ? 255 : 765) << name(e);
   }
   EXPECT_EQ(info(MySQL).AdjustLength(100), 33);
@@ -212,7 +245,7 @@ const LiveColumnCase liveColumnCases[] = {
     {SQLServer, 204, 0, 50, 50, 0, 0, "varbinary"},
     {SQLServer, 131, 0, 0, 0, 18, 2, "numeric"},
     {SQLServer, 5, 0, 0, 0, 0, 0, "float"},
-    {SQLServer, 4, 0, 0, 0, 0, 0, "float"},
+    {SQLServer, 4, 0, 0, 0, 0, 0, "real"},
     {SQLServer, 999, 0, 0, 0, 0, 0, "unknown"},
     {Common, 12, 0, 0, 0, 0, 0, "unknown"},
     {Access, 130, 0, 40, 80, 0, 0, "varchar"},
@@ -241,5 +274,49 @@ TEST(SQLDataType, MapColumnTypeOfLiveColumns) {
     column.Scale = c.scale;
     EXPECT_EQ(info(c.engine).MapColumnType(column), c.expected)
         << name(c.engine) << " type code " << c.dataType << " length " << c.length;
+  }
+}
+
+namespace {
+
+struct LiveTypeCase {
+  const char *liveType; // as MySQL's catalogue names it
+  int dataType;         // the catalogue's type code
+  const char *expected;
+  bool kept;
+};
+
+const LiveTypeCase mySQLLiveTypeCases[] = {
+    {"int(11)", 3, "INT", true},
+    {"int(10) unsigned", 19, "INT UNSIGNED", true},
+    {"bigint(20) unsigned zerofill", 21, "BIGINT UNSIGNED", true},
+    {"mediumint(9)", 3, "MEDIUMINT", true},
+    {"float", 4, "real", true},
+    {"double", 5, "DOUBLE", true},
+    {"decimal(12,2)", 131, "DECIMAL", true},
+    {"decimal(12,2) unsigned", 131, "DECIMAL", false},
+    {"mediumtext", 130, "MEDIUMTEXT", true},
+    {"tinyblob", 128, "TINYBLOB", true},
+    {"time", 134, "TIME", true},
+    {"date", 133, "DATE", true},
+    {"year(4)", 2, "YEAR", true},
+    {"timestamp", 135, "DATETIME", false},
+    {"enum('a','b')", 130, "CHAR", false},
+    {"", 5, "DOUBLE", true},
+};
+
+} // namespace
+
+TEST(SQLDataType, MySQLKeepsEachLiveTypeItCanBuildAgain) {
+  for (const auto &c : mySQLLiveTypeCases) {
+    TqvResTableInfo table;
+    TqvResRecordInfo &column = table.AddColumn();
+    column.DataType = c.dataType;
+    const bool character = c.dataType == 130;
+    column.ColumnFlags = character && c.kept ? 0x80 : (character ? 0x10 : 0);
+    column.Length = character ? 1 : 0;
+    const TqvLiveType type = info(MySQL).LiveColumnType(column, c.liveType);
+    EXPECT_EQ(type.TypeName, c.expected) << c.liveType;
+    EXPECT_EQ(type.Kept, c.kept) << c.liveType;
   }
 }

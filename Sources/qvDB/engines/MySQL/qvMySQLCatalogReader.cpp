@@ -192,6 +192,7 @@ void appendColumns(TqvRecordset &rowset, const Rows &r) {
         .Set("COLUMN_FLAGS", flags)
         .Set("IS_NULLABLE", nullable)
         .Set("DATA_TYPE", isUnsigned ? t->unsignedType : t->type)
+        .Set("TYPE_NAME", r.text(i, 7))
         .Set("CHARACTER_SET_NAME", r.textOrNull(i, 13))
         .Set("COLLATION_NAME", r.textOrNull(i, 14));
     std::string comment = r.text(i, 15);

@@ -10,14 +10,79 @@ using qvsql::Format;
 
 namespace {
 
+// DOUBLE is the 8-byte float, FLOAT the 4-byte real.
 constexpr std::array<const char *, qvCommonTypeCount> mySQLNames = {
-    "TINYINT", "SMALLINT", "INT",        "BIGINT",   "FLOAT",      "DOUBLE", "DOUBLE",    "DOUBLE",
+    "TINYINT", "SMALLINT", "INT",        "BIGINT",   "DOUBLE",     "FLOAT",  "DOUBLE",    "DOUBLE",
     "DECIMAL", "DECIMAL",  "TINYINT(1)", "DATETIME", "DATETIME",   "DATE",   "CHAR",      "CHAR",
     "VARCHAR", "VARCHAR",  "TEXT",       "TEXT",     "MEDIUMBLOB", "BINARY", "VARBINARY", "unknown"};
 
+// MySQL's types beyond the common list, and what stands for each on the other engines.
+constexpr TqvOwnType mySQLOwnTypes[] = {{"TINYINT UNSIGNED", tpSmallInt},
+                                        {"SMALLINT UNSIGNED", tpInt},
+                                        {"MEDIUMINT", tpInt},
+                                        {"MEDIUMINT UNSIGNED", tpInt},
+                                        {"INT UNSIGNED", tpBigInt},
+                                        {"BIGINT UNSIGNED", tpDecimal},
+                                        {"TINYTEXT", tpText},
+                                        {"MEDIUMTEXT", tpText},
+                                        {"LONGTEXT", tpText},
+                                        {"TINYBLOB", tpImage},
+                                        {"BLOB", tpImage},
+                                        {"LONGBLOB", tpImage},
+                                        {"TIME", tpDateTime},
+                                        {"YEAR", tpSmallInt}};
+
+// The live types a definition holds, by the type MySQL names: as one of MySQL's own types,
+// or as the type its catalogue code reads as (keptAs empty). Any other type (TIMESTAMP, BIT,
+// ENUM, SET, JSON, an unsigned DECIMAL, ...) is kept as its code reads and reported.
+struct LiveTypeRule {
+  const char *live;
+  const char *keptAs;
+};
+constexpr LiveTypeRule liveTypeRules[] = {
+    {"tinyint", ""},
+    {"tinyint unsigned", "TINYINT UNSIGNED"},
+    {"smallint", ""},
+    {"smallint unsigned", "SMALLINT UNSIGNED"},
+    {"mediumint", "MEDIUMINT"},
+    {"mediumint unsigned", "MEDIUMINT UNSIGNED"},
+    {"int", ""},
+    {"int unsigned", "INT UNSIGNED"},
+    {"bigint", ""},
+    {"bigint unsigned", "BIGINT UNSIGNED"},
+    {"float", "real"}, // not FLOAT: a definition's float is the common 8-byte float
+    {"double", ""},
+    {"decimal", ""},
+    {"char", ""},
+    {"varchar", ""},
+    {"tinytext", "TINYTEXT"},
+    {"text", ""},
+    {"mediumtext", "MEDIUMTEXT"},
+    {"longtext", "LONGTEXT"},
+    {"binary", ""},
+    {"varbinary", ""},
+    {"tinyblob", "TINYBLOB"},
+    {"blob", "BLOB"},
+    {"mediumblob", ""},
+    {"longblob", "LONGBLOB"},
+    {"date", ""},
+    {"time", "TIME"},
+    {"datetime", ""},
+    {"year", "YEAR"},
+};
+
+// "int(10) unsigned zerofill" -> "int unsigned"; "decimal(12,2)" -> "decimal".
+std::string liveTypeKey(std::string_view liveType) {
+  const std::string text = LowerCase(liveType);
+  std::string key = text.substr(0, text.find_first_of("( "));
+  if (text.find(" unsigned") != std::string::npos)
+    key += " unsigned";
+  return key;
+}
+
 } // namespace
 
-TqvMySQLDataType::TqvMySQLDataType() : TqvSQLDataType(mySQLNames) {}
+TqvMySQLDataType::TqvMySQLDataType() : TqvSQLDataType(mySQLNames, mySQLOwnTypes) {}
 
 const TqvMySQLDataType &TqvMySQLDataType::Instance() {
   static const TqvMySQLDataType instance;
@@ -54,11 +119,15 @@ std::vector<std::string> TqvMySQLInfo::SessionSetupSQL() const {
   return {"SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES')"};
 }
 
-TqvTypeCapacity TqvMySQLInfo::TypeCapacity(const TqvResRecordInfo &column) const {
-  TqvTypeCapacity capacity = TqvCustomSQLInfo::TypeCapacity(column);
-  if (SameText(TypeText(column.TypeName, 0, 0), DataTypeClass().FloatType()))
-    capacity.Digits = 7;
-  return capacity;
+TqvLiveType TqvMySQLInfo::LiveColumnType(const TqvResRecordInfo &column, std::string_view liveType) const {
+  const std::string generic = MapColumnType(column);
+  if (liveType.empty())
+    return {generic, true};
+  const std::string key = liveTypeKey(liveType);
+  for (const LiveTypeRule &rule : liveTypeRules)
+    if (key == rule.live)
+      return {*rule.keptAs ? rule.keptAs : generic, true};
+  return {generic, false};
 }
 
 std::string TqvMySQLInfo::ForeignKeyChecksSQL(bool enabled) const {

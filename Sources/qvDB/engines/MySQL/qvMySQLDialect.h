@@ -24,8 +24,8 @@ public:
   std::string ForeignKeyChecksSQL(bool enabled) const override;
   // Strict mode: a value that does not fit is refused, never cut short or zeroed.
   std::vector<std::string> SessionSetupSQL() const override;
-  // MySQL's FLOAT, which the common float is written as, has single precision.
-  TqvTypeCapacity TypeCapacity(const TqvResRecordInfo &column) const override;
+  // The live type by its name, so that unsigned, MEDIUMTEXT, TIME and the like build again.
+  TqvLiveType LiveColumnType(const TqvResRecordInfo &column, std::string_view liveType) const override;
   std::string AddPrimaryKeySQL(std::string_view table, std::string_view name, std::string_view columns,
                                bool clustered) const override;
   std::string CreateIndexSQL(std::string_view table, std::string_view name, std::string_view columns,

@@ -11,7 +11,7 @@ using qvsql::Format;
 namespace {
 
 constexpr std::array<const char *, 26> sqlServerNames = {
-    "tinyint",     "smallint",        "int",  "bigint",   "float",     "float",    "money",     "smallmoney",
+    "tinyint",     "smallint",        "int",  "bigint",   "float",     "real",     "money",     "smallmoney",
     "decimal",     "numeric",         "bit",  "datetime", "timestamp", "datetime", "char",      "nchar",
     "varchar",     "nvarchar",        "text", "ntext",    "image",     "binary",   "varbinary", "unknown",
     "sql_variant", "uniqueidentifier"};
