@@ -4,6 +4,7 @@
 #include "LiveServer.h"
 
 #include "support/CliRun.h"
+#include "support/DefinitionText.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>
@@ -35,24 +36,7 @@ std::string index(const std::string &table, const std::string &name, const std::
          std::to_string(position) + "\" COLUMNNAME=\"" + column + "\" COLLATION=\"1\"/>";
 }
 
-std::string definitionFile(const std::string &table, const std::string &pk,
-                           const std::vector<std::string> &rows, const std::vector<std::string> &indexes,
-                           const std::vector<std::string> &keys) {
-  auto joined = [](const std::vector<std::string> &items) {
-    std::string text;
-    for (const std::string &item : items)
-      text += item + "\n";
-    return text;
-  };
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<QV NAME=\"QV\" TYPE=\"DB\" VERSION=\"1.0\">\n<TABLE "
-         "NAME=\"" +
-         table + "\" ITEMCOUNT=\"" + std::to_string(rows.size()) + "\" INDEXCOUNT=\"" +
-         std::to_string(indexes.size()) + "\" CONSTRAINTCOUNT=\"" + std::to_string(keys.size()) +
-         "\" VALID=\"1\" PKNAME=\"PK_" + table + "\" PK=\"PK_" + table + "(" + pk + ")\">\n<ROWS>\n" +
-         joined(rows) + "</ROWS>\n<TABLEINDEXS>\n" + joined(indexes) +
-         "</TABLEINDEXS>\n<TABLECONSTRAINTS>\n" + joined(keys) +
-         "</TABLECONSTRAINTS>\n</TABLE>\n<HISTORY/>\n</QV>\n";
-}
+using testsupport::definitionFile;
 
 // Two tables of a library: authors, and books that refer to them by a key of two columns.
 fs::path library(const testsupport::TempDir &dir) {

@@ -5,6 +5,7 @@
 #include "PackageSupport.h"
 
 #include "support/CliRun.h"
+#include "support/DefinitionText.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>
@@ -37,24 +38,7 @@ std::string index(const std::string &table, const std::string &name, const std::
          std::to_string(position) + "\" COLUMNNAME=\"" + columnName + "\" COLLATION=\"1\"/>";
 }
 
-std::string definitionFile(const std::string &table, const std::string &pkColumn,
-                           const std::vector<std::string> &columns, const std::vector<std::string> &indexes,
-                           const std::vector<std::string> &keys) {
-  auto joined = [](const std::vector<std::string> &items) {
-    std::string text;
-    for (const std::string &item : items)
-      text += item + "\n";
-    return text;
-  };
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<QV NAME=\"QV\" TYPE=\"DB\" VERSION=\"1.0\">\n<TABLE "
-         "NAME=\"" +
-         table + "\" ITEMCOUNT=\"" + std::to_string(columns.size()) + "\" INDEXCOUNT=\"" +
-         std::to_string(indexes.size()) + "\" CONSTRAINTCOUNT=\"" + std::to_string(keys.size()) +
-         "\" VALID=\"1\" PKNAME=\"PK_" + table + "\" PK=\"PK_" + table + "(" + pkColumn + ")\">\n<ROWS>\n" +
-         joined(columns) + "</ROWS>\n<TABLEINDEXS>\n" + joined(indexes) +
-         "</TABLEINDEXS>\n<TABLECONSTRAINTS>\n" + joined(keys) +
-         "</TABLECONSTRAINTS>\n</TABLE>\n<HISTORY/>\n</QV>\n";
-}
+using testsupport::definitionFile;
 
 // Select (key column Key) and Order, which refers to it through its column Select; Order's
 // columns are Group, Key, 订单 and "Ship To", with a unique key named Unique and an index named
