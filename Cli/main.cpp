@@ -31,14 +31,15 @@ void printShortUsage(std::ostream &out) {
   out << "Usage: " << program << " COMMAND [OPTIONS]\n"
       << "       " << program << " COMMAND --help\n"
       << "\nCommands:\n"
-      << "  help        show every command with its options\n"
-      << "  --version   show the program's version\n";
+      << "  help         show every command with its options\n"
+      << "  --version    show the program's version\n";
   for (const cli::Command &command : cli::Commands()) {
     std::string name = command.name;
-    name.resize(std::max<std::size_t>(name.size(), 10), ' ');
+    name.resize(std::max<std::size_t>(name.size(), 11), ' ');
     out << "  " << name << "  " << command.summary << "\n";
   }
-  out << "\nExit status: 0 done, 1 failed (the message says why), 2 wrong command line.\n";
+  out << "\nExit status: 0 done, 1 failed (the message says why), 2 wrong command line,\n"
+      << "130 or 143 stopped by SIGINT or SIGTERM (the work in progress undone).\n";
 }
 
 void printUsage(std::ostream &out) {
