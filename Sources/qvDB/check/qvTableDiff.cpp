@@ -69,18 +69,22 @@ template <class Key>
 void compareNamed(const std::vector<std::pair<std::string, Key>> &defined,
                   const std::vector<std::pair<std::string, Key>> &live, std::vector<std::string> &added,
                   std::vector<std::string> &dropped, std::vector<std::string> &changed) {
-  for (const auto &[name, key] : defined) {
+  // Plain loop variables, not structured bindings: lambdas capture them on every compiler.
+  for (const auto &item : defined) {
+    const std::string &name = item.first;
     const auto other = std::find_if(live.begin(), live.end(),
                                     [&](const auto &entry) { return SameText(entry.first, name); });
     if (other == live.end())
       added.push_back(name);
-    else if (!SameText(other->second, key))
+    else if (!SameText(other->second, item.second))
       changed.push_back(name);
   }
-  for (const auto &[name, key] : live)
+  for (const auto &item : live) {
+    const std::string &name = item.first;
     if (std::none_of(defined.begin(), defined.end(),
                      [&](const auto &entry) { return SameText(entry.first, name); }))
       dropped.push_back(name);
+  }
 }
 
 // Each index once: its name and a text of what makes it (kind and columns).
