@@ -3,6 +3,7 @@
 #include "LiveServer.h"
 
 #include "support/CliRun.h"
+#include "support/DefinitionText.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>
@@ -49,4 +50,56 @@ TEST(TableLookupLive, EveryCommandFindsTheSameTable) {
       runCli({"export", "--folder", folder.string(), "--connection", connection, "--package", package});
   ASSERT_EQ(built.status, 0) << built.err;
   EXPECT_NE(built.err.find("Count:2\n"), std::string::npos) << built.err;
+}
+
+// A table the server holds only under the definition's own spelling is the table builds alter:
+// diff and build plan against it, a build adds the new column there with every row kept, and a
+// new table's foreign key refers to it, instead of a second, empty table under the build name.
+TEST(TableLookupLive, BuildsAlterTheTableThatExistsUnderItsOwnSpelling) {
+  ScratchDatabase db("ownname");
+  testsupport::TempDir dir;
+  const auto folder = dir / "defs";
+  std::filesystem::create_directories(folder);
+  const std::string connection = db.ConnectionString();
+  {
+    auto c = db.Connect();
+    c->Execute("CREATE TABLE Item (Id INT NOT NULL PRIMARY KEY)");
+    c->Execute("INSERT INTO Item VALUES (1), (2)");
+  }
+  ASSERT_EQ(runCli({"sync", "--all", "--folder", folder.string(), "--connection", connection}).status, 0);
+  testsupport::replaceInFile(folder / "Item.qv", "ITEMCOUNT=\"1\"", "ITEMCOUNT=\"2\"");
+  testsupport::replaceInFile(folder / "Item.qv", "</ROWS>",
+                             "<ROW INDEX=\"1\" NAME=\"Label\" TYPENAME=\"varchar\" LENGTH=\"20\" "
+                             "ALLOWNULL=\"1\" VALID=\"1\"/></ROWS>");
+  testsupport::writeFile(
+      folder / "Tag.qv",
+      testsupport::definitionFile(
+          "Tag", "Id",
+          {"<ROW INDEX=\"0\" NAME=\"Id\" TYPENAME=\"int\" ALLOWNULL=\"0\" VALID=\"1\"/>",
+           "<ROW INDEX=\"1\" NAME=\"ItemId\" TYPENAME=\"int\" ALLOWNULL=\"1\" VALID=\"1\"/>"},
+          {"<INDEX VALID=\"1\" TABLENAME=\"Tag\" INDEXNAME=\"PK_Tag\" PRIMARYKEY=\"1\" CONSTRAINT=\"1\" "
+           "UNIQUE=\"1\" ORDINALPOSITION=\"1\" COLUMNNAME=\"Id\"/>"},
+          {"<TABLECONSTRAINT VALID=\"1\" TABLENAME=\"Tag\" PKTABLENAME=\"Item\" PKCOLUMNNAME=\"Id\" "
+           "FKTABLENAME=\"Tag\" FKCOLUMNNAME=\"ItemId\" ORDINAL=\"1\" FKNAME=\"FK_Tag_Item\"/>"}));
+
+  const auto diff =
+      runCli({"diff", "--folder", folder.string(), "--connection", connection, "--table", "Item"});
+  EXPECT_NE(diff.out.find("Label"), std::string::npos) << diff.out << diff.err;
+  EXPECT_EQ(diff.out.find("missing"), std::string::npos) << diff.out;
+  const auto build = runCli({"build", "--folder", folder.string(), "--connection", connection});
+  ASSERT_EQ(build.status, 0) << build.err;
+
+  auto c = db.Connect();
+  EXPECT_EQ(c->Execute("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()")
+                ->Value(0)
+                .ToString(),
+            "2");
+  EXPECT_EQ(c->Execute("SELECT REFERENCED_TABLE_NAME FROM information_schema.REFERENTIAL_CONSTRAINTS "
+                       "WHERE CONSTRAINT_SCHEMA = DATABASE()")
+                ->Value(0)
+                .ToString(),
+            "Item");
+  EXPECT_EQ(c->Execute("SELECT COUNT(Label), COUNT(*) FROM Item")->Value(1).ToString(), "2");
+  EXPECT_EQ(runCli({"diff", "--folder", folder.string(), "--connection", connection, "--table", "Item"}).out,
+            "Item\tmatches\n");
 }

@@ -113,7 +113,7 @@ bool TqvMorwen::BuildTable(const std::string &table, const TqvResTableInfo &defi
                            int parts) {
   if (!IsTableValid(definition))
     return false;
-  const std::string name = BuildTableName(table);
+  const std::string name = TargetTableName(table);
   if (dropFirst && (parts & qvPartTable)) {
     KeepIncomingKeys(name);
     DropTable(name);
@@ -184,14 +184,19 @@ TqvStatementPlan TqvMorwen::BuildPlan(const std::string &table, const TqvResTabl
                                       bool dropFirst, int parts) {
   if (!IsTableValid(definition))
     return {};
-  return parser_->TablePlan(BuildTableName(table), *BuildDefinition(definition), dropFirst, parts);
+  return parser_->TablePlan(TargetTableName(table), *BuildDefinition(definition), dropFirst, parts);
 }
 
 std::string TqvMorwen::BuildTableName(const std::string &table) const {
   return UpperCase(table);
 }
 
-std::unique_ptr<TqvResTableInfo> TqvMorwen::BuildDefinition(const TqvResTableInfo &definition) const {
+std::string TqvMorwen::TargetTableName(const std::string &table) {
+  const std::string live = LiveTableName(table);
+  return live.empty() ? BuildTableName(table) : live;
+}
+
+std::unique_ptr<TqvResTableInfo> TqvMorwen::BuildDefinition(const TqvResTableInfo &definition) {
   auto copy = std::make_unique<TqvResTableInfo>();
   copy->Reset(definition.Header().Name);
   copy->Header().Valid = definition.Header().Valid;
@@ -203,15 +208,15 @@ std::unique_ptr<TqvResTableInfo> TqvMorwen::BuildDefinition(const TqvResTableInf
     copy->AddIndexCopy(definition.IndexRow(i));
   for (int i = 0; i < definition.ConstraintCount(); ++i) {
     TqvResConstraintItemInfo &row = copy->AddConstraintCopy(definition.ConstraintRow(i));
-    row.FkTableName = BuildTableName(row.FkTableName);
-    row.PkTableName = BuildTableName(row.PkTableName);
+    row.FkTableName = TargetTableName(row.FkTableName);
+    row.PkTableName = TargetTableName(row.PkTableName);
   }
   return copy;
 }
 
 std::string TqvMorwen::BuildScript(const std::string &table, const TqvResTableInfo &definition, bool recreate,
                                    int parts) {
-  return GetTableScript(BuildTableName(table), *BuildDefinition(definition), recreate, parts);
+  return GetTableScript(TargetTableName(table), *BuildDefinition(definition), recreate, parts);
 }
 
 // ---- Databases

@@ -123,9 +123,13 @@ public:
   // The name BuildTable creates and looks up a table under: the upper-case form of the name,
   // except on SQL Server, which keeps its case.
   virtual std::string BuildTableName(const std::string &table) const;
+  // The name builds work on: the live table (LiveTableName), so that a table the server holds
+  // only under the definition's own spelling is altered rather than joined by a second, empty
+  // one; the build name when the table does not exist or no connection is open.
+  std::string TargetTableName(const std::string &table);
   // The definition as BuildTable builds it: the foreign keys name their tables the way builds
-  // name tables (BuildTableName), so that they find them on servers that tell letter case apart.
-  std::unique_ptr<TqvResTableInfo> BuildDefinition(const TqvResTableInfo &definition) const;
+  // find them (TargetTableName), so that they find them on servers that tell letter case apart.
+  std::unique_ptr<TqvResTableInfo> BuildDefinition(const TqvResTableInfo &definition);
   // The script BuildTable runs for these parts (recreate: the script of a rebuild, drops
   // included), for showing or saving: GetTableScript of the build's name and definition.
   std::string BuildScript(const std::string &table, const TqvResTableInfo &definition, bool recreate,

@@ -589,7 +589,7 @@ std::string TqvDBResController::TableScript(bool recreate, bool withHeader, int 
   BeforeScript();
   CheckLoaded();
   TqvMorwen &builder = Builder();
-  const std::string name = builder.BuildTableName(CurrentTableName());
+  const std::string name = builder.TargetTableName(CurrentTableName());
   std::string text = withHeader ? "--[" + name + "];\r\n" : std::string();
   const auto built = builder.BuildDefinition(CurrentTable());
   std::string script = PlanScriptText(builder.Parser().TablePlan(name, *built, recreate, parts));
@@ -622,7 +622,7 @@ std::string TqvDBResController::TablesScript(const std::vector<int> &indexes, bo
   std::vector<std::string> rebuilt;
   for (int index : indexes)
     if (IsValidIndex(index))
-      rebuilt.push_back(Builder().BuildTableName(TableNames()[static_cast<std::size_t>(index)]));
+      rebuilt.push_back(Builder().TargetTableName(TableNames()[static_cast<std::size_t>(index)]));
   for (std::size_t i = 0; i < indexes.size(); ++i) {
     if (!IsValidIndex(indexes[i]) || refused[i])
       continue;
@@ -639,7 +639,7 @@ void TqvDBResController::AppendIncomingKeys(std::string &tableText, const std::v
   // A rebuild drops the keys of other tables to the table and creates them again after its own;
   // tables rebuilt too get their keys from their definitions.
   std::string statements;
-  for (const TqvIncomingKey &key : Builder().IncomingKeys(Builder().BuildTableName(CurrentTableName())))
+  for (const TqvIncomingKey &key : Builder().IncomingKeys(Builder().TargetTableName(CurrentTableName())))
     if (!ContainsText(rebuilt, key.FkTable))
       TqvCustomSQLParser::AppendStatement(statements, key.Statement);
   if (statements.empty())
@@ -677,7 +677,7 @@ TqvDBResController::DestructiveStatements(const std::vector<int> &indexes, bool 
       continue;
     for (const TqvPlannedStatement &statement : TablePlan(index, recreate))
       if (statement.Destructive)
-        found.push_back({Builder().BuildTableName(CurrentTableName()), statement.Reason, statement.Text});
+        found.push_back({Builder().TargetTableName(CurrentTableName()), statement.Reason, statement.Text});
   }
   return found;
 }
