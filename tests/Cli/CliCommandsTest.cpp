@@ -19,14 +19,6 @@ std::size_t Lines(const std::string &text) {
   return std::count(text.begin(), text.end(), '\n');
 }
 
-fs::path CopyShop(const CliHome &home) {
-  const fs::path folder = home / "shop";
-  fs::create_directories(folder);
-  for (const auto &file : fs::directory_iterator(testsupport::sourceDir() / "examples" / "shop"))
-    fs::copy(file.path(), folder / file.path().filename());
-  return folder;
-}
-
 } // namespace
 
 TEST(CliCommands, HelpDocumentsEveryCommandAndOption) {
@@ -64,7 +56,7 @@ TEST(CliCommands, WithoutArgumentsAShortUsageAndWithVersionTheVersion) {
 
 TEST(CliCommands, TablesAndCopyColumnWorkOnAFolderAlone) {
   CliHome home;
-  const fs::path shop = CopyShop(home);
+  const fs::path shop = testsupport::copyOfShop(home.Dir());
   const CliRun tables = home.Run({"tables", "--folder", shop.string()});
   ASSERT_EQ(tables.status, 0) << tables.err;
   EXPECT_EQ(tables.out,
@@ -88,7 +80,7 @@ TEST(CliCommands, TablesAndCopyColumnWorkOnAFolderAlone) {
 // the reason, left as it is, the other tables copied into, and the status 1.
 TEST(CliCommands, CopyColumnNeverTouchesAnUnreadableDefinition) {
   CliHome home;
-  const fs::path shop = CopyShop(home);
+  const fs::path shop = testsupport::copyOfShop(home.Dir());
   const std::string damaged = "<?xml version=\"1.0\"?>\n<QV>\n<TABLE NAME=\"Suppliers\" ITEMCOUNT=\"1\">";
   testsupport::writeFile(shop / "Suppliers.qv", damaged);
   const std::string reason =
@@ -115,7 +107,7 @@ TEST(CliCommands, CopyColumnNeverTouchesAnUnreadableDefinition) {
 
 TEST(CliCommands, MistakesGiveOneLineAndAStatus) {
   CliHome home;
-  const std::string shop = CopyShop(home).string();
+  const std::string shop = testsupport::copyOfShop(home.Dir()).string();
   struct Case {
     std::vector<std::string> args;
     int status;

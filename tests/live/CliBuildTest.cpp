@@ -29,14 +29,16 @@ std::size_t count(const std::string &text, const std::string &part) {
   return n;
 }
 
-// A copy of the sample folder that a test may change.
 } // namespace
 
 TEST(CliBuildLive, BuildsTheShopThenFindsNothingToUpdate) {
   ScratchDatabase db("cli");
   const auto build = runCli({"build", "--folder", shop().string(), "--connection", db.ConnectionString()});
   ASSERT_EQ(build.status, 0) << build.err;
-  EXPECT_EQ(build.err.find("出错信息"), std::string::npos) << build.err; // progress only
+  // Progress only ("[ 40%] ORDERS" or an indented message): no warning, problem or failure line.
+  std::istringstream lines(build.err);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_TRUE(line.starts_with("[") || line.starts_with("       ")) << line;
   EXPECT_EQ(count(build.out, "CREATE TABLE "), 9u);
   EXPECT_LT(build.out.rfind("CREATE TABLE"), build.out.find("--[Building Foreign Key];"));
   EXPECT_LT(build.out.find("--[Building Foreign Key];"), build.out.find("FOREIGN KEY"));

@@ -50,6 +50,7 @@ class CliHome {
 public:
   std::string str() const { return dir_.str(); }
   std::filesystem::path operator/(const std::string &name) const { return dir_ / name; }
+  const TempDir &Dir() const { return dir_; }
   CliRun Run(const std::vector<std::string> &args, std::map<std::string, std::string> env = {}) const {
     env["MORWEN_HOME"] = dir_.str();
     env.try_emplace("MORWEN_PASSWORD", "");
