@@ -334,3 +334,18 @@ TEST(SyncRoundTripLive, DISABLED_RenamedColumnKeepsItsValues) {
   ASSERT_EQ(script.status, 0) << script.err;
   EXPECT_EQ(script.out.find("ALTER"), std::string::npos) << script.out;
 }
+
+// Needs foreign-key rules compared as builds write them: a key with ON DELETE SET NULL is built
+// without that rule (only CASCADE is written), and the rule comparison of ForeignKeyDiff takes the
+// RESTRICT it reads back for a change, so every build drops and adds the key again.
+TEST(SyncRoundTripLive, DISABLED_AKeyWithARuleBuildsCannotWriteSettles) {
+  RoundTrip trip;
+  ASSERT_NO_FATAL_FAILURE(runRoundTrip(
+      trip, {{"CREATE TABLE Parent (Id INT NOT NULL PRIMARY KEY) ENGINE=InnoDB",
+              "CREATE TABLE Child (Id INT NOT NULL PRIMARY KEY, ParentId INT NULL, CONSTRAINT FK_Child_Parent"
+              " FOREIGN KEY (ParentId) REFERENCES Parent (Id) ON DELETE SET NULL) ENGINE=InnoDB",
+              "INSERT INTO Parent VALUES (1)", "INSERT INTO Child VALUES (1, 1), (2, NULL)"}}));
+  const auto script = trip.cli("script", trip.target);
+  ASSERT_EQ(script.status, 0) << script.err;
+  EXPECT_EQ(script.out.find("ALTER"), std::string::npos) << script.out;
+}
