@@ -176,7 +176,7 @@ const std::set<std::string> binaryTypes = {"binary", "varbinary",  "tinyblob",
                                            "blob",   "mediumblob", "longblob"};
 
 // Every row of a table as text, ordered by every column: binaries in hex, bits as numbers,
-// texts quoted, so that NULL, empty text and empty binary all differ.
+// floats with every digit, texts quoted, so that NULL, empty text and empty binary all differ.
 std::vector<std::string> rows(const ScratchDatabase &db, const std::string &table) {
   const std::string name = tableIn(db, table);
   const auto kinds = lines(db, "SELECT COLUMN_NAME, DATA_TYPE FROM information_schema.COLUMNS WHERE"
@@ -188,9 +188,13 @@ std::vector<std::string> rows(const ScratchDatabase &db, const std::string &tabl
     const std::string column = kinds[c].substr(0, bar);
     const std::string type = kinds[c].substr(bar + 1);
     const std::string quoted = "`" + column + "`";
-    const std::string value = binaryTypes.count(type)              ? "CONCAT('0x', HEX(" + quoted + "))"
-                              : type == "bit" || type == "tinyint" ? "CAST(" + quoted + " + 0 AS CHAR)"
-                                                                   : "CONCAT('''', " + quoted + ", '''')";
+    std::string value = "CONCAT('''', " + quoted + ", '''')";
+    if (binaryTypes.count(type))
+      value = "CONCAT('0x', HEX(" + quoted + "))";
+    else if (type == "bit" || type == "tinyint")
+      value = "CAST(" + quoted + " + 0 AS CHAR)";
+    else if (type == "float") // every digit of the single-precision value, not the six shown
+      value = "CAST(CAST(" + quoted + " AS DOUBLE) AS CHAR)";
     fields += (c ? ", " : "") + ("IFNULL(" + value + ", '<null>')");
     order += (c ? ", " : "") + quoted;
   }
