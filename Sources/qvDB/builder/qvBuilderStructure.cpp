@@ -211,7 +211,11 @@ int TqvCustomBuilder::ReadColumns(const std::string &table, TqvResTableInfo &def
     if (!type.Kept)
       typeNotes_.push_back({table, scratch.Name, liveType, keptAs(dialect, scratch)});
     scratch.AllowNull = fieldBool(*rows, "IS_NULLABLE");
-    scratch.Default = qvsql::UnquoteLiteral(fieldText(*rows, "COLUMN_DEFAULT"));
+    // An empty text default stays the literal '': an empty Default means the column has none.
+    const std::string liveDefault = fieldText(*rows, "COLUMN_DEFAULT");
+    scratch.Default = qvsql::UnquoteLiteral(liveDefault);
+    if (scratch.Default.empty() && !liveDefault.empty())
+      scratch.Default = liveDefault;
     scratch.Valid = true;
     scratch.Visible = true;
     scratch.Identity = false;

@@ -54,9 +54,10 @@ TEST(StructureRead, LongColumnsReadWithoutLengthAndDefaultsLoseOneLevelOfQuotes)
       {"narrow", adChar, 0, std::int64_t(8000), std::int64_t(8000), "''''"},
       {"longer", adChar, 0, std::int64_t(8001), std::int64_t(8001), TqvVariant()},
       {"flagged", adChar, DBCOLUMNFLAGS_ISLONG, std::int64_t(10), std::int64_t(10), "'a'b'"},
+      {"blank", adChar, 0, std::int64_t(10), std::int64_t(10), "''"},
   });
   TqvResTableInfo definition;
-  ASSERT_EQ(builder.ReadColumns("T", definition), 5);
+  ASSERT_EQ(builder.ReadColumns("T", definition), 6);
   struct Expect {
     const char *type;
     int length;
@@ -66,8 +67,10 @@ TEST(StructureRead, LongColumnsReadWithoutLengthAndDefaultsLoseOneLevelOfQuotes)
                              {"nvarchar", 40, "('x')"},
                              {"varchar", 8000, "'"},
                              {"text", 0, ""},
-                             {"text", 0, "'a'b'"}};
-  for (int i = 0; i < 5; ++i) {
+                             {"text", 0, "'a'b'"},
+                             // An empty text default stays a literal: "" would be no default.
+                             {"varchar", 10, "''"}};
+  for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(definition.Column(i).Name);
     EXPECT_EQ(definition.Column(i).TypeName, expected[i].type);
     EXPECT_EQ(definition.Column(i).Length, expected[i].length);

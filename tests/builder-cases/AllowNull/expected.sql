@@ -1,0 +1,29 @@
+[MySQL]
+ALTER TABLE CHILD MODIFY Qty SMALLINT default 1 NULL;
+
+[MySQL reverse]
+ALTER TABLE CHILD MODIFY Qty SMALLINT default 1 NOT NULL;
+
+[SQLServer]
+ALTER TABLE [Child] ALTER COLUMN [Qty] smallint  NULL;
+
+[SQLServer reverse]
+ALTER TABLE [Child] ALTER COLUMN [Qty] smallint  NOT NULL;
+
+[Oracle]
+ALTER TABLE "CHILD" MODIFY("QTY" NUMBER(5, 0)  NULL);
+
+[Oracle reverse]
+ALTER TABLE "CHILD" MODIFY("QTY" NUMBER(5, 0)  NOT NULL);
+
+[Access]
+ALTER TABLE [CHILD] ALTER COLUMN [Qty] smallint NULL;
+
+[Access reverse]
+ALTER TABLE [CHILD] ALTER COLUMN [Qty] smallint NOT NULL;
+
+[SQLAnyWhere]
+ALTER TABLE CHILD MODIFY Qty smallint  NULL;
+
+[SQLAnyWhere reverse]
+ALTER TABLE CHILD MODIFY Qty smallint  NOT NULL;

@@ -1,0 +1,29 @@
+[MySQL]
+ALTER TABLE CHILD MODIFY Tag INT  NULL;
+
+[MySQL reverse]
+ALTER TABLE CHILD MODIFY Tag VARCHAR(20)  NULL;
+
+[SQLServer]
+ALTER TABLE [Child] ALTER COLUMN [Tag] int  NULL;
+
+[SQLServer reverse]
+ALTER TABLE [Child] ALTER COLUMN [Tag] varchar(20)  NULL;
+
+[Oracle]
+ALTER TABLE "CHILD" MODIFY("TAG" NUMBER(10, 0)  );
+
+[Oracle reverse]
+ALTER TABLE "CHILD" MODIFY("TAG" VARCHAR2(20)  );
+
+[Access]
+ALTER TABLE [CHILD] ALTER COLUMN [Tag] int NULL;
+
+[Access reverse]
+ALTER TABLE [CHILD] ALTER COLUMN [Tag] varchar(20) NULL;
+
+[SQLAnyWhere]
+ALTER TABLE CHILD MODIFY Tag int  NULL;
+
+[SQLAnyWhere reverse]
+ALTER TABLE CHILD MODIFY Tag varchar(20)  NULL;

@@ -1,0 +1,19 @@
+[MySQL]
+
+[MySQL reverse]
+
+[SQLServer]
+
+[SQLServer reverse]
+
+[Oracle]
+
+[Oracle reverse]
+
+[Access]
+
+[Access reverse]
+
+[SQLAnyWhere]
+
+[SQLAnyWhere reverse]

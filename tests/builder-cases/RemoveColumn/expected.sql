@@ -1,0 +1,29 @@
+[MySQL]
+ALTER TABLE CHILD DROP COLUMN Tag;
+
+[MySQL reverse]
+ALTER TABLE CHILD ADD Tag VARCHAR(20)  NULL;
+
+[SQLServer]
+ALTER TABLE [Child] DROP COLUMN Tag;
+
+[SQLServer reverse]
+ALTER TABLE [Child] ADD [Tag] varchar(20)  NULL;
+
+[Oracle]
+ALTER TABLE "CHILD" DROP COLUMN Tag;
+
+[Oracle reverse]
+ALTER TABLE "CHILD" ADD ("TAG" VARCHAR2(20)  NULL);
+
+[Access]
+ALTER TABLE [CHILD] DROP COLUMN Tag;
+
+[Access reverse]
+ALTER TABLE [CHILD] ADD [Tag] varchar(20) NULL;
+
+[SQLAnyWhere]
+ALTER TABLE CHILD DROP COLUMN Tag;
+
+[SQLAnyWhere reverse]
+ALTER TABLE CHILD ADD Tag varchar(20)  NULL;

@@ -1,0 +1,81 @@
+// The table builder's cases of tests/builder-cases on every engine, without a server: a host
+// whose live tables are those of one schema gives the case's expected statements for the other
+// schema, in both directions, and nothing for the schema it holds.
+#include "support/BuilderCaseFiles.h"
+#include "support/DialectTestSupport.h"
+
+#include "qvDB/builder/qvMorwen.h"
+#include "qvDB/registry/qvEngineTable.h"
+
+#include <gtest/gtest.h>
+#include <tuple>
+
+using namespace buildercases;
+
+namespace {
+
+// A live database holding a schema as a server reports it: the tables under the names builds
+// give them, with their valid columns, index rows and foreign keys only.
+class SchemaHost : public dialecttest::FakeBuilder {
+public:
+  SchemaHost(const TqvMorwen &builder, const Schema &schema) {
+    for (const auto &table : schema) {
+      const auto built = builder.BuildDefinition(*table);
+      auto live = std::make_unique<TqvResTableInfo>();
+      live->Reset(builder.BuildTableName(table->Header().Name));
+      live->Header().Pk = built->Header().Pk;
+      live->Header().PkName = built->Header().PkName;
+      for (int i = 0; i < built->ColumnCount(); ++i)
+        if (built->Column(i).Valid)
+          live->AddColumnCopy(built->Column(i));
+      for (int i = 0; i < built->IndexCount(); ++i)
+        if (built->IndexRow(i).Valid)
+          live->AddIndexCopy(built->IndexRow(i));
+      for (int i = 0; i < built->ConstraintCount(); ++i)
+        if (built->ConstraintRow(i).Valid)
+          live->AddConstraintCopy(built->ConstraintRow(i));
+      tables.push_back(live->Header().Name);
+      structures[live->Header().Name] = live.get();
+      owned_.push_back(std::move(live));
+    }
+  }
+
+private:
+  std::vector<std::unique_ptr<TqvResTableInfo>> owned_;
+};
+
+// The statements a build of wanted runs on a database holding live, as a builder of the engine
+// scripts them: every table's table and index parts, then every table's foreign keys.
+std::string scriptAll(const std::string &engine, const Schema &live, const Schema &wanted) {
+  const auto builder = FindEngine(engine)->BuilderClass().Create();
+  SchemaHost host(*builder, live);
+  const auto parser = CreateSQLParser(engine, &host);
+  std::string script;
+  for (int parts : {7, 8}) // as "build all" does
+    for (const auto &table : wanted)
+      TqvCustomSQLParser::AppendStatement(
+          script, parser->TableScript(builder->BuildTableName(table->Header().Name),
+                                      *builder->BuildDefinition(*table), false, parts));
+  return script;
+}
+
+using CaseOnEngine = std::tuple<std::string, std::string>; // case, engine
+
+class BuilderCaseData : public ::testing::TestWithParam<CaseOnEngine> {};
+
+} // namespace
+
+TEST_P(BuilderCaseData, ScriptsTheExpectedStatementsBothWays) {
+  const auto &[name, engine] = GetParam();
+  const BuilderCase c = LoadCase(name);
+  EXPECT_EQ(scriptAll(engine, c.current, c.current), "") << "the current schema does not settle";
+  EXPECT_EQ(scriptAll(engine, c.current, c.desired), c.Expected(engine, false));
+  EXPECT_EQ(scriptAll(engine, c.desired, c.desired), "") << "the desired schema does not settle";
+  EXPECT_EQ(scriptAll(engine, c.desired, c.current), c.Expected(engine, true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BuilderCaseData,
+                         ::testing::Combine(::testing::ValuesIn(CaseNames()), ::testing::ValuesIn(Engines())),
+                         [](const ::testing::TestParamInfo<CaseOnEngine> &info) {
+                           return std::get<0>(info.param) + "_" + std::get<1>(info.param);
+                         });
