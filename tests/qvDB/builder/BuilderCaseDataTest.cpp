@@ -18,7 +18,7 @@ namespace {
 // give them, with their valid columns, index rows and foreign keys only.
 class SchemaHost : public dialecttest::FakeBuilder {
 public:
-  SchemaHost(const TqvMorwen &builder, const Schema &schema) {
+  SchemaHost(TqvMorwen &builder, const Schema &schema) {
     for (const auto &table : schema) {
       const auto built = builder.BuildDefinition(*table);
       auto live = std::make_unique<TqvResTableInfo>();
