@@ -15,6 +15,10 @@ namespace {
 constexpr std::size_t MinBufferSize = 4096;
 constexpr std::size_t MaxBufferSize = 64 * 1024;
 
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 bool IsEndTagOf(std::string_view endName, std::string_view name) {
   return endName.size() == name.size() + 1 && endName[0] == '/' && SameText(endName.substr(1), name);
 }
@@ -100,11 +104,12 @@ void RemoveDeferredMark(std::string_view &attributes, char *text) {
 // them go (not just one), so that attributes never end in a blank or hide a "/" behind one
 // ("<a x/  >" is an empty element as "<a x/ >" is), and the blanks after the name are
 // separators (the writer writes one): what the writer makes of an element reads back as it.
+// Blanks are those of XML: space, tab and line breaks.
 void SplitTag(std::string_view tag, std::string_view &name, std::string_view &attributes) {
-  while (!tag.empty() && tag.back() == ' ')
+  while (!tag.empty() && IsBlank(tag.back()))
     tag.remove_suffix(1);
   std::size_t blank = 0; // names are short: a plain loop beats a call
-  while (blank < tag.size() && tag[blank] != ' ')
+  while (blank < tag.size() && !IsBlank(tag[blank]))
     ++blank;
   if (blank == tag.size()) {
     name = tag;
@@ -112,10 +117,26 @@ void SplitTag(std::string_view tag, std::string_view &name, std::string_view &at
   } else {
     name = tag.substr(0, blank);
     std::size_t start = blank + 1;
-    while (start < tag.size() && tag[start] == ' ')
+    while (start < tag.size() && IsBlank(tag[start]))
       ++start;
     attributes = tag.substr(start);
   }
+}
+
+// The attributes of a tag in the written form (see qvxml::WrittenForm) when they stand in
+// another form XML allows, with the "/" of an empty element kept at the end; empty when they
+// are in the written form already or are no list of XML attributes (read as they stand).
+bool RewriteAttributes(std::string_view attributes, std::string &rewritten) {
+  if (!qvxml::MayBeOtherForm(attributes))
+    return false;
+  const bool empty = !attributes.empty() && attributes.back() == '/';
+  if (empty)
+    attributes.remove_suffix(1);
+  if (qvxml::WrittenForm(attributes, rewritten) != qvxml::AttributeForm::Rewritten)
+    return false;
+  if (empty)
+    rewritten += '/';
+  return true;
 }
 
 const char *const endInsideTag = "expected '>' to end the tag, found the end of the file";
@@ -275,6 +296,18 @@ void TqvXMLReader::SkipComment() {
   }
 }
 
+void TqvXMLReader::SkipCData() {
+  int brackets = 0;
+  for (;;) {
+    if (index_ == count_ && !Fill(1))
+      Fail("expected ']]>' to end the CDATA section, found the end of the file");
+    char c = buffer_[index_++];
+    if (c == '>' && brackets >= 2)
+      return;
+    brackets = c == ']' ? brackets + 1 : 0;
+  }
+}
+
 // The text between the next "<" and its ">", comments skipped; an empty text at the end of
 // input. The view points into the buffer or into scratch_ and stays valid until the next
 // read.
@@ -302,6 +335,11 @@ std::string_view TqvXMLReader::NextTag() {
     if (Fill(3) && std::memcmp(buffer_.get() + index_, "!--", 3) == 0) {
       index_ += 3;
       SkipComment();
+      continue;
+    }
+    if (Fill(8) && std::memcmp(buffer_.get() + index_, "![CDATA[", 8) == 0) {
+      index_ += 8;
+      SkipCData(); // text, which is dropped as other text is
       continue;
     }
     bool spansBlocks = false;
@@ -367,6 +405,8 @@ bool TqvXMLReader::ReadElement(TqvXMLItem &element, bool full, int depth) {
   ReadTag(element.Name, element.Attributes);
   if (element.Name.empty() || element.Name[0] == '/')
     return true;
+  if (std::string rewritten; RewriteAttributes(element.Attributes, rewritten))
+    element.Attributes = std::move(rewritten);
   // "<a/>": the "/" ends the name only when no attributes follow it; "<a/ x="1">" is an
   // element named "a/" (as the writer writes such a name), not an empty element "a".
   if (element.Attributes.empty() && element.Name.back() == '/') {
@@ -423,6 +463,7 @@ int TqvXMLView::ChildByName(const Element &parent, std::string_view name) const 
 bool TqvXMLReader::ReadRoot(TqvXMLView &view) {
   BufferRest();
   view.elements_.clear();
+  view.rewritten_.clear();
   // Elements are rarely shorter than this; one allocation then usually serves.
   view.elements_.reserve((count_ - index_) / 128 + 16);
   view.elements_.emplace_back();
@@ -435,6 +476,13 @@ bool TqvXMLReader::ReadElement(TqvXMLView &view, int position, int depth) {
   std::vector<TqvXMLView::Element> &elements = view.elements_; // grows: elements are addressed by position
   std::string_view name, attributes;
   SplitTag(NextTag(), name, attributes);
+  if (!name.empty() && name[0] != '/' && RewriteAttributes(attributes, rewritten_)) {
+    // Kept with the padding views promise, where later texts cannot move it.
+    std::string &kept = view.rewritten_.emplace_back(std::move(rewritten_));
+    const std::size_t size = kept.size();
+    kept.append(TqvXMLView::Padding, '\0');
+    attributes = std::string_view(kept.data(), size);
+  }
   elements[static_cast<std::size_t>(position)].Name = name;
   elements[static_cast<std::size_t>(position)].Attributes = attributes;
   if (name.empty() || name[0] == '/')

@@ -61,21 +61,39 @@ TEST(XML, Unescape) {
     std::string stored, value;
   };
   const Case cases[] = {
-      {"&quot;x&amp;y&quot;", "\"x&amp;y\""}, // named references other than quot stay
+      {"&quot;x&amp;y&quot;", "\"x&y\""},
+      {"&lt;&gt;&apos;", "<>'"},
+      {"&amp;amp;", "&amp;"}, // decoded once, not twice
       {"&#65;&#66;", "AB"},
+      {"&#x41;&#x4a;&#x4A;", "AJJ"},
+      {"&#38;&#x26;", "&&"},
+      {"&#233;", "\xC3\xA9"},            // U+00E9 as UTF-8
+      {"&#321;", "\xC5\x81"},            // U+0141
+      {"&#x4E2D;", "\xE4\xB8\xAD"},      // U+4E2D
+      {"&#x1F600;", "\xF0\x9F\x98\x80"}, // beyond the basic plane
+      {"中文 &amp; 表", "中文 & 表"},
       {"&#65", "&#65"}, // no terminating ";"
       {"&#3", "&#3"},   // fewer than three characters follow
       {"a&", "a&"},
-      {"&lt;&gt;&apos;", "&lt;&gt;&apos;"},
       {"&#10;&#13;", "\n\r"},
-      {"&#321;", "A"}, // taken as one byte
       {"&#65;&#66", "A&#66"},
       {"&quot", "&quot"},
+      {"&amp", "&amp"},
+      {"&nbsp;", "&nbsp;"}, // not a predefined entity
   };
   for (const auto &c : cases)
     EXPECT_EQ(XMLUnescape(c.stored), c.value) << c.stored;
-  EXPECT_THROW(XMLUnescape("&#x41;"), EqvError);
-  EXPECT_THROW(XMLUnescape("&#;abc"), EqvError);
+  for (const char *malformed : {"&#;abc", "&#x;", "&#$41;", "&#+5;", "&#x4G;", "&#12a;"})
+    EXPECT_THROW(XMLUnescape(malformed), EqvError) << malformed;
+  for (const char *noCharacter : {"&#0;", "&#x0;", "&#xD800;", "&#x110000;", "&#99999999999;"}) {
+    try {
+      XMLUnescape(noCharacter);
+      ADD_FAILURE() << noCharacter;
+    } catch (const EqvError &e) {
+      EXPECT_EQ(std::string(e.what()),
+                "'" + std::string(noCharacter) + "' is not a valid character reference");
+    }
+  }
 }
 
 // XMLUnescape copies the text between references in runs; it must agree with a plain scan
@@ -88,25 +106,55 @@ TEST(XML, UnescapeAgreesWithAPlainScan) {
         if (t.size() - i - 1 >= 3 && t[i + 1] == '#') {
           const std::size_t semicolon = t.find(';', i + 2);
           if (semicolon != std::string_view::npos) {
-            const std::string_view digits = t.substr(i + 2, semicolon - i - 2);
-            int code = 0;
-            if (!TryStrToInt(digits, code))
-              return "error: '" + std::string(digits) + "' is not a valid integer value";
-            r += static_cast<char>(code);
+            const std::string digits(t.substr(i + 2, semicolon - i - 2));
+            const bool hex = !digits.empty() && digits[0] == 'x';
+            const std::string number = hex ? digits.substr(1) : digits;
+            if (number.empty() ||
+                number.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
+              return "error: '" + digits + "' is not a valid integer value";
+            const std::size_t significant =
+                number.size() - std::min(number.find_first_not_of('0'), number.size());
+            const unsigned long long code = significant > 8 ? 0 : std::stoull(number, nullptr, hex ? 16 : 10);
+            if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+              return "error: '&#" + digits + ";' is not a valid character reference";
+            if (code < 0x80) {
+              r += static_cast<char>(code);
+            } else if (code < 0x800) {
+              r += static_cast<char>(0xC0 | (code >> 6));
+              r += static_cast<char>(0x80 | (code & 0x3F));
+            } else if (code < 0x10000) {
+              r += static_cast<char>(0xE0 | (code >> 12));
+              r += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+              r += static_cast<char>(0x80 | (code & 0x3F));
+            } else {
+              r += static_cast<char>(0xF0 | (code >> 18));
+              r += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+              r += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+              r += static_cast<char>(0x80 | (code & 0x3F));
+            }
             i = semicolon + 1;
             continue;
           }
-        } else if (t.substr(i + 1, 5) == "quot;") {
-          r += '"';
-          i += 6;
-          continue;
+        } else {
+          bool named = false;
+          for (auto [entity, value] : {std::pair<std::string_view, char>{"quot;", '"'}, {"amp;", '&'}}) {
+            if (t.substr(i + 1, entity.size()) == entity) {
+              r += value;
+              i += 1 + entity.size();
+              named = true;
+              break;
+            }
+          }
+          if (named)
+            continue;
         }
       }
       r += t[i++];
     }
     return r;
   };
-  const char alphabet[] = {'&', '&', '#', ';', '1', '6', '5', 'q', 'u', 'o', 't', 'x', '$', ' ', '+'};
+  const char alphabet[] = {'&', '&', '#', ';', '1', '6', '5', 'q', 'u',
+                           'o', 't', 'x', '$', ' ', '+', 'a', 'm', 'p'};
   unsigned seed = 99;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   for (int round = 0; round < 50000; ++round) {
