@@ -109,7 +109,8 @@ public:
 private:
   friend class TqvXMLReader;
   std::vector<Element> elements_;
-  std::deque<std::string> rewritten_; // attribute texts brought to the written form (never moved)
+  std::deque<std::string> rewritten_; // attribute texts brought to the written form or freed of
+                                      // their deferred mark (never moved)
 };
 
 // Reads tags and elements from a stream in large blocks. Destroying the reader sets the
@@ -173,7 +174,7 @@ private:
   bool atEnd_ = false;    // the stream has no more bytes
   bool whole_ = false;    // the buffer holds the rest of the stream; it is never moved
   std::string scratch_;   // a tag that spans buffer refills
-  std::string rewritten_; // attribute texts brought to the written form
+  std::string rewritten_; // an attribute text brought to the written form or freed of its mark
   std::unique_ptr<TqvXMLItem> spare_;
   std::string unclosed_;
 };

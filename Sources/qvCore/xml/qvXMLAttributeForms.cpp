@@ -8,10 +8,6 @@ namespace qvxml {
 
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 // The characters a value in the written form carries as references (see XMLEscape).
 void AppendEscaped(std::string &out, char c) {
   switch (c) {

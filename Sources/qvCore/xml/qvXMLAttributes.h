@@ -9,6 +9,22 @@
 
 namespace qvxml {
 
+// The blanks of XML: they part a tag's name from its attributes and the attributes from each
+// other, and a reader drops them around the attributes. Every part of reading and writing
+// attribute texts counts these, so that what the writer writes reads back as it was.
+inline bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The text without the blanks at its start and end.
+inline std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.back()))
+    text.remove_suffix(1);
+  while (!text.empty() && IsBlank(text.front()))
+    text.remove_prefix(1);
+  return text;
+}
+
 struct AttributeSpan {
   std::size_t nameStart = 0;  // first character of the attribute's name
   std::size_t valueStart = 0; // first character after the opening quote
@@ -42,8 +58,8 @@ inline bool NextQuotedValue(std::string_view text, std::size_t from, QuotedValue
   return true;
 }
 
-// Finds name="..." (name ignoring case) at the start of the text or after a blank, outside
-// quoted values, so text inside a value never matches.
+// Finds name="..." (name ignoring case) at the start of the text or after a blank (IsBlank),
+// outside quoted values, so text inside a value never matches.
 bool FindAttribute(std::string_view attributes, std::string_view name, AttributeSpan &span);
 
 // How an attribute text stands against the form the writer uses (name="value", apart by

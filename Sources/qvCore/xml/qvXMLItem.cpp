@@ -20,7 +20,7 @@ bool FindAttribute(std::string_view text, std::string_view name, AttributeSpan &
     const std::size_t quote = value.open;
     if (quote >= length + 1 && data[quote - 1] == '=') {
       const std::size_t start = quote - 1 - length;
-      if ((start == 0 || data[start - 1] == ' ') && SameText(text.substr(start, length), name)) {
+      if ((start == 0 || IsBlank(data[start - 1])) && SameText(text.substr(start, length), name)) {
         span.nameStart = start;
         span.valueStart = quote + 1;
         span.valueEnd = value.close;
@@ -204,9 +204,9 @@ struct TqvXMLItem::AttributeIndex {
       const std::size_t quote = value.open, close = value.close;
       if (quote >= 1 && data[quote - 1] == '=') {
         std::size_t start = quote - 1;
-        while (start > regionStart && data[start - 1] != ' ')
+        while (start > regionStart && !qvxml::IsBlank(data[start - 1]))
           --start;
-        if (start == 0 || data[start - 1] == ' ')
+        if (start == 0 || qvxml::IsBlank(data[start - 1]))
           entries.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(quote - 1 - start),
                              static_cast<std::uint32_t>(quote + 1), static_cast<std::uint32_t>(close),
                              static_cast<std::uint32_t>(close < n ? close + 1 : n)});
@@ -217,7 +217,7 @@ struct TqvXMLItem::AttributeIndex {
   }
 
   static bool Indexable(std::string_view name, std::size_t textSize) {
-    return textSize <= UINT32_MAX && name.find_first_of(" =\"") == std::string_view::npos;
+    return textSize <= UINT32_MAX && name.find_first_of(" \t\r\n=\"") == std::string_view::npos;
   }
 
   const Entry *Find(std::string_view name) const {

@@ -15,9 +15,7 @@ namespace {
 constexpr std::size_t MinBufferSize = 4096;
 constexpr std::size_t MaxBufferSize = 64 * 1024;
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+using qvxml::IsBlank;
 
 bool IsEndTagOf(std::string_view endName, std::string_view name) {
   return endName.size() == name.size() + 1 && endName[0] == '/' && SameText(endName.substr(1), name);
@@ -39,8 +37,8 @@ bool MayHoldDeferredMark(std::string_view attributes) {
   return false;
 }
 
-// Finds the deferred-load mark: the first attribute ld="0" (any letter case), read as
-// attributes are read (values run from a quote to the next one). Not just the first ld
+// Finds the deferred-load mark: the first attribute ld="0" (any letter case) at the start or
+// after a blank, read as attributes are read (values run from a quote to the next one). Not just the first ld
 // attribute: the writer appends the mark after the attributes, which may hold another ld
 // attribute, and that file must read back with its mark.
 bool FindDeferredMark(std::string_view attributes, qvxml::AttributeSpan &span) {
@@ -56,7 +54,7 @@ bool FindDeferredMark(std::string_view attributes, qvxml::AttributeSpan &span) {
     // (c | 0x20) turns exactly "L" and "D" into "l" and "d".
     if (close == quote + 2 && data[quote + 1] == '0' && quote >= 3 && data[quote - 1] == '=' &&
         (data[quote - 2] | 0x20) == 'd' && (data[quote - 3] | 0x20) == 'l' &&
-        (quote == 3 || data[quote - 4] == ' ')) {
+        (quote == 3 || IsBlank(data[quote - 4]))) {
       span.nameStart = quote - 3;
       span.valueStart = quote + 1;
       span.valueEnd = close;
@@ -83,20 +81,8 @@ bool RemoveDeferredMark(std::string &attributes) {
 // blanks around) reads as that of an empty element: an element with children whose
 // attributes lose their deferred mark must not turn into one.
 bool ReadsAsEmptyElement(std::string_view name, std::string_view attributes) {
-  while (!attributes.empty() && attributes.back() == ' ')
-    attributes.remove_suffix(1);
-  while (!attributes.empty() && attributes.front() == ' ')
-    attributes.remove_prefix(1);
+  attributes = qvxml::TrimBlanks(attributes);
   return attributes.empty() ? !name.empty() && name.back() == '/' : attributes.back() == '/';
-}
-
-// The same on attribute text that stands in a writable buffer: the rest of the text moves up.
-void RemoveDeferredMark(std::string_view &attributes, char *text) {
-  qvxml::AttributeSpan span;
-  while (FindDeferredMark(attributes, span)) {
-    std::memmove(text + span.nameStart, text + span.end, attributes.size() - span.end);
-    attributes = std::string_view(text, attributes.size() - (span.end - span.nameStart));
-  }
 }
 
 // A tag's text split into its name and attributes: the name up to the first blank, the
@@ -137,6 +123,32 @@ bool RewriteAttributes(std::string_view attributes, std::string &rewritten) {
   if (empty)
     rewritten += '/';
   return true;
+}
+
+// The attributes of an element with children without its deferred-load mark, as the next read
+// of the element, written without the mark, gives them. False when they hold no mark, or when
+// the tag would then read as that of an empty element (the mark stays an ordinary attribute).
+// A text in no XML form is read as it stands, but once the mark is gone it may be in another
+// form XML allows: it is then brought to the written form, as the next read would do, and a
+// mark that this shows is removed too.
+bool WithoutDeferredMark(std::string_view name, std::string_view attributes, std::string &out) {
+  out.assign(attributes);
+  if (!RemoveDeferredMark(out))
+    return false;
+  if (std::string rewritten; RewriteAttributes(qvxml::TrimBlanks(out), rewritten)) {
+    out = std::move(rewritten);
+    RemoveDeferredMark(out);
+  }
+  return !ReadsAsEmptyElement(name, out);
+}
+
+// Keeps text where a view's attribute text may point: with the padding views promise, in a
+// deque, where later texts cannot move it.
+std::string_view KeepForView(std::deque<std::string> &kept, std::string &&text) {
+  std::string &stored = kept.emplace_back(std::move(text));
+  const std::size_t size = stored.size();
+  stored.append(TqvXMLView::Padding, '\0');
+  return std::string_view(stored.data(), size);
 }
 
 const char *const endInsideTag = "expected '>' to end the tag, found the end of the file";
@@ -437,8 +449,8 @@ bool TqvXMLReader::ReadElement(TqvXMLItem &element, bool full, int depth) {
   // ordinary attribute, so that it reads and writes alike in both modes. So does one whose
   // start tag would read as that of an empty element without the mark.
   if (element.ChildCount() > 0 && MayHoldDeferredMark(element.Attributes)) {
-    std::string attributes = element.Attributes;
-    if (RemoveDeferredMark(attributes) && !ReadsAsEmptyElement(element.Name, attributes)) {
+    std::string attributes;
+    if (WithoutDeferredMark(element.Name, element.Attributes, attributes)) {
       element.Attributes = std::move(attributes);
       if (!full) {
         element.Clear();
@@ -476,13 +488,8 @@ bool TqvXMLReader::ReadElement(TqvXMLView &view, int position, int depth) {
   std::vector<TqvXMLView::Element> &elements = view.elements_; // grows: elements are addressed by position
   std::string_view name, attributes;
   SplitTag(NextTag(), name, attributes);
-  if (!name.empty() && name[0] != '/' && RewriteAttributes(attributes, rewritten_)) {
-    // Kept with the padding views promise, where later texts cannot move it.
-    std::string &kept = view.rewritten_.emplace_back(std::move(rewritten_));
-    const std::size_t size = kept.size();
-    kept.append(TqvXMLView::Padding, '\0');
-    attributes = std::string_view(kept.data(), size);
-  }
+  if (!name.empty() && name[0] != '/' && RewriteAttributes(attributes, rewritten_))
+    attributes = KeepForView(view.rewritten_, std::move(rewritten_));
   elements[static_cast<std::size_t>(position)].Name = name;
   elements[static_cast<std::size_t>(position)].Attributes = attributes;
   if (name.empty() || name[0] == '/')
@@ -521,12 +528,9 @@ bool TqvXMLReader::ReadElement(TqvXMLView &view, int position, int depth) {
   }
   TqvXMLView::Element &element = elements[static_cast<std::size_t>(position)];
   element.ChildCount = count;
-  // The text is in buffer_ (whole input, never moved), which the reader owns and may change.
   // As for items, only an element that has children loses its mark.
-  if (count > 0 && MayHoldDeferredMark(element.Attributes)) {
-    std::string attributes(element.Attributes);
-    if (RemoveDeferredMark(attributes) && !ReadsAsEmptyElement(element.Name, attributes))
-      RemoveDeferredMark(element.Attributes, const_cast<char *>(element.Attributes.data()));
-  }
+  if (count > 0 && MayHoldDeferredMark(element.Attributes) &&
+      WithoutDeferredMark(element.Name, element.Attributes, rewritten_))
+    element.Attributes = KeepForView(view.rewritten_, std::move(rewritten_));
   return false;
 }

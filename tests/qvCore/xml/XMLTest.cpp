@@ -195,6 +195,20 @@ TEST(XML, AttributeNamesInsideValuesDoNotMatch) {
   EXPECT_EQ(item.GetAttribute("name"), "2");
 }
 
+// A text in no XML form is read as it stands; a tab or line break parts its attributes as a
+// space does, as the reader drops them at the ends of the text.
+TEST(XML, TabsAndLineBreaksPartAttributesOfATextReadAsItStands) {
+  TqvXMLDocument doc;
+  LoadText(doc, Declaration + "<R><A a=\"1\"\tb=\"2\"\r\nc=\"3\" d/></R>");
+  const TqvXMLItem &a = doc.Root().Child(0);
+  EXPECT_EQ(a.Attributes, "a=\"1\"\tb=\"2\"\r\nc=\"3\" d");
+  for (const auto &[name, value] :
+       {std::pair<const char *, const char *>{"a", "1"}, {"B", "2"}, {"c", "3"}}) {
+    EXPECT_EQ(a.GetAttribute(name), value) << name;
+    EXPECT_EQ(XMLAttributeValue(a.Attributes, name), value) << name;
+  }
+}
+
 TEST(XML, EmptyElementsHaveNoChildren) {
   TqvXMLDocument doc;
   LoadText(doc, Declaration + "<R><A/><B x=\"1\"/><C x=\"1\" /><D></D><E >text</E></R>");
@@ -372,6 +386,20 @@ TEST(XML, WriteReadWriteIsStable) {
       // ld="1" reads back as the mark.
       {"<R><A ld=\"0\" ld=\"1\"><B/></A></R>", "<R><A ld=\"1\"><B/></A></R>"},
       {"<R><A ld=\"1\" LD=\"0\"><B/></A></R>", "<R><A ld=\"1\"><B/></A></R>"},
+      // Tabs and line breaks are blanks: those a removed mark leaves at the ends of a text in
+      // no XML form are not written, a mark after one is the mark, and a "/" before them
+      // keeps the mark.
+      {"<R><A ld=\"0\" \n\t/C\r\nLD=\"0\"\n><B/></A></R>", "<R><A /C><B/></A></R>"},
+      {"<R><A ld=\"0\"\nld=\"0\" x><B/></A></R>", "<R><A x><B/></A></R>"},
+      {"<R><A x\n ld=\"0\"><B/></A></R>", "<R><A x><B/></A></R>"},
+      {"<R><A x/\n ld=\"0\"><B/></A></R>", "<R><A x/\n ld=\"0\"><B/></A></R>"},
+      {"<R><A x=\"1\"\t/></R>", "<R><A x=\"1\"/></R>"},
+      // A text in no XML form that is in another one once the mark is gone is brought to the
+      // written form, as the next read would, and loses the mark that shows.
+      {"<R><A c=\"2\" ld = '0' ld=\"0\"b=\"1\"><B/></A></R>", "<R><A c=\"2\"  b=\"1\"><B/></A></R>"},
+      {"<R><A c='2' ld=\"0\"b=\"1\"><B/></A></R>", "<R><A c=\"2\" b=\"1\"><B/></A></R>"},
+      // ... unless its start tag would then read as that of an empty element.
+      {"<R><G/ ld = '0' ld=\"0\"ld=\"0\"><B/></G/></R>", "<R><G/ ld = '0' ld=\"0\"ld=\"0\"><B/></G/></R>"},
       // No root element: the declaration alone, not "</>" (which would read as an end tag).
       {"", ""},
       {"</x>", ""},
@@ -513,8 +541,8 @@ TEST(XML, AttributeLookupFollowsChangesOfTheText) {
 // The indexed lookup must agree with the plain search of the text on any input, including
 // malformed attribute texts.
 TEST(XML, IndexedLookupAgreesWithTheTextSearch) {
-  const char alphabet[] = {'A', 'b', 'B', ' ', '=', '"', 'x', '&'};
-  const std::string names[] = {"A", "a", "b", "AB", "bA", "", "x", "A b", "b=", "AbB"};
+  const char alphabet[] = {'A', 'b', 'B', ' ', '=', '"', 'x', '&', '\t', '\n'};
+  const std::string names[] = {"A", "a", "b", "AB", "bA", "", "x", "A b", "b=", "AbB", "A\tb", "b\n"};
   unsigned seed = 12345;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   for (int round = 0; round < 20000; ++round) {
@@ -671,7 +699,10 @@ TEST(XML, ViewReadsWhatTheElementTreeReads) {
                                 "</",
                                 "<?xml?>",
                                 "<a  x=\"\" >",
-                                "'"};
+                                "'",
+                                "\n",
+                                "\t",
+                                " = '0'"};
   unsigned seed = 4242;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   for (int round = 0; round < 20000; ++round) {
