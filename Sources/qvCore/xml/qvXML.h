@@ -7,8 +7,8 @@
 // searching that text, so attribute order and letter case survive a read-modify-write cycle
 // byte for byte. Attributes in the other forms XML allows (single quotes, blanks around "=",
 // tabs and line breaks between attributes or in values) are kept in the form the writer uses
-// (name="value", apart by spaces), holding what XML reads. Bytes are read and written as they
-// are; no transcoding happens.
+// (name="value", apart by spaces), holding what XML reads; a text in no XML form stays as it
+// stands (any blank parts its attributes). Bytes are read and written as they are, untranscoded.
 //
 // Escaping writes LF, CR, ", &, < and > as "&#N;"; unescaping decodes what XML decodes: the
 // five predefined entities (&amp; &lt; &gt; &quot; &apos;) and character references in
