@@ -38,13 +38,13 @@ void reload(TqvXMLDocument &document, const std::string &written, const char *wh
 }
 
 // The names an attribute text offers: each run of characters in front of '="', back to the
-// previous blank or quote, plus a few fixed ones.
+// previous blank (a space, tab or line break) or quote, plus a few fixed ones.
 std::vector<std::string> candidateNames(const std::string &attributes) {
   std::vector<std::string> names = {"a", "ld", "NAME", ""};
   for (std::size_t at = attributes.find("=\""); at != std::string::npos;
        at = attributes.find("=\"", at + 1)) {
     std::size_t start = at;
-    while (start > 0 && attributes[start - 1] != ' ' && attributes[start - 1] != '"')
+    while (start > 0 && !qvxml::IsBlank(attributes[start - 1]) && attributes[start - 1] != '"')
       --start;
     names.push_back(attributes.substr(start, at - start));
     if (names.size() > 40)

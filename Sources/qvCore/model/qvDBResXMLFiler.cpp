@@ -246,10 +246,16 @@ void checkCount(const char *attributeName, int count, int held, const char *elem
                              (line > 0 ? " (TABLE at line " + std::to_string(line) + ")" : std::string()));
 }
 
+// The refusal of a file at a line (0: unknown) for what.
+EqvFormatError refusal(int line, const std::string &what) {
+  return EqvFormatError("Invalid file format" +
+                        (line > 0 ? " at line " + std::to_string(line) : std::string()) + ": " + what);
+}
+
 // Reads count rows of one section; the section must hold exactly count elements (checkCount).
-template <const auto &Fields, typename AddRow>
+template <const auto &Fields, typename AddRow, typename LineOf>
 void readSection(const TqvXMLView &view, const TqvXMLView::Element *tableElement, const char *sectionName,
-                 int count, TqvResInfo &collection, AddRow addRow) {
+                 int count, TqvResInfo &collection, AddRow addRow, LineOf lineOf) {
   if (count <= 0)
     return;
   const int section = tableElement ? view.ChildByName(*tableElement, sectionName) : -1;
@@ -258,7 +264,13 @@ void readSection(const TqvXMLView &view, const TqvXMLView::Element *tableElement
   collection.Reserve(collection.Count() + count);
   int child = view[section].FirstChild;
   for (int i = 0; i < count; ++i, child = view[child].NextSibling) {
-    readFields<Fields>(view[child].Attributes, addRow());
+    try {
+      readFields<Fields>(view[child].Attributes, addRow());
+    } catch (const EqvFormatError &) {
+      throw;
+    } catch (const EqvError &e) { // a character reference that names no character
+      throw refusal(lineOf(view[child]), e.what());
+    }
     reportProgress(i, count);
   }
 }
@@ -304,24 +316,31 @@ void TqvDBResXMLFiler::ReadTable(TqvXMLReader &reader, TqvResTableInfo &table, b
   std::string fallback;
   AttributeReader attributes(tableElement ? tableElement->Attributes : std::string_view(), fallback);
   TqvResTableHeaderInfo &header = table.Header();
-  // Read in written order; the caption is set after the rename rule so that it wins.
-  header.SetName(qvdbres::Decode(attribute<kName>(attributes)));
-  header.ResIndex = qvdbres::ReadInt(attribute<kResIndex>(attributes), 0);
-  qvdbres::AssignText(header.DisplayName, attribute<kDisplayName>(attributes));
-  qvdbres::AssignText(header.HeaderSign, attribute<kHeaderSign>(attributes));
-  const int itemCount = qvdbres::ReadInt(attribute<kItemCount>(attributes), 0);
-  const int indexCount = qvdbres::ReadInt(attribute<kIndexCount>(attributes), 0);
-  const int constraintCount = qvdbres::ReadInt(attribute<kConstraintCount>(attributes), 0);
-  header.LoadedIndexCount = indexCount;
-  header.LoadedConstraintCount = constraintCount;
-  header.Valid = qvdbres::ReadBool(attribute<kValid>(attributes), true);
-  qvdbres::AssignText(header.PkName, attribute<kPkName>(attributes));
-  qvdbres::AssignText(header.Pk, attribute<kPk>(attributes));
-  qvdbres::AssignText(header.Version, attribute<kVersion>(attributes));
-  qvdbres::AssignText(header.CreateSign, attribute<kCreateSign>(attributes));
-  qvdbres::AssignText(header.CreateTime, attribute<kCreateTime>(attributes));
-  qvdbres::AssignText(header.LastUpdateTime, attribute<kLastUpdateTime>(attributes));
-  qvdbres::AssignText(header.LastUpdateSign, attribute<kLastUpdateSign>(attributes));
+  int itemCount = 0, indexCount = 0, constraintCount = 0;
+  try {
+    // Read in written order; the caption is set after the rename rule so that it wins.
+    header.SetName(qvdbres::Decode(attribute<kName>(attributes)));
+    header.ResIndex = qvdbres::ReadInt(attribute<kResIndex>(attributes), 0);
+    qvdbres::AssignText(header.DisplayName, attribute<kDisplayName>(attributes));
+    qvdbres::AssignText(header.HeaderSign, attribute<kHeaderSign>(attributes));
+    itemCount = qvdbres::ReadInt(attribute<kItemCount>(attributes), 0);
+    indexCount = qvdbres::ReadInt(attribute<kIndexCount>(attributes), 0);
+    constraintCount = qvdbres::ReadInt(attribute<kConstraintCount>(attributes), 0);
+    header.LoadedIndexCount = indexCount;
+    header.LoadedConstraintCount = constraintCount;
+    header.Valid = qvdbres::ReadBool(attribute<kValid>(attributes), true);
+    qvdbres::AssignText(header.PkName, attribute<kPkName>(attributes));
+    qvdbres::AssignText(header.Pk, attribute<kPk>(attributes));
+    qvdbres::AssignText(header.Version, attribute<kVersion>(attributes));
+    qvdbres::AssignText(header.CreateSign, attribute<kCreateSign>(attributes));
+    qvdbres::AssignText(header.CreateTime, attribute<kCreateTime>(attributes));
+    qvdbres::AssignText(header.LastUpdateTime, attribute<kLastUpdateTime>(attributes));
+    qvdbres::AssignText(header.LastUpdateSign, attribute<kLastUpdateSign>(attributes));
+  } catch (const EqvFormatError &) {
+    throw;
+  } catch (const EqvError &e) { // a character reference that names no character
+    throw refusal(tableElement ? reader.LineOf(*tableElement) : 0, e.what());
+  }
 
   // Every count is checked before any row is read, so a refused file adds no rows. The line is
   // only counted for a refusal.
@@ -338,15 +357,19 @@ void TqvDBResXMLFiler::ReadTable(TqvXMLReader &reader, TqvResTableInfo &table, b
   // (Rows are added as AddColumn, AddIndexRow and AddConstraintRow add them. Columns skip
   // the default name: every column's name and caption are read, NAME before DISPLAYNAME, so
   // it would be overwritten.)
+  const auto lineOf = [&](const TqvXMLView::Element &element) { return reader.LineOf(element); };
   TqvResTableRecordInfo &columns = table.Columns();
-  readSection<kColumnFields>(view, tableElement, "ROWS", itemCount, columns,
-                             [&]() -> C & { return static_cast<C &>(columns.AddUnnamed()); });
+  readSection<kColumnFields>(
+      view, tableElement, "ROWS", itemCount, columns,
+      [&]() -> C & { return static_cast<C &>(columns.AddUnnamed()); }, lineOf);
   TqvResTableIndexInfo &indexes = table.Indexes();
-  readSection<kIndexFields>(view, tableElement, "TABLEINDEXS", indexCount, indexes,
-                            [&]() -> I & { return static_cast<I &>(indexes.Add()); });
+  readSection<kIndexFields>(
+      view, tableElement, "TABLEINDEXS", indexCount, indexes,
+      [&]() -> I & { return static_cast<I &>(indexes.Add()); }, lineOf);
   TqvResTableConstraintInfo &constraints = table.Constraints();
-  readSection<kConstraintFields>(view, tableElement, "TABLECONSTRAINTS", constraintCount, constraints,
-                                 [&]() -> K & { return static_cast<K &>(constraints.Add()); });
+  readSection<kConstraintFields>(
+      view, tableElement, "TABLECONSTRAINTS", constraintCount, constraints,
+      [&]() -> K & { return static_cast<K &>(constraints.Add()); }, lineOf);
 }
 
 void TqvDBResXMLFiler::WriteTable(TqvXMLWriter &writer, const TqvResTableInfo &table) {

@@ -2,13 +2,18 @@
 // A small XML reader and writer for the system's own files (definition files, App.xml).
 //
 // It handles the subset those files use: elements with attributes, nesting, comments and the
-// declaration line. Text content is dropped. An element keeps its attributes as one raw text,
-// exactly as it stood in the tag (escaped), and attributes are found by searching that text,
-// so attribute order and letter case survive a read-modify-write cycle byte for byte. Bytes
-// are read and written as they are; no transcoding happens.
+// declaration line. Text content and CDATA sections are dropped. An element keeps its
+// attributes as one raw text, as it stood in the tag (escaped), and attributes are found by
+// searching that text, so attribute order and letter case survive a read-modify-write cycle
+// byte for byte. Attributes in the other forms XML allows (single quotes, blanks around "=",
+// tabs and line breaks between attributes or in values) are kept in the form the writer uses
+// (name="value", apart by spaces), holding what XML reads; a text in no XML form stays as it
+// stands (any blank parts its attributes). Bytes are read and written as they are, untranscoded.
 //
-// Escaping writes LF, CR, ", &, < and > as "&#N;"; unescaping decodes "&#N;" and "&quot;"
-// only (other named references such as "&amp;" are kept as they are).
+// Escaping writes LF, CR, ", &, < and > as "&#N;"; unescaping decodes what XML decodes: the
+// five predefined entities (&amp; &lt; &gt; &quot; &apos;) and character references in
+// decimal or hexadecimal ("&#38;", "&#x26;"), written as UTF-8. An "&" that starts none of
+// these is kept as it is.
 //
 // Deferred loading: an element marked ld="0" in a document opened with LoadPath keeps its
 // name, attributes and source offset but not its children; when the document is written, the
@@ -16,6 +21,7 @@
 #include "qvCore/io/qvClasses.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,7 +60,8 @@ public:
   TqvXMLItem &ChildByName(std::string_view name);
 
   // The attribute's unescaped value; empty when absent. A malformed numeric reference fails
-  // with "'<digits>' is not a valid integer value".
+  // with "'<digits>' is not a valid integer value", one naming no character (0, a surrogate,
+  // beyond U+10FFFF) with "'&#<digits>;' is not a valid character reference".
   // Repeated lookups on the same element use an index of its attribute text, rebuilt whenever
   // the text differs from the one indexed (so not safe for concurrent calls on one element).
   std::string GetAttribute(std::string_view name) const;
@@ -102,6 +109,8 @@ public:
 private:
   friend class TqvXMLReader;
   std::vector<Element> elements_;
+  std::deque<std::string> rewritten_; // attribute texts brought to the written form or freed of
+                                      // their deferred mark (never moved)
 };
 
 // Reads tags and elements from a stream in large blocks. Destroying the reader sets the
@@ -152,6 +161,7 @@ private:
   void BufferRest();
   bool Fill(std::size_t wanted);
   void SkipComment();
+  void SkipCData();
   std::string_view NextTag();
 
   std::unique_ptr<char[]> buffer_;
@@ -161,9 +171,10 @@ private:
   std::int64_t origin_ = 0;      // stream position of the first byte read: line 1
   std::int64_t bufferStart_ = 0; // stream position of buffer_[0]
   std::int64_t size_ = 0;
-  bool atEnd_ = false;  // the stream has no more bytes
-  bool whole_ = false;  // the buffer holds the rest of the stream; it is never moved
-  std::string scratch_; // a tag that spans buffer refills
+  bool atEnd_ = false;    // the stream has no more bytes
+  bool whole_ = false;    // the buffer holds the rest of the stream; it is never moved
+  std::string scratch_;   // a tag that spans buffer refills
+  std::string rewritten_; // an attribute text brought to the written form or freed of its mark
   std::unique_ptr<TqvXMLItem> spare_;
   std::string unclosed_;
 };

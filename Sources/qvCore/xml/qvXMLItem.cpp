@@ -3,6 +3,7 @@
 #include "qvCore/text/qvSysUtils.h"
 #include "qvCore/xml/qvXMLAttributes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -19,7 +20,7 @@ bool FindAttribute(std::string_view text, std::string_view name, AttributeSpan &
     const std::size_t quote = value.open;
     if (quote >= length + 1 && data[quote - 1] == '=') {
       const std::size_t start = quote - 1 - length;
-      if ((start == 0 || data[start - 1] == ' ') && SameText(text.substr(start, length), name)) {
+      if ((start == 0 || IsBlank(data[start - 1])) && SameText(text.substr(start, length), name)) {
         span.nameStart = start;
         span.valueStart = quote + 1;
         span.valueEnd = value.close;
@@ -65,12 +66,63 @@ std::string XMLEscape(std::string_view text) {
   return result;
 }
 
+namespace {
+
+// The code point of the digits of a character reference ("65" or "x41"); fails when they are
+// not plain decimal or hexadecimal digits, or name no character a document may hold.
+char32_t ReferencedCode(std::string_view digits) {
+  const bool hex = !digits.empty() && digits[0] == 'x';
+  const std::string_view number = hex ? digits.substr(1) : digits;
+  if (number.empty() ||
+      number.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string_view::npos)
+    throw EqvError("'" + std::string(digits) + "' is not a valid integer value");
+  std::uint32_t code = 0;
+  for (char c : number) {
+    const unsigned d =
+        c <= '9' ? static_cast<unsigned>(c - '0') : static_cast<unsigned>((c | 0x20) - 'a' + 10);
+    code = std::min<std::uint32_t>(code * (hex ? 16 : 10) + d, 0x110000); // capped: no overflow
+  }
+  if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+    throw EqvError("'&#" + std::string(digits) + ";' is not a valid character reference");
+  return code;
+}
+
+// Writes code as UTF-8 (the encoding of the files); returns the end of what was written.
+char *PutUtf8(char *out, char32_t code) {
+  if (code < 0x80) {
+    *out++ = static_cast<char>(code);
+  } else if (code < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (code >> 6));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    *out++ = static_cast<char>(0xE0 | (code >> 12));
+    *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xF0 | (code >> 18));
+    *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return out;
+}
+
+// The predefined entities, without their "&".
+struct NamedReference {
+  std::string_view text;
+  char value;
+};
+constexpr NamedReference kNamedReferences[] = {
+    {"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}, {"apos;", '\''}};
+
+} // namespace
+
 std::string XMLUnescape(std::string_view text) {
   std::size_t amp = text.find('&');
   if (amp == std::string_view::npos)
     return std::string(text);
-  // Decoding never lengthens the text: it is written into a string of the full length, which
-  // is cut to size at the end.
+  // Decoding never lengthens the text (a reference is at least as long as the UTF-8 bytes of
+  // its character): it is written into a string of the full length, cut to size at the end.
   std::string result(text.size(), '\0');
   char *out = result.data();
   const std::size_t n = text.size();
@@ -86,26 +138,38 @@ std::string XMLUnescape(std::string_view text) {
         if (nextSemicolon != std::string_view::npos && nextSemicolon < i + 2)
           nextSemicolon = text.find(';', i + 2);
         if (nextSemicolon != std::string_view::npos) {
-          std::string_view digits = text.substr(i + 2, nextSemicolon - i - 2);
-          int code = 0;
-          // Plain decimal digits (what the writer produces) are read here directly; any
-          // other form goes through the general integer conversion.
-          bool plain = !digits.empty() && digits.size() <= 9;
-          for (std::size_t k = 0; plain && k < digits.size(); ++k) {
-            const unsigned d = static_cast<unsigned char>(digits[k]) - '0';
-            plain = d <= 9;
-            code = code * 10 + static_cast<int>(d);
+          const std::string_view digits = text.substr(i + 2, nextSemicolon - i - 2);
+          // Plain decimal digits below 128 (what the writer produces) are read here directly.
+          if (digits.size() <= 3 && !digits.empty()) {
+            unsigned code = 0;
+            bool plain = true;
+            for (char c : digits) {
+              const unsigned d = static_cast<unsigned char>(c) - '0';
+              plain = plain && d <= 9;
+              code = code * 10 + d;
+            }
+            if (plain && code > 0 && code < 128) {
+              *out++ = static_cast<char>(code);
+              done = nextSemicolon + 1;
+              continue;
+            }
           }
-          if (!plain && !TryStrToInt(digits, code))
-            throw EqvError("'" + std::string(digits) + "' is not a valid integer value");
-          *out++ = static_cast<char>(static_cast<unsigned char>(code));
+          out = PutUtf8(out, ReferencedCode(digits));
           done = nextSemicolon + 1;
           continue;
         }
-      } else if (text.substr(i + 1, 5) == "quot;") {
-        *out++ = '"';
-        done = i + 6;
-        continue;
+      } else {
+        const std::string_view rest = text.substr(i + 1, 5);
+        bool named = false;
+        for (const NamedReference &reference : kNamedReferences)
+          if (rest.starts_with(reference.text)) {
+            *out++ = reference.value;
+            done = i + 1 + reference.text.size();
+            named = true;
+            break;
+          }
+        if (named)
+          continue;
       }
     }
     *out++ = '&';
@@ -140,9 +204,9 @@ struct TqvXMLItem::AttributeIndex {
       const std::size_t quote = value.open, close = value.close;
       if (quote >= 1 && data[quote - 1] == '=') {
         std::size_t start = quote - 1;
-        while (start > regionStart && data[start - 1] != ' ')
+        while (start > regionStart && !qvxml::IsBlank(data[start - 1]))
           --start;
-        if (start == 0 || data[start - 1] == ' ')
+        if (start == 0 || qvxml::IsBlank(data[start - 1]))
           entries.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(quote - 1 - start),
                              static_cast<std::uint32_t>(quote + 1), static_cast<std::uint32_t>(close),
                              static_cast<std::uint32_t>(close < n ? close + 1 : n)});
@@ -153,7 +217,7 @@ struct TqvXMLItem::AttributeIndex {
   }
 
   static bool Indexable(std::string_view name, std::size_t textSize) {
-    return textSize <= UINT32_MAX && name.find_first_of(" =\"") == std::string_view::npos;
+    return textSize <= UINT32_MAX && name.find_first_of(" \t\r\n=\"") == std::string_view::npos;
   }
 
   const Entry *Find(std::string_view name) const {

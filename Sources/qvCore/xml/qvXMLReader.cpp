@@ -15,6 +15,8 @@ namespace {
 constexpr std::size_t MinBufferSize = 4096;
 constexpr std::size_t MaxBufferSize = 64 * 1024;
 
+using qvxml::IsBlank;
+
 bool IsEndTagOf(std::string_view endName, std::string_view name) {
   return endName.size() == name.size() + 1 && endName[0] == '/' && SameText(endName.substr(1), name);
 }
@@ -35,8 +37,8 @@ bool MayHoldDeferredMark(std::string_view attributes) {
   return false;
 }
 
-// Finds the deferred-load mark: the first attribute ld="0" (any letter case), read as
-// attributes are read (values run from a quote to the next one). Not just the first ld
+// Finds the deferred-load mark: the first attribute ld="0" (any letter case) at the start or
+// after a blank, read as attributes are read (values run from a quote to the next one). Not just the first ld
 // attribute: the writer appends the mark after the attributes, which may hold another ld
 // attribute, and that file must read back with its mark.
 bool FindDeferredMark(std::string_view attributes, qvxml::AttributeSpan &span) {
@@ -52,7 +54,7 @@ bool FindDeferredMark(std::string_view attributes, qvxml::AttributeSpan &span) {
     // (c | 0x20) turns exactly "L" and "D" into "l" and "d".
     if (close == quote + 2 && data[quote + 1] == '0' && quote >= 3 && data[quote - 1] == '=' &&
         (data[quote - 2] | 0x20) == 'd' && (data[quote - 3] | 0x20) == 'l' &&
-        (quote == 3 || data[quote - 4] == ' ')) {
+        (quote == 3 || IsBlank(data[quote - 4]))) {
       span.nameStart = quote - 3;
       span.valueStart = quote + 1;
       span.valueEnd = close;
@@ -79,20 +81,8 @@ bool RemoveDeferredMark(std::string &attributes) {
 // blanks around) reads as that of an empty element: an element with children whose
 // attributes lose their deferred mark must not turn into one.
 bool ReadsAsEmptyElement(std::string_view name, std::string_view attributes) {
-  while (!attributes.empty() && attributes.back() == ' ')
-    attributes.remove_suffix(1);
-  while (!attributes.empty() && attributes.front() == ' ')
-    attributes.remove_prefix(1);
+  attributes = qvxml::TrimBlanks(attributes);
   return attributes.empty() ? !name.empty() && name.back() == '/' : attributes.back() == '/';
-}
-
-// The same on attribute text that stands in a writable buffer: the rest of the text moves up.
-void RemoveDeferredMark(std::string_view &attributes, char *text) {
-  qvxml::AttributeSpan span;
-  while (FindDeferredMark(attributes, span)) {
-    std::memmove(text + span.nameStart, text + span.end, attributes.size() - span.end);
-    attributes = std::string_view(text, attributes.size() - (span.end - span.nameStart));
-  }
 }
 
 // A tag's text split into its name and attributes: the name up to the first blank, the
@@ -100,11 +90,12 @@ void RemoveDeferredMark(std::string_view &attributes, char *text) {
 // them go (not just one), so that attributes never end in a blank or hide a "/" behind one
 // ("<a x/  >" is an empty element as "<a x/ >" is), and the blanks after the name are
 // separators (the writer writes one): what the writer makes of an element reads back as it.
+// Blanks are those of XML: space, tab and line breaks.
 void SplitTag(std::string_view tag, std::string_view &name, std::string_view &attributes) {
-  while (!tag.empty() && tag.back() == ' ')
+  while (!tag.empty() && IsBlank(tag.back()))
     tag.remove_suffix(1);
   std::size_t blank = 0; // names are short: a plain loop beats a call
-  while (blank < tag.size() && tag[blank] != ' ')
+  while (blank < tag.size() && !IsBlank(tag[blank]))
     ++blank;
   if (blank == tag.size()) {
     name = tag;
@@ -112,10 +103,52 @@ void SplitTag(std::string_view tag, std::string_view &name, std::string_view &at
   } else {
     name = tag.substr(0, blank);
     std::size_t start = blank + 1;
-    while (start < tag.size() && tag[start] == ' ')
+    while (start < tag.size() && IsBlank(tag[start]))
       ++start;
     attributes = tag.substr(start);
   }
+}
+
+// The attributes of a tag in the written form (see qvxml::WrittenForm) when they stand in
+// another form XML allows, with the "/" of an empty element kept at the end; empty when they
+// are in the written form already or are no list of XML attributes (read as they stand).
+bool RewriteAttributes(std::string_view attributes, std::string &rewritten) {
+  if (!qvxml::MayBeOtherForm(attributes))
+    return false;
+  const bool empty = !attributes.empty() && attributes.back() == '/';
+  if (empty)
+    attributes.remove_suffix(1);
+  if (qvxml::WrittenForm(attributes, rewritten) != qvxml::AttributeForm::Rewritten)
+    return false;
+  if (empty)
+    rewritten += '/';
+  return true;
+}
+
+// The attributes of an element with children without its deferred-load mark, as the next read
+// of the element, written without the mark, gives them. False when they hold no mark, or when
+// the tag would then read as that of an empty element (the mark stays an ordinary attribute).
+// A text in no XML form is read as it stands, but once the mark is gone it may be in another
+// form XML allows: it is then brought to the written form, as the next read would do, and a
+// mark that this shows is removed too.
+bool WithoutDeferredMark(std::string_view name, std::string_view attributes, std::string &out) {
+  out.assign(attributes);
+  if (!RemoveDeferredMark(out))
+    return false;
+  if (std::string rewritten; RewriteAttributes(qvxml::TrimBlanks(out), rewritten)) {
+    out = std::move(rewritten);
+    RemoveDeferredMark(out);
+  }
+  return !ReadsAsEmptyElement(name, out);
+}
+
+// Keeps text where a view's attribute text may point: with the padding views promise, in a
+// deque, where later texts cannot move it.
+std::string_view KeepForView(std::deque<std::string> &kept, std::string &&text) {
+  std::string &stored = kept.emplace_back(std::move(text));
+  const std::size_t size = stored.size();
+  stored.append(TqvXMLView::Padding, '\0');
+  return std::string_view(stored.data(), size);
 }
 
 const char *const endInsideTag = "expected '>' to end the tag, found the end of the file";
@@ -275,6 +308,18 @@ void TqvXMLReader::SkipComment() {
   }
 }
 
+void TqvXMLReader::SkipCData() {
+  int brackets = 0;
+  for (;;) {
+    if (index_ == count_ && !Fill(1))
+      Fail("expected ']]>' to end the CDATA section, found the end of the file");
+    char c = buffer_[index_++];
+    if (c == '>' && brackets >= 2)
+      return;
+    brackets = c == ']' ? brackets + 1 : 0;
+  }
+}
+
 // The text between the next "<" and its ">", comments skipped; an empty text at the end of
 // input. The view points into the buffer or into scratch_ and stays valid until the next
 // read.
@@ -302,6 +347,11 @@ std::string_view TqvXMLReader::NextTag() {
     if (Fill(3) && std::memcmp(buffer_.get() + index_, "!--", 3) == 0) {
       index_ += 3;
       SkipComment();
+      continue;
+    }
+    if (Fill(8) && std::memcmp(buffer_.get() + index_, "![CDATA[", 8) == 0) {
+      index_ += 8;
+      SkipCData(); // text, which is dropped as other text is
       continue;
     }
     bool spansBlocks = false;
@@ -367,6 +417,8 @@ bool TqvXMLReader::ReadElement(TqvXMLItem &element, bool full, int depth) {
   ReadTag(element.Name, element.Attributes);
   if (element.Name.empty() || element.Name[0] == '/')
     return true;
+  if (std::string rewritten; RewriteAttributes(element.Attributes, rewritten))
+    element.Attributes = std::move(rewritten);
   // "<a/>": the "/" ends the name only when no attributes follow it; "<a/ x="1">" is an
   // element named "a/" (as the writer writes such a name), not an empty element "a".
   if (element.Attributes.empty() && element.Name.back() == '/') {
@@ -397,8 +449,8 @@ bool TqvXMLReader::ReadElement(TqvXMLItem &element, bool full, int depth) {
   // ordinary attribute, so that it reads and writes alike in both modes. So does one whose
   // start tag would read as that of an empty element without the mark.
   if (element.ChildCount() > 0 && MayHoldDeferredMark(element.Attributes)) {
-    std::string attributes = element.Attributes;
-    if (RemoveDeferredMark(attributes) && !ReadsAsEmptyElement(element.Name, attributes)) {
+    std::string attributes;
+    if (WithoutDeferredMark(element.Name, element.Attributes, attributes)) {
       element.Attributes = std::move(attributes);
       if (!full) {
         element.Clear();
@@ -423,6 +475,7 @@ int TqvXMLView::ChildByName(const Element &parent, std::string_view name) const 
 bool TqvXMLReader::ReadRoot(TqvXMLView &view) {
   BufferRest();
   view.elements_.clear();
+  view.rewritten_.clear();
   // Elements are rarely shorter than this; one allocation then usually serves.
   view.elements_.reserve((count_ - index_) / 128 + 16);
   view.elements_.emplace_back();
@@ -435,6 +488,8 @@ bool TqvXMLReader::ReadElement(TqvXMLView &view, int position, int depth) {
   std::vector<TqvXMLView::Element> &elements = view.elements_; // grows: elements are addressed by position
   std::string_view name, attributes;
   SplitTag(NextTag(), name, attributes);
+  if (!name.empty() && name[0] != '/' && RewriteAttributes(attributes, rewritten_))
+    attributes = KeepForView(view.rewritten_, std::move(rewritten_));
   elements[static_cast<std::size_t>(position)].Name = name;
   elements[static_cast<std::size_t>(position)].Attributes = attributes;
   if (name.empty() || name[0] == '/')
@@ -473,12 +528,9 @@ bool TqvXMLReader::ReadElement(TqvXMLView &view, int position, int depth) {
   }
   TqvXMLView::Element &element = elements[static_cast<std::size_t>(position)];
   element.ChildCount = count;
-  // The text is in buffer_ (whole input, never moved), which the reader owns and may change.
   // As for items, only an element that has children loses its mark.
-  if (count > 0 && MayHoldDeferredMark(element.Attributes)) {
-    std::string attributes(element.Attributes);
-    if (RemoveDeferredMark(attributes) && !ReadsAsEmptyElement(element.Name, attributes))
-      RemoveDeferredMark(element.Attributes, const_cast<char *>(element.Attributes.data()));
-  }
+  if (count > 0 && MayHoldDeferredMark(element.Attributes) &&
+      WithoutDeferredMark(element.Name, element.Attributes, rewritten_))
+    element.Attributes = KeepForView(view.rewritten_, std::move(rewritten_));
   return false;
 }

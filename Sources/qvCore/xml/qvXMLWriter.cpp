@@ -1,5 +1,7 @@
 #include "qvCore/xml/qvXML.h"
 
+#include "qvCore/xml/qvXMLAttributes.h"
+
 namespace {
 
 // Output is handed to the stream in blocks of about this size.
@@ -63,13 +65,9 @@ void TqvXMLWriter::WriteElement(TqvXMLItem &element, int indent) {
   }
 
   // Blanks at the end of the attributes are left out, and those in front become the one
-  // separating blank: the reader drops them (a removed ld="0" may leave several), so writing
-  // them would make the next write differ from this one.
-  std::string_view attributes = element.Attributes;
-  while (!attributes.empty() && attributes.back() == ' ')
-    attributes.remove_suffix(1);
-  while (!attributes.empty() && attributes.front() == ' ')
-    attributes.remove_prefix(1);
+  // separating blank: the reader drops them (a removed ld="0" may leave several, and line
+  // breaks count as blanks), so writing them would make the next write differ from this one.
+  const std::string_view attributes = qvxml::TrimBlanks(element.Attributes);
   std::string line(static_cast<std::size_t>(indent), ' ');
   line += '<';
   line += element.Name;

@@ -793,6 +793,11 @@ std::string readOutcome(const std::string &bytes, bool reference) {
       const std::size_t line = outcome.find(" (TABLE at line ");
       if (!reference && line != std::string::npos)
         outcome.erase(line, outcome.find(')', line) + 1 - line);
+      // Nor the line of a value whose reference names no character
+      // (MalformedHandWrittenFormsAreRefusedNamingTheLine checks it).
+      const std::string located = "error: Invalid file format at line ";
+      if (!reference && outcome.starts_with(located) && outcome.find(" is not a valid ") != std::string::npos)
+        outcome.erase(7, outcome.find(": ", located.size()) + 2 - 7); // after "error: "
     }
     for (const auto &call : progress.calls)
       outcome += call.first + ":" + std::to_string(call.second) + " ";
@@ -888,4 +893,133 @@ TEST(DBResXMLFiler, ReadingAgreesWithThePlainTreeReading) {
     }
     ASSERT_EQ(readOutcome(bytes, false), readOutcome(bytes, true)) << "input:\n" << bytes;
   }
+}
+
+// Files written by a person or another XML tool: every form XML allows reads as XML reads it.
+TEST(DBResXMLFiler, HandWrittenFormsReadAsXMLReadsThem) {
+  struct Case {
+    const char *what;
+    std::string rows; // the ROWS section of a table with one column
+    std::string name, defaultValue, remark;
+    int length;
+  };
+  const Case cases[] = {
+      {"single quotes", "<ROWS><ROW NAME='A' DEFAULT='say \"hi\"' LENGTH='5'/></ROWS>", "A", "say \"hi\"", "",
+       5},
+      {"mixed quotes", "<ROWS><ROW NAME=\"A\" DEFAULT='it\"s' REMARK=\"it's\" LENGTH=\"5\"/></ROWS>", "A",
+       "it\"s", "it's", 5},
+      {"blanks around =", "<ROWS><ROW NAME = \"A\" DEFAULT= \"d\"  LENGTH =\"5\"/></ROWS>", "A", "d", "", 5},
+      {"attributes on several lines",
+       "<ROWS>\r\n  <ROW\r\n    NAME=\"A\"\r\n    DEFAULT=\"d\"\n\tLENGTH=\"5\"\r\n  />\r\n</ROWS>", "A", "d",
+       "", 5},
+      {"line breaks in a value (a tab stays)", "<ROWS><ROW NAME=\"A\" REMARK=\"a\tb\r\nc\nd\"/></ROWS>", "A",
+       "", "a\tb c d", -1},
+      {"predefined entities",
+       "<ROWS><ROW NAME=\"A&amp;B\" DEFAULT=\"&lt;&gt;&quot;&apos;&amp;\" LENGTH=\"5\"/></ROWS>", "A&B",
+       "<>\"'&", "", 5},
+      {"character references",
+       "<ROWS><ROW NAME=\"A&#38;B\" DEFAULT=\"&#x26;&#X\" REMARK=\"&#x4E2D;&#25991;\"/></ROWS>", "A&B",
+       "&&#X", "中文", -1},
+      {"entities in single quotes", "<ROWS><ROW NAME='A&amp;B' DEFAULT='&apos;x&apos;'/></ROWS>", "A&B",
+       "'x'", "", -1},
+      {"CJK text as it stands", "<ROWS><ROW NAME=\"名称\" REMARK=\"备注 & more\"/></ROWS>", "名称", "",
+       "备注 & more", -1},
+      {"CDATA where text is allowed",
+       "<ROWS><![CDATA[ <ROW NAME=\"X\"/> ]] > ]]><ROW NAME=\"A\" LENGTH=\"5\"/><![CDATA[]]></ROWS>", "A", "",
+       "", 5},
+      {"comments between rows", "<ROWS><!-- <ROW NAME=\"X\"/> --><ROW NAME=\"A\"/></ROWS>", "A", "", "", -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TqvResTableInfo table;
+    readTable(file("NAME='T&amp;1'\r\n ITEMCOUNT = '1'", c.rows), table);
+    EXPECT_EQ(table.Header().Name, "T&1");
+    ASSERT_EQ(table.ColumnCount(), 1);
+    EXPECT_EQ(table.Column(0).Name, c.name);
+    EXPECT_EQ(table.Column(0).Default, c.defaultValue);
+    EXPECT_EQ(table.Column(0).Remark, c.remark);
+    EXPECT_EQ(table.Column(0).Length, c.length);
+  }
+}
+
+// What a definition file cannot mean is refused naming the line and what was expected.
+TEST(DBResXMLFiler, MalformedHandWrittenFormsAreRefusedNamingTheLine) {
+  struct Case {
+    std::string rows, message;
+  };
+  const Case cases[] = {
+      {"<ROWS>\r\n<ROW NAME=\"A\" DEFAULT=\"&#xZZ;\"/></ROWS>",
+       "Invalid file format at line 4: 'xZZ' is not a valid integer value"},
+      {"<ROWS>\r\n<ROW NAME=\"A\" DEFAULT=\"&#X41;\"/></ROWS>",
+       "Invalid file format at line 4: 'X41' is not a valid integer value"},
+      {"<ROWS>\r\n\r\n<ROW NAME=\"A\" DEFAULT=\"&#0;\"/></ROWS>",
+       "Invalid file format at line 5: '&#0;' is not a valid character reference"},
+      {"<ROWS><![CDATA[ x ]>\r\n</ROWS>",
+       "Invalid file format at line 5: expected ']]>' to end the CDATA section, found the end of the file"},
+      {"<?xml version=\"1.0\"?>\r\n<QV>\r\n<TABLE NAME=\"T&#xD800;\"/></QV>",
+       "Invalid file format at line 3: '&#xD800;' is not a valid character reference"},
+      {"<ROWS><ROW NAME=\"A\" DEFAULT=\"1<2\"/></ROWS>",
+       "Invalid file format at line 3: expected '>' to end the tag, found '<'"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.rows);
+    TqvResTableInfo table;
+    TqvMemoryStream stream(c.rows.starts_with("<?xml") ? c.rows : file("NAME=\"T\" ITEMCOUNT=\"1\"", c.rows));
+    try {
+      TqvDBResXMLFiler(table).LoadStream(stream);
+      ADD_FAILURE() << "accepted";
+    } catch (const EqvFormatError &e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+// A value is decoded once on every load and escaped once on every save: it keeps its text over
+// any number of cycles, and the files stay byte for byte alike.
+TEST(DBResXMLFiler, ValuesKeepTheirTextOverLoadAndSaveCycles) {
+  const std::string values[] = {"A&B", "&amp;",        "&lt;&gt;", "&#38;", "&#x26;",  "\"quoted\" 'single'",
+                                "<a>", "中文 & 表 <>", "a\r\nb",   "&",     "&&amp;;", "&apos;&quot;"};
+  TqvResTableInfo table;
+  table.Reset("T&amp;");
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    TqvResRecordInfo &c = table.AddColumn();
+    c.SetName("C" + std::to_string(i));
+    c.Default = values[i];
+    c.Remark = values[i];
+    c.DisplayName = values[i];
+  }
+  std::string bytes = writeTable(table);
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    SCOPED_TRACE(cycle);
+    TqvResTableInfo loaded;
+    readTable(bytes, loaded);
+    EXPECT_EQ(loaded.Header().Name, "T&amp;");
+    ASSERT_EQ(loaded.ColumnCount(), static_cast<int>(std::size(values)));
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+      EXPECT_EQ(loaded.Column(static_cast<int>(i)).Default, values[i]);
+      EXPECT_EQ(loaded.Column(static_cast<int>(i)).Remark, values[i]);
+      EXPECT_EQ(loaded.Column(static_cast<int>(i)).DisplayName, values[i]);
+    }
+    const std::string saved = writeTable(loaded);
+    EXPECT_EQ(saved, bytes);
+    bytes = saved;
+  }
+}
+
+// A file written by hand with named entities reads decoded; saved and loaded again it holds the
+// same text, and the second save writes the bytes of the first.
+TEST(DBResXMLFiler, HandWrittenEntitiesAreDecodedOnceAndSavesSettle) {
+  const std::string handWritten =
+      file("NAME='T' ITEMCOUNT='1'",
+           "<ROWS><ROW NAME=\"A\" DEFAULT=\"A&amp;B\" REMARK='&lt;b&gt; &quot;中&quot;'/></ROWS>");
+  TqvResTableInfo first;
+  readTable(handWritten, first);
+  EXPECT_EQ(first.Column(0).Default, "A&B");
+  EXPECT_EQ(first.Column(0).Remark, "<b> \"中\"");
+  const std::string firstSave = writeTable(first);
+  TqvResTableInfo second;
+  readTable(firstSave, second);
+  EXPECT_EQ(second.Column(0).Default, "A&B");
+  EXPECT_EQ(second.Column(0).Remark, "<b> \"中\"");
+  EXPECT_EQ(writeTable(second), firstSave);
 }

@@ -61,21 +61,39 @@ TEST(XML, Unescape) {
     std::string stored, value;
   };
   const Case cases[] = {
-      {"&quot;x&amp;y&quot;", "\"x&amp;y\""}, // named references other than quot stay
+      {"&quot;x&amp;y&quot;", "\"x&y\""},
+      {"&lt;&gt;&apos;", "<>'"},
+      {"&amp;amp;", "&amp;"}, // decoded once, not twice
       {"&#65;&#66;", "AB"},
+      {"&#x41;&#x4a;&#x4A;", "AJJ"},
+      {"&#38;&#x26;", "&&"},
+      {"&#233;", "\xC3\xA9"},            // U+00E9 as UTF-8
+      {"&#321;", "\xC5\x81"},            // U+0141
+      {"&#x4E2D;", "\xE4\xB8\xAD"},      // U+4E2D
+      {"&#x1F600;", "\xF0\x9F\x98\x80"}, // beyond the basic plane
+      {"中文 &amp; 表", "中文 & 表"},
       {"&#65", "&#65"}, // no terminating ";"
       {"&#3", "&#3"},   // fewer than three characters follow
       {"a&", "a&"},
-      {"&lt;&gt;&apos;", "&lt;&gt;&apos;"},
       {"&#10;&#13;", "\n\r"},
-      {"&#321;", "A"}, // taken as one byte
       {"&#65;&#66", "A&#66"},
       {"&quot", "&quot"},
+      {"&amp", "&amp"},
+      {"&nbsp;", "&nbsp;"}, // not a predefined entity
   };
   for (const auto &c : cases)
     EXPECT_EQ(XMLUnescape(c.stored), c.value) << c.stored;
-  EXPECT_THROW(XMLUnescape("&#x41;"), EqvError);
-  EXPECT_THROW(XMLUnescape("&#;abc"), EqvError);
+  for (const char *malformed : {"&#;abc", "&#x;", "&#$41;", "&#+5;", "&#x4G;", "&#12a;"})
+    EXPECT_THROW(XMLUnescape(malformed), EqvError) << malformed;
+  for (const char *noCharacter : {"&#0;", "&#x0;", "&#xD800;", "&#x110000;", "&#99999999999;"}) {
+    try {
+      XMLUnescape(noCharacter);
+      ADD_FAILURE() << noCharacter;
+    } catch (const EqvError &e) {
+      EXPECT_EQ(std::string(e.what()),
+                "'" + std::string(noCharacter) + "' is not a valid character reference");
+    }
+  }
 }
 
 // XMLUnescape copies the text between references in runs; it must agree with a plain scan
@@ -88,25 +106,55 @@ TEST(XML, UnescapeAgreesWithAPlainScan) {
         if (t.size() - i - 1 >= 3 && t[i + 1] == '#') {
           const std::size_t semicolon = t.find(';', i + 2);
           if (semicolon != std::string_view::npos) {
-            const std::string_view digits = t.substr(i + 2, semicolon - i - 2);
-            int code = 0;
-            if (!TryStrToInt(digits, code))
-              return "error: '" + std::string(digits) + "' is not a valid integer value";
-            r += static_cast<char>(code);
+            const std::string digits(t.substr(i + 2, semicolon - i - 2));
+            const bool hex = !digits.empty() && digits[0] == 'x';
+            const std::string number = hex ? digits.substr(1) : digits;
+            if (number.empty() ||
+                number.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
+              return "error: '" + digits + "' is not a valid integer value";
+            const std::size_t significant =
+                number.size() - std::min(number.find_first_not_of('0'), number.size());
+            const unsigned long long code = significant > 8 ? 0 : std::stoull(number, nullptr, hex ? 16 : 10);
+            if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+              return "error: '&#" + digits + ";' is not a valid character reference";
+            if (code < 0x80) {
+              r += static_cast<char>(code);
+            } else if (code < 0x800) {
+              r += static_cast<char>(0xC0 | (code >> 6));
+              r += static_cast<char>(0x80 | (code & 0x3F));
+            } else if (code < 0x10000) {
+              r += static_cast<char>(0xE0 | (code >> 12));
+              r += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+              r += static_cast<char>(0x80 | (code & 0x3F));
+            } else {
+              r += static_cast<char>(0xF0 | (code >> 18));
+              r += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+              r += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+              r += static_cast<char>(0x80 | (code & 0x3F));
+            }
             i = semicolon + 1;
             continue;
           }
-        } else if (t.substr(i + 1, 5) == "quot;") {
-          r += '"';
-          i += 6;
-          continue;
+        } else {
+          bool named = false;
+          for (auto [entity, value] : {std::pair<std::string_view, char>{"quot;", '"'}, {"amp;", '&'}}) {
+            if (t.substr(i + 1, entity.size()) == entity) {
+              r += value;
+              i += 1 + entity.size();
+              named = true;
+              break;
+            }
+          }
+          if (named)
+            continue;
         }
       }
       r += t[i++];
     }
     return r;
   };
-  const char alphabet[] = {'&', '&', '#', ';', '1', '6', '5', 'q', 'u', 'o', 't', 'x', '$', ' ', '+'};
+  const char alphabet[] = {'&', '&', '#', ';', '1', '6', '5', 'q', 'u',
+                           'o', 't', 'x', '$', ' ', '+', 'a', 'm', 'p'};
   unsigned seed = 99;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   for (int round = 0; round < 50000; ++round) {
@@ -145,6 +193,20 @@ TEST(XML, AttributeNamesInsideValuesDoNotMatch) {
   EXPECT_EQ(item.GetAttribute("A"), " NAME=");
   item.Attributes = "XNAME=\"1\" NAME=\"2\"";
   EXPECT_EQ(item.GetAttribute("name"), "2");
+}
+
+// A text in no XML form is read as it stands; a tab or line break parts its attributes as a
+// space does, as the reader drops them at the ends of the text.
+TEST(XML, TabsAndLineBreaksPartAttributesOfATextReadAsItStands) {
+  TqvXMLDocument doc;
+  LoadText(doc, Declaration + "<R><A a=\"1\"\tb=\"2\"\r\nc=\"3\" d/></R>");
+  const TqvXMLItem &a = doc.Root().Child(0);
+  EXPECT_EQ(a.Attributes, "a=\"1\"\tb=\"2\"\r\nc=\"3\" d");
+  for (const auto &[name, value] :
+       {std::pair<const char *, const char *>{"a", "1"}, {"B", "2"}, {"c", "3"}}) {
+    EXPECT_EQ(a.GetAttribute(name), value) << name;
+    EXPECT_EQ(XMLAttributeValue(a.Attributes, name), value) << name;
+  }
 }
 
 TEST(XML, EmptyElementsHaveNoChildren) {
@@ -324,6 +386,20 @@ TEST(XML, WriteReadWriteIsStable) {
       // ld="1" reads back as the mark.
       {"<R><A ld=\"0\" ld=\"1\"><B/></A></R>", "<R><A ld=\"1\"><B/></A></R>"},
       {"<R><A ld=\"1\" LD=\"0\"><B/></A></R>", "<R><A ld=\"1\"><B/></A></R>"},
+      // Tabs and line breaks are blanks: those a removed mark leaves at the ends of a text in
+      // no XML form are not written, a mark after one is the mark, and a "/" before them
+      // keeps the mark.
+      {"<R><A ld=\"0\" \n\t/C\r\nLD=\"0\"\n><B/></A></R>", "<R><A /C><B/></A></R>"},
+      {"<R><A ld=\"0\"\nld=\"0\" x><B/></A></R>", "<R><A x><B/></A></R>"},
+      {"<R><A x\n ld=\"0\"><B/></A></R>", "<R><A x><B/></A></R>"},
+      {"<R><A x/\n ld=\"0\"><B/></A></R>", "<R><A x/\n ld=\"0\"><B/></A></R>"},
+      {"<R><A x=\"1\"\t/></R>", "<R><A x=\"1\"/></R>"},
+      // A text in no XML form that is in another one once the mark is gone is brought to the
+      // written form, as the next read would, and loses the mark that shows.
+      {"<R><A c=\"2\" ld = '0' ld=\"0\"b=\"1\"><B/></A></R>", "<R><A c=\"2\"  b=\"1\"><B/></A></R>"},
+      {"<R><A c='2' ld=\"0\"b=\"1\"><B/></A></R>", "<R><A c=\"2\" b=\"1\"><B/></A></R>"},
+      // ... unless its start tag would then read as that of an empty element.
+      {"<R><G/ ld = '0' ld=\"0\"ld=\"0\"><B/></G/></R>", "<R><G/ ld = '0' ld=\"0\"ld=\"0\"><B/></G/></R>"},
       // No root element: the declaration alone, not "</>" (which would read as an end tag).
       {"", ""},
       {"</x>", ""},
@@ -465,8 +541,8 @@ TEST(XML, AttributeLookupFollowsChangesOfTheText) {
 // The indexed lookup must agree with the plain search of the text on any input, including
 // malformed attribute texts.
 TEST(XML, IndexedLookupAgreesWithTheTextSearch) {
-  const char alphabet[] = {'A', 'b', 'B', ' ', '=', '"', 'x', '&'};
-  const std::string names[] = {"A", "a", "b", "AB", "bA", "", "x", "A b", "b=", "AbB"};
+  const char alphabet[] = {'A', 'b', 'B', ' ', '=', '"', 'x', '&', '\t', '\n'};
+  const std::string names[] = {"A", "a", "b", "AB", "bA", "", "x", "A b", "b=", "AbB", "A\tb", "b\n"};
   unsigned seed = 12345;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   for (int round = 0; round < 20000; ++round) {
@@ -623,7 +699,10 @@ TEST(XML, ViewReadsWhatTheElementTreeReads) {
                                 "</",
                                 "<?xml?>",
                                 "<a  x=\"\" >",
-                                "'"};
+                                "'",
+                                "\n",
+                                "\t",
+                                " = '0'"};
   unsigned seed = 4242;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   for (int round = 0; round < 20000; ++round) {
