@@ -297,8 +297,8 @@ std::string TqvCustomSQLParser::ColumnClauses(const TqvResTableInfo &definition)
     if (!column.Valid)
       continue;
     // A column without a name has no clause and cannot be created.
-    const std::string clause = DefersIdentity(column) ? ColumnClause(*WithIdentity(column, false), true, true)
-                                                      : ColumnClause(column, true, true);
+    const std::string clause =
+        DefersIdentity(column) ? DeferredIdentityClause(column) : ColumnClause(column, true, true);
     if (clause.empty())
       continue;
     if (!clauses.empty())

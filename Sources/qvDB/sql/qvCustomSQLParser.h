@@ -148,6 +148,8 @@ private:
   std::string KeyedIdentityScript(const std::string &table, const TqvResTableInfo &definition) const;
   // Whether the column is created without its identity, which it gets once its key exists.
   bool DefersIdentity(const TqvResRecordInfo &column) const;
+  // The clause of such a column until then: neither identity nor a default.
+  std::string DeferredIdentityClause(const TqvResRecordInfo &column) const;
   // The statements adding a column of the definition to a live table: with its key when its
   // identity needs one, then its counter.
   std::string AddColumnScript(const std::string &table, const TqvResRecordInfo &column,

@@ -52,6 +52,12 @@ bool TqvCustomSQLParser::DefersIdentity(const TqvResRecordInfo &column) const {
   return identity != nullptr && identity->NeedsKey;
 }
 
+std::string TqvCustomSQLParser::DeferredIdentityClause(const TqvResRecordInfo &column) const {
+  auto plain = WithIdentity(column, false);
+  plain->Default.clear();
+  return ColumnClause(*plain, true, true);
+}
+
 std::string TqvCustomSQLParser::IdentityStatements(std::span<const std::string_view> texts,
                                                    const std::string &table, const std::string &column,
                                                    long long last) const {
