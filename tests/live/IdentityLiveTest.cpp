@@ -190,3 +190,16 @@ TEST_F(Identity, SwitchedOnAndOffALiveColumnKeepingItsValues) {
   EXPECT_TRUE(renumbering[0].Destructive);
   EXPECT_EQ(renumbering[0].Reason, "switches identity on Id of CODES, which numbers 1 rows anew");
 }
+
+// Where the catalogue gives no identity (the generic read), the driver's description of a
+// table's result columns does.
+TEST_F(Identity, TheDriversDescriptionOfTheColumnsTellsTheCountingOne) {
+  Build(*keyedTable("Tickets", true));
+  auto rows = db_.Connect()->Execute("SELECT * FROM `TICKETS` WHERE 1 = 0");
+  ASSERT_EQ(rows->FieldCount(), 2);
+  EXPECT_TRUE(rows->Field(0).AutoIncrement);
+  EXPECT_FALSE(rows->Field(1).AutoIncrement);
+  EXPECT_EQ(builder_.ReadIdentityColumns("TICKETS"), std::vector<std::string>{"Id"});
+  Build(*keyedTable("Tickets", false));
+  EXPECT_TRUE(builder_.ReadIdentityColumns("TICKETS").empty());
+}
