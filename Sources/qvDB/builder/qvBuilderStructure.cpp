@@ -1,5 +1,6 @@
 // TqvCustomBuilder: reading the structure of a live database into definitions.
 #include "qvADO/qvADOConsts.h"
+#include "qvADO/qvDatabaseError.h"
 #include "qvCore/model/qvDBInfo.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvSysUtils.h"
@@ -380,11 +381,18 @@ std::vector<std::string> TqvCustomBuilder::ReadIdentityColumns(const std::string
   if (form == nullptr)
     return names;
   if (!form->ColumnsQuery.empty()) {
-    auto rows = CatalogueQuery(IdentityText(form->ColumnsQuery, dialect, {table, {}, 0}));
-    if (rows && rows->FieldCount() > 0)
-      for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext())
-        names.push_back(rows->Value(0).ToString());
-    return names;
+    // A catalogue the query does not fit (a server without the view) is logged; the driver's
+    // description then answers.
+    const std::string query = IdentityText(form->ColumnsQuery, dialect, {table, {}, 0});
+    try {
+      auto rows = CatalogueQuery(query);
+      if (rows && rows->FieldCount() > 0)
+        for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext())
+          names.push_back(rows->Value(0).ToString());
+      return names;
+    } catch (const EqvDatabaseError &error) {
+      LogError(query, error.what());
+    }
   }
   auto rows = CatalogueQuery("SELECT * FROM " + dialect.QuoteName(table) + " WHERE 1 = 0");
   if (rows)

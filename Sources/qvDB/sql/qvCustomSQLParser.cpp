@@ -489,6 +489,7 @@ std::string TqvCustomSQLParser::AlterIndexesScript(const TqvResTableInfo &defini
   TqvResTableIndexInfo existing;
   MergedIndexes(definition, wanted);
   MergedIndexes(live, existing);
+  const std::string addedWithColumn = KeyAddedWithColumns(definition, live);
   std::string script;
   for (int i = 0; i < wanted.Count(); ++i) {
     const TqvResIndexItemInfo &row = wanted.Item(i);
@@ -497,7 +498,7 @@ std::string TqvCustomSQLParser::AlterIndexesScript(const TqvResTableInfo &defini
     const TqvResIndexItemInfo *liveRow = existing.FindByName(row.IndexName);
     if (liveRow == nullptr) {
       // A key added together with an identity column (AlterColumnsScript) is there already.
-      if (!SameText(row.IndexName, KeyAddedWithColumns(definition, live)))
+      if (addedWithColumn.empty() || !SameText(row.IndexName, addedWithColumn))
         AppendStatement(script, IndexSQL(name, row));
     } else if (!IndexDiff(*liveRow, row).empty()) {
       AppendStatement(script, ReplaceIndexSQL(name, *liveRow, row));
