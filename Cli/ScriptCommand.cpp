@@ -9,6 +9,7 @@
 
 #include "qvCore/io/qvStreams.h"
 #include "qvCore/text/qvErrors.h"
+#include "qvCore/text/qvSysUtils.h"
 #include "qvDB/builder/qvMorwen.h"
 #include "qvDB/controller/qvDBResController.h"
 #include "qvDB/registry/qvEngineTable.h"
@@ -31,6 +32,8 @@ const OptionSpec options[] = {
      "write the script to FILE, replacing it safely (default: standard output)"},
     {"rebuild", nullptr, false, false,
      "with a connection: drop and create each table instead of altering it"},
+    {"server-version", "N", false, false,
+     "without a connection: write for this major version of the server (default: the newest forms)"},
     LangOption,
     SchemeOption,
     ConnectionOption,
@@ -75,8 +78,12 @@ int runLiveScript(const Args &args, std::ostream &out, std::ostream &err) {
 }
 
 int runScript(const Args &args, std::ostream &out, std::ostream &err) {
-  if (args.Has("scheme") || HasConnectionOptions(args))
+  if (args.Has("scheme") || HasConnectionOptions(args)) {
+    if (args.Has("server-version"))
+      throw UsageError("--server-version applies to scripts without a connection: with one, the server's "
+                       "version is used");
     return runLiveScript(args, out, err);
+  }
   if (args.Has("rebuild"))
     throw UsageError("--rebuild needs a connection: the drops depend on the database");
   for (const char *required : {"engine", "folder"})
@@ -88,6 +95,14 @@ int runScript(const Args &args, std::ostream &out, std::ostream &err) {
     err << "morwen-cli script: unknown engine '" << engine << "' (known: " << JoinNames(EngineNames())
         << ")\n";
     return BadUsage;
+  }
+  // Statements with forms per server generation (Oracle's identity columns) are written for it.
+  if (args.Has("server-version")) {
+    int version = 0;
+    if (!TryStrToInt(args.Value("server-version"), version) || version <= 0)
+      throw UsageError("--server-version needs a major version number, not '" + args.Value("server-version") +
+                       "'");
+    parser->SetServerVersion(version);
   }
   TableFailures failures("script", err);
   const std::vector<FolderTable> tables =
@@ -112,7 +127,7 @@ int runScript(const Args &args, std::ostream &out, std::ostream &err) {
 
 const Command ScriptCommand = {
     "script",
-    "--engine NAME --folder DIR [--table NAME]... [--output FILE]\n"
+    "--engine NAME --folder DIR [--table NAME]... [--server-version N] [--output FILE]\n"
     "       morwen-cli script (--scheme NAME | --folder DIR CONNECTION) [--table NAME]... [--rebuild]\n"
     "                         [--output FILE]",
     "write the SQL script that creates (or updates) the tables of a definition folder",

@@ -163,6 +163,7 @@ ColumnDescription DescribeColumn(const Handle &stmt, SQLUSMALLINT column) {
     d.Field.NumericScale = digits;
   }
   d.Field.Nullable = nullable != SQL_NO_NULLS;
+  d.Field.AutoIncrement = columnNumber(stmt, column, SQL_DESC_AUTO_UNIQUE_VALUE) == SQL_TRUE;
   d.Kind = KindOf(d.SqlType, isUnsigned);
   return d;
 }

@@ -21,6 +21,8 @@ struct TqvFieldInfo {
   int Precision = 0;
   int NumericScale = 0;
   bool Nullable = true;
+  // The driver fills the column itself (an identity or auto-increment column).
+  bool AutoIncrement = false;
   // Where the column comes from, for the INSERTs of UpdateBatch; empty for computed columns.
   std::string BaseTable;
   std::string BaseColumn;

@@ -50,7 +50,10 @@ const std::vector<Column> &columnsOf(int schema) {
                                               {"DOMAIN_NAME", adVarWChar},
                                               {"DESCRIPTION", adVarWChar},
                                               // the engine's own name of the type ("int(10) unsigned")
-                                              {"TYPE_NAME", adVarWChar}};
+                                              {"TYPE_NAME", adVarWChar},
+                                              // whether the column is an identity (auto-increment)
+                                              // column; NULL where the catalogue does not tell
+                                              {"IS_AUTOINCREMENT", adBoolean}};
   static const std::vector<Column> constraints = {
       {"CONSTRAINT_CATALOG", adVarWChar}, {"CONSTRAINT_SCHEMA", adVarWChar},
       {"CONSTRAINT_NAME", adVarWChar},    {"TABLE_CATALOG", adVarWChar},

@@ -1,5 +1,6 @@
 // TqvCustomBuilder: reading the structure of a live database into definitions.
 #include "qvADO/qvADOConsts.h"
+#include "qvADO/qvDatabaseError.h"
 #include "qvCore/model/qvDBInfo.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvSysUtils.h"
@@ -9,6 +10,7 @@
 #include "qvDB/sql/qvSQLText.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 using namespace qvado;
@@ -186,6 +188,9 @@ int TqvCustomBuilder::ReadColumns(const std::string &table, TqvResTableInfo &def
   // A table read again replaces its notes: a long-lived builder holds at most one set per table.
   std::erase_if(typeNotes_, [&](const TqvTypeNote &note) { return note.Table == table; });
   std::vector<std::string> names;
+  // Identity columns as the rowset tells them, else as read apart (once, when there are any).
+  std::optional<std::vector<std::string>> identityColumns;
+  const int identityField = rows->FindField("IS_AUTOINCREMENT");
   const long long count = rows->RecordCount();
   rows->MoveFirst();
   for (long long i = 0; i < count; ++i, rows->MoveNext()) {
@@ -218,7 +223,13 @@ int TqvCustomBuilder::ReadColumns(const std::string &table, TqvResTableInfo &def
       scratch.Default = liveDefault;
     scratch.Valid = true;
     scratch.Visible = true;
-    scratch.Identity = false;
+    if (identityField >= 0 && !rows->Value(identityField).IsNull()) {
+      scratch.Identity = VarToBoolDef(rows->Value(identityField));
+    } else {
+      if (!identityColumns)
+        identityColumns = ReadIdentityColumns(table);
+      scratch.Identity = ContainsText(*identityColumns, scratch.Name);
+    }
     definition.MergeColumn(scratch);
   }
   for (int c = definition.ColumnCount() - 1; c >= 0; --c) {
@@ -365,6 +376,45 @@ std::optional<std::string> TqvCustomBuilder::QueryFirstValue(const std::string &
     return std::nullopt;
   rows->MoveFirst();
   return rows->Value(0).ToString();
+}
+
+std::vector<std::string> TqvCustomBuilder::ReadIdentityColumns(const std::string &table) {
+  const TqvCustomSQLInfo &dialect = Dialect();
+  const TqvIdentitySyntax *form = dialect.IdentityForm(ServerVersion());
+  std::vector<std::string> names;
+  if (form == nullptr)
+    return names;
+  if (!form->ColumnsQuery.empty()) {
+    // A catalogue the query does not fit (a server without the view) is logged; the driver's
+    // description then answers.
+    const std::string query = IdentityText(form->ColumnsQuery, dialect, {table, {}, 0});
+    try {
+      auto rows = CatalogueQuery(query);
+      if (rows && rows->FieldCount() > 0)
+        for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext())
+          names.push_back(rows->Value(0).ToString());
+      return names;
+    } catch (const EqvDatabaseError &error) {
+      LogError(query, error.what());
+    }
+  }
+  auto rows = CatalogueQuery("SELECT * FROM " + dialect.QuoteName(table) + " WHERE 1 = 0");
+  if (rows)
+    for (int i = 0; i < rows->FieldCount(); ++i)
+      if (rows->Field(i).AutoIncrement)
+        names.push_back(rows->Field(i).Name);
+  return names;
+}
+
+int TqvCustomBuilder::ServerVersion() {
+  auto connection = GetConnection();
+  if (!connection || connection->State() == adStateClosed)
+    return 0;
+  const std::string version = connection->DBMSVersion();
+  int major = 0;
+  for (std::size_t i = 0; i < version.size() && version[i] >= '0' && version[i] <= '9'; ++i)
+    major = major * 10 + (version[i] - '0');
+  return major;
 }
 
 std::vector<TqvForeignKeyRef> TqvCustomBuilder::IncomingForeignKeys(const std::string &table) {

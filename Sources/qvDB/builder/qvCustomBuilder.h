@@ -154,6 +154,11 @@ public:
   std::optional<std::string> QueryFirstValue(const std::string &sql) override;
   // One entry per foreign key (not per column pair) of other tables that reference table.
   std::vector<TqvForeignKeyRef> IncomingForeignKeys(const std::string &table) override;
+  // The major version the connected server reports (SQL_DBMS_VER); 0 without a connection.
+  int ServerVersion() override;
+  // The names of the identity columns of a live table: from the engine's catalogue query where
+  // its dialect has one, else from the driver's description of the table's result columns.
+  std::vector<std::string> ReadIdentityColumns(const std::string &table);
 
   // ---- Catalogue snapshots
   //

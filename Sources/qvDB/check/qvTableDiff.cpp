@@ -50,6 +50,8 @@ std::string columnChanges(const TqvResRecordInfo &defined, const TqvResRecordInf
     changes.push_back("type " + typeText(live, dialect) + " -> " + typeText(defined, dialect));
   if (defined.AllowNull != live.AllowNull)
     changes.push_back(live.AllowNull ? "null -> not null" : "not null -> null");
+  if (!dialect.IdentityForms().empty() && defined.Identity != live.Identity)
+    changes.push_back(live.Identity ? "identity -> no identity" : "no identity -> identity");
   std::string text;
   for (const std::string &change : changes)
     text += (text.empty() ? "" : ", ") + change;

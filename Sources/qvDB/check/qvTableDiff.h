@@ -29,6 +29,6 @@ struct TqvTableDifference {
 
 // Compares a definition with the live table read into live (names ignoring case; types as the
 // engine's dialect writes them; lengths only for types that take one, precision and scale only
-// for numeric and decimal).
+// for numeric and decimal; identity where the engine has identity columns).
 TqvTableDifference CompareTables(const TqvResTableInfo &definition, const TqvResTableInfo &live,
                                  const TqvCustomSQLInfo &dialect);

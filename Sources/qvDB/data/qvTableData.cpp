@@ -10,6 +10,7 @@
 #include "qvCore/text/qvScopeGuard.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/builder/qvMorwen.h"
+#include "qvDB/data/qvIdentityImport.h"
 #include "qvDB/data/qvRowFile.h"
 
 #include <algorithm>
@@ -386,6 +387,7 @@ bool TqvMorwen::LoadTableData(const std::string &file, const std::string &table,
   // columns the package lacks are not set.
   auto target = Execute("SELECT * FROM " + quotedTable + " WHERE 1 = 0");
   std::vector<std::size_t> sources;
+  std::vector<std::string> filled;
   std::string names, marks;
   const auto &columns = reader.Columns();
   for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -393,6 +395,7 @@ bool TqvMorwen::LoadTableData(const std::string &file, const std::string &table,
     if (field < 0)
       continue;
     sources.push_back(c);
+    filled.push_back(target->Field(field).Name);
     names += (names.empty() ? "" : ", ") + info.QuoteName(target->Field(field).Name);
     marks += marks.empty() ? "?" : ", ?";
   }
@@ -402,18 +405,22 @@ bool TqvMorwen::LoadTableData(const std::string &file, const std::string &table,
   try {
     if (sources.empty())
       throw EqvError("None of the columns of \"" + file + "\" is a column of the table " + live + ".");
+    // The package's key values are kept, also in an identity column.
+    TqvIdentityImport identity(*this, live, filled);
     TqvTransaction transaction(*connection);
     DisableConstraints(live, {});
     const std::string relax = options.RelaxForeignKeys ? info.ForeignKeyChecksSQL(false) : std::string();
     {
       // The checks are on again before the commit, and after an error (whose report wins).
       TqvScopeGuard restore([&] {
+        identity.EndExplicitValues();
         if (!relax.empty())
           Execute(info.ForeignKeyChecksSQL(true));
         EnableConstraints(live, {});
       });
       if (!relax.empty())
         Execute(relax);
+      identity.AllowExplicitValues();
       if (!keepRows)
         ClearTable(live);
 
@@ -438,6 +445,7 @@ bool TqvMorwen::LoadTableData(const std::string &file, const std::string &table,
         }
       }
       batch.Flush();
+      identity.MoveCounter();
 
       // Keys the engine did not check while its checks were off.
       if (!relax.empty())

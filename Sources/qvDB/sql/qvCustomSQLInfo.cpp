@@ -478,3 +478,19 @@ std::string TqvCustomSQLInfo::QuoteBareName(std::string_view name) const {
 bool TqvCustomSQLInfo::NeedsDelimiters(std::string_view name) const {
   return !qvsql::IsPlainIdentifier(name) || ReservedWords().Contains(name);
 }
+
+std::span<const TqvIdentitySyntax> TqvCustomSQLInfo::IdentityForms() const {
+  return {};
+}
+
+const TqvIdentitySyntax *TqvCustomSQLInfo::IdentityForm(int serverVersion) const {
+  for (const TqvIdentitySyntax &form : IdentityForms())
+    if (serverVersion <= 0 || form.SinceVersion <= serverVersion)
+      return &form;
+  return nullptr;
+}
+
+std::string TqvCustomSQLInfo::AddColumnWithKeySQL(std::string_view, std::string_view, std::string_view,
+                                                  std::string_view, bool) const {
+  return {};
+}

@@ -11,6 +11,7 @@
 // placed inside string literals is escaped, so outside text cannot leave its
 // delimiters; names that need no delimiters come out exactly as given. A name needs them when
 // it is not a plain identifier or is a reserved word of the engine (ReservedWords).
+#include "qvDB/sql/qvIdentitySyntax.h"
 #include "qvDB/sql/qvSQLDataType.h"
 #include "qvDB/sql/qvTypeCapacity.h"
 
@@ -132,6 +133,16 @@ public:
   // (DuplicateKeyCodes). Such a failure repeats however often it is tried.
   bool IsDuplicateKeyError(std::string_view sqlState, long nativeError) const;
   virtual const std::vector<long> &DuplicateKeyCodes() const;
+
+  // Identity columns: the engine's forms, newest first (none where the dialect has no identity
+  // columns), and the one serving a server of the given major version (0: unknown, the newest).
+  virtual std::span<const TqvIdentitySyntax> IdentityForms() const;
+  const TqvIdentitySyntax *IdentityForm(int serverVersion) const;
+  // The statement adding a column together with the key that covers it, where an identity
+  // column needs that key (MySQL); empty elsewhere.
+  virtual std::string AddColumnWithKeySQL(std::string_view table, std::string_view columnClause,
+                                          std::string_view keyName, std::string_view keyColumns,
+                                          bool primaryKey) const;
 
   // Database-level statements that only Oracle has (users and tablespaces).
   virtual std::string UserExistsSQL(std::string_view user) const;

@@ -85,12 +85,15 @@ std::string TqvCustomSQLParser::ColumnClause(const TqvResRecordInfo &column, boo
   const std::string name = Trim(column.Name);
   if (name.empty())
     return {};
-  const std::string type = LowerCase(Trim(column.TypeName));
-  std::string result = info.QuoteName(name) + " " +
-                       info.TypeText(type, static_cast<std::uint8_t>(column.Precision & 0xFF),
-                                     static_cast<std::uint8_t>(column.Scale & 0xFF));
-  if (!info.IsLengthlessType(type))
-    result += Format("(%d)", {Int(column.Length)});
+  // An identity column takes the engine's identity type or words, and never a default: its
+  // values come from its counter.
+  const TqvIdentitySyntax *identity = IdentityOf(column);
+  includeDefault = includeDefault && identity == nullptr;
+  std::string result = info.QuoteName(name) + " ";
+  result +=
+      identity != nullptr && !identity->Type.empty() ? std::string(identity->Type) : TypeDescription(column);
+  if (identity != nullptr && !identity->Words.empty())
+    result += " " + std::string(identity->Words);
 
   std::string defaultText;
   if (includeDefault && !column.Default.empty()) {
@@ -185,6 +188,8 @@ std::string TqvCustomSQLParser::ColumnDiff(const TqvResRecordInfo &oldColumn,
     addDiff(report, "TypeName", t1, t2);
   if (oldColumn.AllowNull != newColumn.AllowNull)
     addDiff(report, "AllowNull", flag(oldColumn.AllowNull), flag(newColumn.AllowNull));
+  if (ComparesIdentity() && oldColumn.Identity != newColumn.Identity)
+    addDiff(report, "Identity", flag(oldColumn.Identity), flag(newColumn.Identity));
   if (ComparesDefault() && !SameText(oldColumn.Default, newColumn.Default))
     addDiff(report, "Default", oldColumn.Default, newColumn.Default);
   if (t1 != t2 || (oldColumn.Length != newColumn.Length && !info.IsLengthlessType(t1)))
@@ -225,6 +230,9 @@ bool TqvCustomSQLParser::ComparesRules() const {
 }
 bool TqvCustomSQLParser::ComparesDefault() const {
   return false;
+}
+bool TqvCustomSQLParser::ComparesIdentity() const {
+  return IdentityForm() != nullptr;
 }
 
 std::string TqvCustomSQLParser::ForeignKeyDiff(const TqvResConstraintItemInfo &oldRow,
@@ -289,7 +297,8 @@ std::string TqvCustomSQLParser::ColumnClauses(const TqvResTableInfo &definition)
     if (!column.Valid)
       continue;
     // A column without a name has no clause and cannot be created.
-    const std::string clause = ColumnClause(column, true, true);
+    const std::string clause =
+        DefersIdentity(column) ? DeferredIdentityClause(column) : ColumnClause(column, true, true);
     if (clause.empty())
       continue;
     if (!clauses.empty())
@@ -343,9 +352,12 @@ std::string TqvCustomSQLParser::TableScript(const std::string &table, const TqvR
       const std::string clauses = ColumnClauses(definition);
       if (!clauses.empty())
         script = Info().CreateTableSQL(table, clauses);
+      AppendStatement(script, CountersScript(table, definition));
     }
     if (parts & qvPartIndexes)
       AppendStatement(script, IndexesScript(table, definition));
+    if ((parts & qvPartTable) && (parts & qvPartIndexes))
+      AppendStatement(script, KeyedIdentityScript(table, definition));
     if (parts & qvPartForeignKeys)
       AppendStatement(script, ForeignKeysScript(table, definition));
     if (recreate && (parts & qvPartTable)) {
@@ -387,17 +399,19 @@ std::string TqvCustomSQLParser::AlterColumnsScript(const TqvResTableInfo &defini
       continue;
     const TqvResRecordInfo *liveColumn = live.FindColumn(column.Name);
     if (liveColumn == nullptr) {
-      AppendStatement(script, info.AddColumnSQL(name, ColumnClause(column, true, true)));
+      AppendStatement(script, AddColumnScript(name, column, definition, live));
       continue;
     }
+    AppendStatement(script, IdentitySwitchScript(name, *liveColumn, column));
     const bool nullChange = info.NullOnlyWhenChanged() ? liveColumn->AllowNull != column.AllowNull : true;
-    if (!info.IsAlterableType(liveColumn->TypeName) || ColumnDiff(*liveColumn, column).empty())
+    if (!info.IsAlterableType(liveColumn->TypeName) ||
+        ColumnDiff(*liveColumn, *AlteredColumn(column, *liveColumn, true)).empty())
       continue;
     if (!SameText(info.TypeText(column.TypeName, 0, 0), info.TypeText(liveColumn->TypeName, 0, 0)))
       AppendStatement(script, DropDefaultSQL(name, column.Name));
     const bool redefines = info.AlterRedefinesColumn();
-    const std::string alter =
-        info.AlterColumnSQL(name, ColumnClause(column, redefines || nullChange, redefines));
+    const std::string alter = info.AlterColumnSQL(
+        name, ColumnClause(*AlteredColumn(column, *liveColumn, false), redefines || nullChange, redefines));
     // Classifying may query the live table (NULL counts): only plans do it.
     if (classifying_)
       NoteDestructive(alter, ColumnChangeReason(*liveColumn, column, name));
@@ -413,6 +427,8 @@ std::string TqvCustomSQLParser::AlterColumnsScript(const TqvResTableInfo &defini
     if (!DropsColumn(definition, liveColumn.Name))
       continue;
     AppendStatement(script, DropDefaultSQL(name, liveColumn.Name));
+    if (liveColumn.Identity && IdentityForm() != nullptr)
+      AppendStatement(script, IdentityStatements(IdentityForm()->DropCounter, name, liveColumn.Name, 0));
     const std::string drop = info.DropColumnSQL(name, liveColumn.Name);
     NoteDestructive(drop, "drops column " + liveColumn.Name + " of " + name);
     AppendStatement(script, drop);
@@ -473,6 +489,7 @@ std::string TqvCustomSQLParser::AlterIndexesScript(const TqvResTableInfo &defini
   TqvResTableIndexInfo existing;
   MergedIndexes(definition, wanted);
   MergedIndexes(live, existing);
+  const std::string addedWithColumn = KeyAddedWithColumns(definition, live);
   std::string script;
   for (int i = 0; i < wanted.Count(); ++i) {
     const TqvResIndexItemInfo &row = wanted.Item(i);
@@ -480,7 +497,9 @@ std::string TqvCustomSQLParser::AlterIndexesScript(const TqvResTableInfo &defini
       continue;
     const TqvResIndexItemInfo *liveRow = existing.FindByName(row.IndexName);
     if (liveRow == nullptr) {
-      AppendStatement(script, IndexSQL(name, row));
+      // A key added together with an identity column (AlterColumnsScript) is there already.
+      if (addedWithColumn.empty() || !SameText(row.IndexName, addedWithColumn))
+        AppendStatement(script, IndexSQL(name, row));
     } else if (!IndexDiff(*liveRow, row).empty()) {
       AppendStatement(script, ReplaceIndexSQL(name, *liveRow, row));
     }
@@ -591,5 +610,8 @@ std::string TqvCustomSQLParser::ColumnChangeReason(const TqvResRecordInfo &liveC
                                    {liveColumn.Name, table});
     }
   }
+  const std::string identity = IdentityChangeReason(liveColumn, column, table);
+  if (!identity.empty())
+    reason += (reason.empty() ? "" : " and ") + identity;
   return reason;
 }

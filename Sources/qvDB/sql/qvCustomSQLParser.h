@@ -11,6 +11,7 @@
 #include "qvDB/sql/qvStatementPlan.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,6 +100,16 @@ public:
                                      const TqvResConstraintItemInfo &newRow) const;
   virtual std::string PrimaryKeyDiff(const TqvResTableInfo &definition) const;
 
+  // Identity columns. The server version the statements are written for: the one set here
+  // (offline scripts for an older server), else the builder's, else none (the newest form).
+  void SetServerVersion(int major) { serverVersion_ = major; }
+  int ServerVersion() const;
+  // The engine's identity form for that version (none where the dialect has no identity columns),
+  // and the form of one column (none unless it is an identity column).
+  const TqvIdentitySyntax *IdentityForm() const;
+  const TqvIdentitySyntax *IdentityOf(const TqvResRecordInfo &column) const;
+  virtual bool ComparesIdentity() const;
+
   // Adds statement to script (after it, or in front when prepend), separated by
   // ";" CR LF; a blank statement adds nothing.
   static void AppendStatement(std::string &script, const std::string &statement, bool prepend = false);
@@ -131,6 +142,39 @@ protected:
                                         const TqvResTableInfo &definition, const TqvResTableInfo &live) const;
 
 private:
+  // The statements of identity columns: after CREATE TABLE the counters (Oracle's sequences
+  // and triggers), after the keys the identity of columns that needs a key (MySQL).
+  std::string CountersScript(const std::string &table, const TqvResTableInfo &definition) const;
+  std::string KeyedIdentityScript(const std::string &table, const TqvResTableInfo &definition) const;
+  // Whether the column is created without its identity, which it gets once its key exists.
+  bool DefersIdentity(const TqvResRecordInfo &column) const;
+  // The clause of such a column until then: neither identity nor a default.
+  std::string DeferredIdentityClause(const TqvResRecordInfo &column) const;
+  // The statements adding a column of the definition to a live table: with its key when its
+  // identity needs one, then its counter.
+  std::string AddColumnScript(const std::string &table, const TqvResRecordInfo &column,
+                              const TqvResTableInfo &definition, const TqvResTableInfo &live) const;
+  // The definition's key that is added together with the added identity column it covers
+  // (merged index row name; empty when none is).
+  std::string KeyAddedWithColumn(const TqvResTableInfo &definition, const TqvResTableInfo &live,
+                                 const std::string &column) const;
+  std::string KeyAddedWithColumns(const TqvResTableInfo &definition, const TqvResTableInfo &live) const;
+  // The statements switching identity on or off a live column where altering it does not; fails,
+  // naming the table and column, where the engine cannot switch it.
+  std::string IdentitySwitchScript(const std::string &table, const TqvResRecordInfo &liveColumn,
+                                   const TqvResRecordInfo &column) const;
+  // A copy of column with identity set as given.
+  static std::unique_ptr<TqvResRecordInfo> WithIdentity(const TqvResRecordInfo &column, bool identity);
+  // A copy of column whose identity is as an alter statement of this engine can carry it.
+  std::unique_ptr<TqvResRecordInfo> AlteredColumn(const TqvResRecordInfo &column,
+                                                  const TqvResRecordInfo &liveColumn, bool compared) const;
+  // Why switching identity on a live column changes values it holds (the rows it numbers).
+  std::string IdentityChangeReason(const TqvResRecordInfo &liveColumn, const TqvResRecordInfo &column,
+                                   const std::string &table) const;
+  // The statements of a template list, filled for table and column.
+  std::string IdentityStatements(std::span<const std::string_view> texts, const std::string &table,
+                                 const std::string &column, long long last) const;
+
   bool TableExists(const std::string &table) const;
   TqvParserHost &LiveBuilder() const;
 
@@ -140,4 +184,5 @@ private:
   TqvParserHost *builder_;
   mutable std::vector<TqvPlannedStatement> destructive_;
   mutable bool classifying_ = false;
+  int serverVersion_ = 0;
 };

@@ -34,4 +34,7 @@ public:
   virtual std::optional<std::string> QueryFirstValue(const std::string &sql) = 0;
   // The foreign keys of other tables that reference table, in the order listed.
   virtual std::vector<TqvForeignKeyRef> IncomingForeignKeys(const std::string &table) = 0;
+  // The major version of the server ("12" of Oracle 12.2), which chooses among an engine's
+  // forms of a statement; 0 when unknown (then the newest form is written).
+  virtual int ServerVersion() { return 0; }
 };

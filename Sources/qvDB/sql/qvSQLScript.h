@@ -7,7 +7,8 @@
 // statement (generated scripts write each comment as "--[name];"). Line breaks at the start of a statement
 // are skipped; an empty statement between two adjacent ";" is kept (callers skip blank ones); a final ";"
 // gives no empty last statement. With backslashEscapes (MySQL), a backslash inside quotes escapes the next
-// character.
+// character. A procedural block (a statement beginning BEGIN, DECLARE or CREATE [OR REPLACE] TRIGGER) runs
+// to the ";" after a word END, which it keeps; blocks nested inside it are not told apart.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -30,6 +30,20 @@ TEST(SQLScript, SplitsOutsideQuotesAndComments) {
       {"/* a; 'b */ SELECT 1; SELECT 2", {"/* a; 'b */ SELECT 1", " SELECT 2"}},
       {"SELECT 'open;", {"SELECT 'open;"}},
       {"SELECT 'a\\';b'", {"SELECT 'a\\'", "b'"}}, // a backslash is ordinary by default
+      // Procedural blocks run to the ";" after their final END, which they keep.
+      {"BEGIN x; y; END;SELECT 1", {"BEGIN x; y; END;", "SELECT 1"}},
+      {"create or replace trigger t before insert on a for each row\r\nbegin\r\n  if x then y; end "
+       "if;\r\nend;\r\n"
+       "SELECT 1",
+       {"create or replace trigger t before insert on a for each row\r\nbegin\r\n  if x then y; end "
+        "if;\r\nend;",
+        "SELECT 1"}},
+      {"CREATE TRIGGER t BEGIN x; END", {"CREATE TRIGGER t BEGIN x; END;"}},
+      {"DECLARE n INT; BEGIN n := 1; END; --[c];\r\nSELECT 'END;'",
+       {"DECLARE n INT; BEGIN n := 1; END;", " --[c]", "SELECT 'END;'"}},
+      // Words that only begin like the block words are statements as ever.
+      {"BEGINS; x", {"BEGINS", " x"}},
+      {"CREATE TABLE trigger_log (x int); y", {"CREATE TABLE trigger_log (x int)", " y"}},
   };
   for (const auto &c : cases)
     EXPECT_EQ(SplitSQLScript(c.script), c.pieces) << c.script;

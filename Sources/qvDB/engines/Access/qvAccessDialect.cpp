@@ -68,3 +68,19 @@ const TqvCustomSQLInfo &TqvAccessParser::InfoClass() const {
 bool TqvAccessParser::ComparesClustered() const {
   return false;
 }
+
+namespace {
+
+// An identity column is of type COUNTER; altering the type switches it.
+constexpr std::string_view accessReseed[] = {"ALTER TABLE {table} ALTER COLUMN {column} COUNTER({next}, 1)"};
+constexpr TqvIdentitySyntax accessIdentity[] = {{
+    .Type = "COUNTER",
+    .AlterSwitches = true,
+    .Reseed = accessReseed,
+}};
+
+} // namespace
+
+std::span<const TqvIdentitySyntax> TqvAccessInfo::IdentityForms() const {
+  return accessIdentity;
+}

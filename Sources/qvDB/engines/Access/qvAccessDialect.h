@@ -21,6 +21,8 @@ public:
 
   const TqvSQLDataType &DataTypeClass() const override;
   std::string EngineName() const override;
+  // Identity columns (qvIdentitySyntax.h).
+  std::span<const TqvIdentitySyntax> IdentityForms() const override;
   std::string CreateIndexSQL(std::string_view table, std::string_view name, std::string_view columns,
                              bool unique, bool clustered, std::string_view owner) const override;
   std::string DropIndexSQL(std::string_view table, std::string_view name) const override;

@@ -193,6 +193,7 @@ void appendColumns(TqvRecordset &rowset, const Rows &r) {
         .Set("IS_NULLABLE", nullable)
         .Set("DATA_TYPE", isUnsigned ? t->unsignedType : t->type)
         .Set("TYPE_NAME", r.text(i, 7))
+        .Set("IS_AUTOINCREMENT", FindText(r.text(i, 16), "auto_increment") != std::string::npos)
         .Set("CHARACTER_SET_NAME", r.textOrNull(i, 13))
         .Set("COLLATION_NAME", r.textOrNull(i, 14));
     std::string comment = r.text(i, 15);
@@ -233,7 +234,7 @@ std::unique_ptr<TqvRecordset> columns(TqvConnection &c, Where where) {
       query(c, "SELECT TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION, COLUMN_DEFAULT, IS_NULLABLE,"
                " DATA_TYPE, COLUMN_TYPE, CHARACTER_MAXIMUM_LENGTH, CHARACTER_OCTET_LENGTH,"
                " NUMERIC_PRECISION, NUMERIC_SCALE, DATETIME_PRECISION, CHARACTER_SET_NAME, COLLATION_NAME,"
-               " COLUMN_COMMENT FROM information_schema.COLUMNS" +
+               " COLUMN_COMMENT, EXTRA FROM information_schema.COLUMNS" +
                    where.Text() + " ORDER BY TABLE_NAME, ORDINAL_POSITION"));
   return rowset;
 }

@@ -7,7 +7,7 @@
 // indexes MariaDB creates for foreign keys are listed as if they had been defined, and every
 // foreign-key call scans the whole schema. These rowsets have the OLE DB shape and codes of the
 // ODBC-based ones, with those answers corrected:
-//  - IS_NULLABLE as declared;
+//  - IS_NULLABLE as declared, and IS_AUTOINCREMENT from the column's EXTRA;
 //  - every foreign key, with "CASCADE", "SET NULL", "SET DEFAULT" or "NO ACTION" (RESTRICT, the
 //    rule of a key declared without one, reads as "NO ACTION": InnoDB checks both at once);
 //  - an index that MariaDB made for a foreign key (named like the key, on exactly its columns,

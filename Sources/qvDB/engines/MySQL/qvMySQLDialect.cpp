@@ -269,3 +269,33 @@ const std::vector<long> &TqvMySQLInfo::DuplicateKeyCodes() const {
   static const std::vector<long> codes = {1022, 1062, 1586};
   return codes;
 }
+
+namespace {
+
+// The counter moves past explicitly inserted keys by itself. Switching AUTO_INCREMENT on numbers
+// zeros as well as NULLs, and an inserted 0 takes the next number, unless the session's sql_mode
+// holds NO_AUTO_VALUE_ON_ZERO.
+constexpr TqvIdentitySyntax mysqlIdentity[] = {{
+    .Words = "AUTO_INCREMENT",
+    .NeedsKey = true,
+    .AlterSwitches = true,
+    .Renumbered = "{column} IS NULL OR {column} = 0",
+    // A key 0 of imported rows stays 0 instead of taking the next number.
+    .ExplicitOn = "SET @qv_sql_mode = @@sql_mode, SESSION sql_mode = CONCAT_WS(',', NULLIF(@@sql_mode, ''), "
+                  "'NO_AUTO_VALUE_ON_ZERO')",
+    .ExplicitOff = "SET SESSION sql_mode = @qv_sql_mode",
+}};
+
+} // namespace
+
+std::span<const TqvIdentitySyntax> TqvMySQLInfo::IdentityForms() const {
+  return mysqlIdentity;
+}
+
+std::string TqvMySQLInfo::AddColumnWithKeySQL(std::string_view table, std::string_view columnClause,
+                                              std::string_view keyName, std::string_view keyColumns,
+                                              bool primaryKey) const {
+  return Format("ALTER TABLE %s ADD %s, ADD CONSTRAINT %s %s (%s)",
+                {QuoteName(table), columnClause, QuoteName(keyName), primaryKey ? "PRIMARY KEY" : "UNIQUE",
+                 keyColumns});
+}

@@ -18,6 +18,11 @@ public:
   const TqvSQLDataType &DataTypeClass() const override;
   const std::vector<long> &DuplicateKeyCodes() const override;
   std::string EngineName() const override;
+  // Identity columns (qvIdentitySyntax.h).
+  std::span<const TqvIdentitySyntax> IdentityForms() const override;
+  std::string AddColumnWithKeySQL(std::string_view table, std::string_view columnClause,
+                                  std::string_view keyName, std::string_view keyColumns,
+                                  bool primaryKey) const override;
   std::string CreateDatabaseSQL(std::string_view name, std::string_view fileName, int size) const override;
   std::string TableExistsSQL(std::string_view table, std::string_view owner) const override;
   std::string DatabaseExistsSQL(std::string_view name) const override;

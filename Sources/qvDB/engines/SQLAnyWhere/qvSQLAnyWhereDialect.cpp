@@ -48,3 +48,24 @@ const std::vector<long> &TqvSQLAnyWhereInfo::DuplicateKeyCodes() const {
   static const std::vector<long> codes = {-193, -196};
   return codes;
 }
+
+namespace {
+
+// The counter is the column's default: altering the column sets it, dropping the default ends it.
+constexpr std::string_view sqlAnyWhereOff[] = {"ALTER TABLE {table} ALTER {column} DROP DEFAULT"};
+constexpr std::string_view sqlAnyWhereReseed[] = {
+    "CALL sa_reset_identity({tableText}, CURRENT USER, {last})"};
+constexpr TqvIdentitySyntax sqlAnyWhereIdentity[] = {{
+    .Words = "DEFAULT AUTOINCREMENT",
+    .AlterSwitches = true,
+    .SwitchOff = sqlAnyWhereOff,
+    .Reseed = sqlAnyWhereReseed,
+    .ColumnsQuery = "SELECT c.column_name FROM SYS.SYSCOLUMN c JOIN SYS.SYSTABLE t ON c.table_id = t.table_id"
+                    " WHERE t.table_name = {tableText} AND c.\"default\" = 'autoincrement'",
+}};
+
+} // namespace
+
+std::span<const TqvIdentitySyntax> TqvSQLAnyWhereInfo::IdentityForms() const {
+  return sqlAnyWhereIdentity;
+}

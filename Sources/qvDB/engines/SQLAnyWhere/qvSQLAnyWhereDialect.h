@@ -18,6 +18,8 @@ public:
   const TqvSQLDataType &DataTypeClass() const override;
   const std::vector<long> &DuplicateKeyCodes() const override;
   std::string EngineName() const override;
+  // Identity columns (qvIdentitySyntax.h).
+  std::span<const TqvIdentitySyntax> IdentityForms() const override;
   std::string AlterColumnSQL(std::string_view table, std::string_view columnClause) const override;
   std::string ConstraintsSQL(std::string_view table, std::string_view constraintName,
                              std::string_view owner) const override;

@@ -147,3 +147,22 @@ const std::vector<long> &TqvSQLServerInfo::DuplicateKeyCodes() const {
   static const std::vector<long> codes = {2601, 2627};
   return codes;
 }
+
+namespace {
+
+// A live column cannot become an identity column or stop being one; explicit keys need
+// IDENTITY_INSERT, and CHECKIDENT moves the counter up to the highest key where it is below it.
+constexpr std::string_view sqlServerReseed[] = {"DBCC CHECKIDENT ({table}, RESEED)"};
+constexpr TqvIdentitySyntax sqlServerIdentity[] = {{
+    .Words = "IDENTITY(1,1)",
+    .ExplicitOn = "SET IDENTITY_INSERT {table} ON",
+    .ExplicitOff = "SET IDENTITY_INSERT {table} OFF",
+    .Reseed = sqlServerReseed,
+    .ColumnsQuery = "SELECT name FROM sys.identity_columns WHERE object_id = OBJECT_ID({tableText})",
+}};
+
+} // namespace
+
+std::span<const TqvIdentitySyntax> TqvSQLServerInfo::IdentityForms() const {
+  return sqlServerIdentity;
+}

@@ -22,6 +22,8 @@ public:
   const TqvSQLDataType &DataTypeClass() const override;
   const std::vector<long> &DuplicateKeyCodes() const override;
   std::string EngineName() const override;
+  // Identity columns (qvIdentitySyntax.h).
+  std::span<const TqvIdentitySyntax> IdentityForms() const override;
   std::string CreateDatabaseSQL(std::string_view name, std::string_view fileName, int size) const override;
   std::string TableExistsSQL(std::string_view table, std::string_view owner) const override;
   std::string AddPrimaryKeySQL(std::string_view table, std::string_view name, std::string_view columns,
