@@ -295,7 +295,7 @@ TEST(SyncRoundTripLive, TypesIndexesKeysAndRowsSurviveSyncBuildAndPackage) {
 }
 
 // Needs identity columns: sync reads AUTO_INCREMENT and builds make it.
-TEST(SyncRoundTripLive, DISABLED_IdentityKeysSurvive) {
+TEST(SyncRoundTripLive, IdentityKeysSurvive) {
   RoundTrip trip;
   ASSERT_NO_FATAL_FAILURE(runRoundTrip(trip, {coreDDL, coreRows, identityDDL}));
   expectSameDatabases(trip, bitAndTimestamp);
