@@ -5,6 +5,7 @@
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/builder/qvCustomBuilder.h"
 #include "qvDB/builder/qvSchemaCache.h"
+#include "qvDB/sql/qvColumnDefault.h"
 #include "qvDB/sql/qvCustomSQLInfo.h"
 #include "qvDB/sql/qvSQLText.h"
 
@@ -211,7 +212,7 @@ int TqvCustomBuilder::ReadColumns(const std::string &table, TqvResTableInfo &def
     if (!type.Kept)
       typeNotes_.push_back({table, scratch.Name, liveType, keptAs(dialect, scratch)});
     scratch.AllowNull = fieldBool(*rows, "IS_NULLABLE");
-    scratch.Default = qvsql::UnquoteLiteral(fieldText(*rows, "COLUMN_DEFAULT"));
+    scratch.Default = qvsql::LiveDefault(scratch, fieldText(*rows, "COLUMN_DEFAULT"), dialect);
     scratch.Valid = true;
     scratch.Visible = true;
     scratch.Identity = false;
