@@ -239,6 +239,19 @@ TEST(Morwen, AlteringTypesOnSQLServerDropsTheDefaultConstraintFirst) {
             std::vector<std::string>{"ALTER TABLE [Orders] ALTER COLUMN [Note] varchar(80)  NULL"});
 }
 
+TEST(Morwen, ABuildRenamesAColumnByItsOldName) {
+  TqvResTableInfo live, wanted;
+  buildOrders(live);
+  buildOrders(wanted);
+  wanted.Column(2).SetName("Remark");
+  wanted.Column(2).OldColumnName = "Note";
+  Recorder<TqvSQLServerMorwen> builder;
+  builder.tables["Orders"] = &live;
+  EXPECT_TRUE(builder.BuildTable("Orders", wanted, false, 7));
+  EXPECT_EQ(builder.statements,
+            std::vector<std::string>{"EXEC sp_rename '[Orders].[Note]', 'Remark', 'COLUMN'"});
+}
+
 TEST(Morwen, AlteringElsewhereWorksOnTheUpperCaseTable) {
   TqvResTableInfo live, wanted;
   buildOrders(live);
