@@ -294,7 +294,7 @@ TEST(SyncRoundTripLive, TypesIndexesKeysAndRowsSurviveSyncBuildAndPackage) {
   expectSameDatabases(trip, bitAndTimestamp);
 }
 
-// Needs identity columns: sync reads AUTO_INCREMENT and builds make it.
+// Identity columns: sync reads AUTO_INCREMENT and builds make it.
 TEST(SyncRoundTripLive, IdentityKeysSurvive) {
   RoundTrip trip;
   ASSERT_NO_FATAL_FAILURE(runRoundTrip(trip, {coreDDL, coreRows, identityDDL}));
@@ -304,15 +304,15 @@ TEST(SyncRoundTripLive, IdentityKeysSurvive) {
   EXPECT_EQ(lines(trip.target, "SELECT MAX(Id) FROM TICKET"), std::vector<std::string>{"1001"});
 }
 
-// Needs function defaults: sync reads CURRENT_TIMESTAMP as a function, not as a text.
-TEST(SyncRoundTripLive, DISABLED_FunctionDefaultsSurvive) {
+// Function defaults: sync reads CURRENT_TIMESTAMP as a function, not as a text.
+TEST(SyncRoundTripLive, FunctionDefaultsSurvive) {
   RoundTrip trip;
   ASSERT_NO_FATAL_FAILURE(runRoundTrip(trip, {coreDDL, coreRows, functionDefaultDDL}));
-  expectSameDatabases(trip, {"kinds.bt", "kinds.ts", "visit.stamp"});
+  expectSameDatabases(trip, {"kinds.bt", "kinds.ts", "visit.Stamp"});
 }
 
-// Needs renames: a column whose definition names its old name (OLDCOLUMNNAME) is renamed.
-TEST(SyncRoundTripLive, DISABLED_RenamedColumnKeepsItsValues) {
+// Renames: a column whose definition names its old name (OLDCOLUMNNAME) is renamed.
+TEST(SyncRoundTripLive, RenamedColumnKeepsItsValues) {
   RoundTrip trip;
   ASSERT_NO_FATAL_FAILURE(runRoundTrip(trip, {coreDDL, coreRows}));
   const fs::path file = trip.folder / "Order.qv";

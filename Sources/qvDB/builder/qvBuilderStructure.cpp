@@ -6,6 +6,7 @@
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/builder/qvCustomBuilder.h"
 #include "qvDB/builder/qvSchemaCache.h"
+#include "qvDB/sql/qvColumnDefault.h"
 #include "qvDB/sql/qvCustomSQLInfo.h"
 #include "qvDB/sql/qvSQLText.h"
 
@@ -218,7 +219,7 @@ int TqvCustomBuilder::ReadColumns(const std::string &table, TqvResTableInfo &def
     scratch.AllowNull = fieldBool(*rows, "IS_NULLABLE");
     // An empty text default stays the literal '': an empty Default means the column has none.
     const std::string liveDefault = fieldText(*rows, "COLUMN_DEFAULT");
-    scratch.Default = qvsql::UnquoteLiteral(liveDefault);
+    scratch.Default = qvsql::LiveDefault(scratch, liveDefault, dialect);
     if (scratch.Default.empty() && !liveDefault.empty())
       scratch.Default = liveDefault;
     scratch.Valid = true;

@@ -202,8 +202,9 @@ std::unique_ptr<TqvResTableInfo> TqvMorwen::BuildDefinition(const TqvResTableInf
   copy->Header().Valid = definition.Header().Valid;
   copy->Header().Pk = definition.Header().Pk;
   copy->Header().PkName = definition.Header().PkName;
+  // The old name goes with each column: it tells the generator to rename the live column.
   for (int i = 0; i < definition.ColumnCount(); ++i)
-    copy->AddColumnCopy(definition.Column(i));
+    copy->AddColumnCopy(definition.Column(i)).OldColumnName = definition.Column(i).OldColumnName;
   for (int i = 0; i < definition.IndexCount(); ++i)
     copy->AddIndexCopy(definition.IndexRow(i));
   for (int i = 0; i < definition.ConstraintCount(); ++i) {

@@ -1,7 +1,9 @@
 #include "qvDB/check/qvTableDiff.h"
 
 #include "qvCore/text/qvSysUtils.h"
+#include "qvDB/sql/qvColumnDefault.h"
 #include "qvDB/sql/qvCustomSQLInfo.h"
+#include "qvDB/sql/qvCustomSQLParser.h"
 #include "qvDB/sql/qvSQLDataType.h"
 
 #include <algorithm>
@@ -52,6 +54,10 @@ std::string columnChanges(const TqvResRecordInfo &defined, const TqvResRecordInf
     changes.push_back(live.AllowNull ? "null -> not null" : "not null -> null");
   if (!dialect.IdentityForms().empty() && defined.Identity != live.Identity)
     changes.push_back(live.Identity ? "identity -> no identity" : "no identity -> identity");
+  if (!qvsql::SameDefault(live, defined, dialect)) {
+    auto shown = [](const std::string &value) { return value.empty() ? std::string("none") : value; };
+    changes.push_back("default " + shown(live.Default) + " -> " + shown(defined.Default));
+  }
   std::string text;
   for (const std::string &change : changes)
     text += (text.empty() ? "" : ", ") + change;
@@ -153,28 +159,45 @@ TqvTableDifference CompareTables(const TqvResTableInfo &definition, const TqvRes
   for (int i = 0; i < definition.ColumnCount(); ++i) {
     const TqvResRecordInfo &column = definition.Column(i);
     const TqvResRecordInfo *other = live.FindColumn(Trim(column.Name));
-    if (other == nullptr) {
+    // A column renamed where the engine can rename it keeps its values: a change, not an
+    // addition and a drop.
+    const TqvResRecordInfo *renamed = (other == nullptr && dialect.RenamesColumns() && column.Valid)
+                                          ? TqvCustomSQLParser::RenamedColumn(column, definition, live)
+                                          : nullptr;
+    if (other == nullptr && renamed == nullptr) {
       difference.ColumnsAdded.push_back(column.Name);
       continue;
     }
-    const std::string changes = columnChanges(column, *other, dialect);
+    std::string changes = columnChanges(column, renamed != nullptr ? *renamed : *other, dialect);
+    if (renamed != nullptr)
+      changes = "renamed from " + renamed->Name + (changes.empty() ? "" : ", " + changes);
     if (!changes.empty())
       difference.ColumnsChanged.push_back(column.Name + " (" + changes + ")");
   }
-  for (int i = 0; i < live.ColumnCount(); ++i)
-    if (definition.FindColumn(live.Column(i).Name) == nullptr)
-      difference.ColumnsDropped.push_back(live.Column(i).Name);
+  for (int i = 0; i < live.ColumnCount(); ++i) {
+    const std::string &name = live.Column(i).Name;
+    bool renamedAway = false;
+    for (int c = 0; c < definition.ColumnCount() && dialect.RenamesColumns(); ++c)
+      renamedAway = renamedAway || (definition.Column(c).Valid &&
+                                    TqvCustomSQLParser::RenamedColumn(definition.Column(c), definition,
+                                                                      live) == &live.Column(i));
+    if (definition.FindColumn(name) == nullptr && !renamedAway)
+      difference.ColumnsDropped.push_back(name);
+  }
   // The index an engine makes for a foreign key (named after the key, on MySQL) is part of the
   // key, not an index of its own.
-  auto liveIndexes = indexes(live);
-  const auto liveKeys = foreignKeys(live);
+  // Indexes and keys on a renamed column follow it.
+  TqvResTableInfo renamed;
+  TqvCustomSQLParser::LiveAfterRenames(definition, live, dialect, renamed);
+  auto liveIndexes = indexes(renamed);
+  const auto liveKeys = foreignKeys(renamed);
   std::erase_if(liveIndexes, [&](const auto &index) {
     return std::any_of(liveKeys.begin(), liveKeys.end(),
                        [&](const auto &key) { return SameText(key.first, index.first); });
   });
   compareNamed(indexes(definition), liveIndexes, difference.IndexesAdded, difference.IndexesDropped,
                difference.IndexesChanged);
-  compareNamed(foreignKeys(definition), foreignKeys(live), difference.KeysAdded, difference.KeysDropped,
+  compareNamed(foreignKeys(definition), liveKeys, difference.KeysAdded, difference.KeysDropped,
                difference.KeysChanged);
   return difference;
 }

@@ -513,7 +513,12 @@ void TqvDBResController::SyncColumnToTables(int columnIndex, int total, bool use
     } else if (renamed) {
       // Only where the new name is not taken yet: a table never gets two columns of one name.
       if (TqvResRecordInfo *column = table.FindColumn(oldName)) {
+        // The column takes the new name here too: it remembers the name its table has in the
+        // database (unless it already names an older one), so that a build renames it there
+        // with its values instead of dropping it.
+        const std::string liveName = Trim(column->OldColumnName).empty() ? oldName : column->OldColumnName;
         column->Assign(scratch, false, false);
+        column->OldColumnName = liveName;
         changed = true;
       }
     }

@@ -57,6 +57,25 @@ constexpr TypeCode typeCodes[] = {{adSmallInt, tpSmallInt},
                                   {adVarBinary, tpVarBinary},
                                   {adLongVarBinary, tpImage}};
 
+// The date and time functions of every engine, by the standard name of what each gives.
+constexpr TqvDefaultExpression commonExpressions[] = {{"CURRENT_TIMESTAMP", "CURRENT_TIMESTAMP"},
+                                                      {"CURRENT_TIMESTAMP", "NOW()"},
+                                                      {"CURRENT_TIMESTAMP", "LOCALTIMESTAMP"},
+                                                      {"CURRENT_TIMESTAMP", "GETDATE()"},
+                                                      {"CURRENT_TIMESTAMP", "SYSDATETIME()"},
+                                                      {"CURRENT_TIMESTAMP", "SYSDATE"},
+                                                      {"CURRENT_TIMESTAMP", "SYSTIMESTAMP"},
+                                                      {"CURRENT_TIMESTAMP", "CURRENT TIMESTAMP"},
+                                                      {"CURRENT_DATE", "CURRENT_DATE"},
+                                                      {"CURRENT_DATE", "CURDATE()"},
+                                                      {"CURRENT_DATE", "CURRENT DATE"},
+                                                      {"CURRENT_DATE", "DATE()"},
+                                                      {"CURRENT_DATE", "TODAY()"},
+                                                      {"CURRENT_TIME", "CURRENT_TIME"},
+                                                      {"CURRENT_TIME", "CURTIME()"},
+                                                      {"CURRENT_TIME", "CURRENT TIME"},
+                                                      {"CURRENT_TIME", "TIME()"}};
+
 // Character kinds 1 to 6 of a column (fixed/variable, single/multi-byte, long).
 constexpr TqvTypePos characterKinds[] = {tpChar, tpNChar, tpVarChar, tpNVarChar, tpText, tpNText};
 
@@ -184,6 +203,22 @@ std::string TqvCustomSQLInfo::AlterColumnSQL(std::string_view table, std::string
 
 std::string TqvCustomSQLInfo::DropColumnSQL(std::string_view table, std::string_view column) const {
   return Format("ALTER TABLE %s DROP COLUMN %s", {QuoteName(table), QuoteBareName(column)});
+}
+
+std::string TqvCustomSQLInfo::SetDefaultSQL(std::string_view table, std::string_view column,
+                                            std::string_view value) const {
+  return Format("ALTER TABLE %s ALTER COLUMN %s SET DEFAULT %s",
+                {QuoteName(table), QuoteName(column), value});
+}
+
+std::string TqvCustomSQLInfo::DropDefaultValueSQL(std::string_view table, std::string_view column) const {
+  return Format("ALTER TABLE %s ALTER COLUMN %s DROP DEFAULT", {QuoteName(table), QuoteName(column)});
+}
+
+std::string TqvCustomSQLInfo::RenameColumnSQL(std::string_view table, std::string_view oldName,
+                                              std::string_view newName, std::string_view) const {
+  return Format("ALTER TABLE %s RENAME COLUMN %s TO %s",
+                {QuoteName(table), QuoteName(oldName), QuoteName(newName)});
 }
 
 std::string TqvCustomSQLInfo::DeleteAllSQL(std::string_view table) const {
@@ -438,6 +473,13 @@ bool TqvCustomSQLInfo::NullOnlyWhenChanged() const {
 }
 bool TqvCustomSQLInfo::AlterRedefinesColumn() const {
   return false;
+}
+bool TqvCustomSQLInfo::RenamesColumns() const {
+  return true;
+}
+
+std::span<const TqvDefaultExpression> TqvCustomSQLInfo::DefaultExpressions() const {
+  return commonExpressions;
 }
 
 std::string TqvCustomSQLInfo::UserExistsSQL(std::string_view) const {

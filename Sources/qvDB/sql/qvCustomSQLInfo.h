@@ -31,6 +31,13 @@ struct TqvLiveType {
   bool Kept = true;
 };
 
+// One spelling of an expression a column default may be (qvColumnDefault.h): the standard name
+// of what it stands for ("CURRENT_TIMESTAMP") and how it is written ("getdate()").
+struct TqvDefaultExpression {
+  std::string_view Standard;
+  std::string_view Spelling;
+};
+
 class TqvCustomSQLInfo {
 public:
   static const TqvCustomSQLInfo &Instance();
@@ -65,6 +72,16 @@ public:
   virtual std::string AddColumnSQL(std::string_view table, std::string_view columnClause) const;
   virtual std::string AlterColumnSQL(std::string_view table, std::string_view columnClause) const;
   virtual std::string DropColumnSQL(std::string_view table, std::string_view column) const;
+  // Sets the default of a live column to value (as a DEFAULT clause writes it), or takes it away;
+  // empty where the generator does it otherwise (SQL Server's named default constraints).
+  virtual std::string SetDefaultSQL(std::string_view table, std::string_view column,
+                                    std::string_view value) const;
+  virtual std::string DropDefaultValueSQL(std::string_view table, std::string_view column) const;
+  // Renames a live column, keeping its values; empty where the engine cannot (RenamesColumns).
+  // columnClause is the column's whole new clause, for an engine whose rename redefines the
+  // column with it (MySQL's CHANGE).
+  virtual std::string RenameColumnSQL(std::string_view table, std::string_view oldName,
+                                      std::string_view newName, std::string_view columnClause) const;
   virtual std::string DeleteAllSQL(std::string_view table) const;
   virtual std::string CountRowsSQL(std::string_view table) const;
   // Query counting the rows whose column is NULL.
@@ -125,6 +142,13 @@ public:
   // Whether altering a column redefines it completely, so that the alter clause must carry
   // the column's default too (MySQL's MODIFY): otherwise the default would be lost.
   virtual bool AlterRedefinesColumn() const;
+  // Whether a live column can be renamed in place (RenameColumnSQL).
+  virtual bool RenamesColumns() const;
+  // The functions a column default of a date or time column may be, each spelling with the
+  // standard name of what it stands for; the first spelling of a name is the one written. The
+  // Common dialect lists the spellings of every engine, so a definition's GETDATE() is
+  // understood on MySQL too.
+  virtual std::span<const TqvDefaultExpression> DefaultExpressions() const;
   // Whether a backslash escapes the next character inside string literals, so that a script is
   // split with that in mind.
   virtual bool BackslashEscapes() const;

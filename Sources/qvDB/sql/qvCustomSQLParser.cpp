@@ -5,12 +5,11 @@
 #include "qvCore/text/qvLookup.h"
 #include "qvCore/text/qvScopeGuard.h"
 #include "qvCore/text/qvSysUtils.h"
+#include "qvDB/sql/qvColumnDefault.h"
 #include "qvDB/sql/qvSQLScript.h"
 #include "qvDB/sql/qvSQLText.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
 
 using qvsql::Format;
 using qvsql::Int;
@@ -30,22 +29,6 @@ void addDiff(std::string &report, const char *field, const std::string &oldValue
   if (!report.empty())
     report += lineBreak;
   report += Format("%s|%s;%s", {field, oldValue, newValue});
-}
-
-// The default as a number, 0 when it is not one.
-double defaultNumber(const std::string &text) {
-  const std::string trimmed = Trim(text);
-  double value = 0;
-  const char *end = trimmed.data() + trimmed.size();
-  const auto [ptr, ec] = std::from_chars(trimmed.data(), end, value);
-  return (ec == std::errc() && ptr == end) ? value : 0.0;
-}
-
-// General number format with up to 15 significant digits.
-std::string generalNumber(double value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.15g", value);
-  return buffer;
 }
 
 } // namespace
@@ -96,19 +79,8 @@ std::string TqvCustomSQLParser::ColumnClause(const TqvResRecordInfo &column, boo
     result += " " + std::string(identity->Words);
 
   std::string defaultText;
-  if (includeDefault && !column.Default.empty()) {
-    switch (column.DefaultValueKind()) {
-    case 1:
-      defaultText = Format("default %d", {Int(StrToIntDef(column.Default, 0))});
-      break;
-    case 3:
-      defaultText = Format("default %s", {generalNumber(defaultNumber(column.Default))});
-      break;
-    default:
-      defaultText = Format("default %s", {info.QuoteLiteral(qvsql::UnquoteLiteral(column.Default))});
-      break;
-    }
-  }
+  if (includeDefault && !column.Default.empty())
+    defaultText = "default " + qvsql::DefaultValueSQL(column, info);
   const std::string nullText = includeNull ? (column.AllowNull ? "NULL" : "NOT NULL") : "";
   if (info.DefaultBeforeNull())
     return result + " " + defaultText + " " + nullText;
@@ -180,6 +152,11 @@ std::string TqvCustomSQLParser::ForeignKeySQL(const std::string &,
 
 std::string TqvCustomSQLParser::ColumnDiff(const TqvResRecordInfo &oldColumn,
                                            const TqvResRecordInfo &newColumn) const {
+  return ColumnChanges(oldColumn, newColumn, ComparesDefault());
+}
+
+std::string TqvCustomSQLParser::ColumnChanges(const TqvResRecordInfo &oldColumn,
+                                              const TqvResRecordInfo &newColumn, bool withDefault) const {
   const TqvCustomSQLInfo &info = Info();
   const std::string t1 = info.TypeText(oldColumn.TypeName, 0, 0);
   const std::string t2 = info.TypeText(newColumn.TypeName, 0, 0);
@@ -190,7 +167,8 @@ std::string TqvCustomSQLParser::ColumnDiff(const TqvResRecordInfo &oldColumn,
     addDiff(report, "AllowNull", flag(oldColumn.AllowNull), flag(newColumn.AllowNull));
   if (ComparesIdentity() && oldColumn.Identity != newColumn.Identity)
     addDiff(report, "Identity", flag(oldColumn.Identity), flag(newColumn.Identity));
-  if (ComparesDefault() && !SameText(oldColumn.Default, newColumn.Default))
+  // An identity column is built without a default: its values come from its counter.
+  if (withDefault && IdentityOf(newColumn) == nullptr && !qvsql::SameDefault(oldColumn, newColumn, info))
     addDiff(report, "Default", oldColumn.Default, newColumn.Default);
   if (t1 != t2 || (oldColumn.Length != newColumn.Length && !info.IsLengthlessType(t1)))
     addDiff(report, "Length", Int(oldColumn.Length), Int(newColumn.Length));
@@ -229,7 +207,7 @@ bool TqvCustomSQLParser::ComparesRules() const {
   return true;
 }
 bool TqvCustomSQLParser::ComparesDefault() const {
-  return false;
+  return true;
 }
 bool TqvCustomSQLParser::ComparesIdentity() const {
   return IdentityForm() != nullptr;
@@ -380,10 +358,13 @@ std::string TqvCustomSQLParser::AlterTableScript(const std::string &table, const
   std::string script;
   if (parts & qvPartTable)
     script = AlterColumnsScript(definition, live, table);
+  // Keys and indexes follow a renamed column: they compare with the table as the renames leave it.
+  TqvResTableInfo renamed;
+  LiveAfterRenames(definition, live, Info(), renamed);
   if (parts & qvPartIndexes)
-    AppendStatement(script, AlterIndexesScript(definition, live, table));
+    AppendStatement(script, AlterIndexesScript(definition, renamed, table));
   if (parts & qvPartForeignKeys)
-    AppendStatement(script, AlterForeignKeysScript(definition, live, table));
+    AppendStatement(script, AlterForeignKeysScript(definition, renamed, table));
   return script;
 }
 
@@ -392,48 +373,146 @@ std::string TqvCustomSQLParser::AlterColumnsScript(const TqvResTableInfo &defini
                                                    const std::string &table) const {
   const TqvCustomSQLInfo &info = Info();
   const std::string name = table.empty() ? definition.Header().Name : table;
+  // Renamed columns are compared under their new names; queries of the live database still use
+  // the names the columns have there until the script runs.
+  TqvResTableInfo renamed;
+  LiveAfterRenames(definition, live, Info(), renamed);
   std::string script;
   for (int i = 0; i < definition.ColumnCount(); ++i) {
     const TqvResRecordInfo &column = definition.Column(i);
     if (!column.Valid)
       continue;
-    const TqvResRecordInfo *liveColumn = live.FindColumn(column.Name);
+    const TqvResRecordInfo *liveColumn = renamed.FindColumn(column.Name);
     if (liveColumn == nullptr) {
       AppendStatement(script, AddColumnScript(name, column, definition, live));
       continue;
     }
-    AppendStatement(script, IdentitySwitchScript(name, *liveColumn, column));
+    const TqvResRecordInfo *source = live.FindColumn(column.Name);
+    const bool renames = source == nullptr;
+    if (renames) {
+      source = RenamedColumn(column, definition, live);
+      const std::string rename =
+          info.RenameColumnSQL(name, source->Name, column.Name, ColumnClause(column, true, true));
+      // Where the rename redefines the column (MySQL's CHANGE) it changes the type with it.
+      if (classifying_ && info.AlterRedefinesColumn())
+        NoteDestructive(rename, ColumnChangeReason(*source, column, name));
+      AppendStatement(script, rename);
+      if (info.AlterRedefinesColumn())
+        continue;
+    }
+    // Switching identity on reads the live column under the name it has until the script runs.
+    AppendStatement(script, IdentitySwitchScript(name, *source, column));
     const bool nullChange = info.NullOnlyWhenChanged() ? liveColumn->AllowNull != column.AllowNull : true;
-    if (!info.IsAlterableType(liveColumn->TypeName) ||
-        ColumnDiff(*liveColumn, *AlteredColumn(column, *liveColumn, true)).empty())
+    // A column whose live type is not altered in place still takes a new default: setting one
+    // leaves the column as it is.
+    const bool reshaped =
+        info.IsAlterableType(liveColumn->TypeName) &&
+        !ColumnChanges(*liveColumn, *AlteredColumn(column, *liveColumn, true), false).empty();
+    const bool defaultChanged =
+        ComparesDefault() && IdentityOf(column) == nullptr && !qvsql::SameDefault(*liveColumn, column, info);
+    if (!reshaped && !defaultChanged)
       continue;
-    if (!SameText(info.TypeText(column.TypeName, 0, 0), info.TypeText(liveColumn->TypeName, 0, 0)))
-      AppendStatement(script, DropDefaultSQL(name, column.Name));
-    const bool redefines = info.AlterRedefinesColumn();
-    const std::string alter = info.AlterColumnSQL(
-        name, ColumnClause(*AlteredColumn(column, *liveColumn, false), redefines || nullChange, redefines));
-    // Classifying may query the live table (NULL counts): only plans do it.
-    if (classifying_)
-      NoteDestructive(alter, ColumnChangeReason(*liveColumn, column, name));
-    AppendStatement(script, alter);
+    bool defaultDropped = false;
+    if (reshaped) {
+      if (!SameText(info.TypeText(column.TypeName, 0, 0), info.TypeText(liveColumn->TypeName, 0, 0))) {
+        const std::string dropDefault = DropDefaultSQL(name, source->Name);
+        defaultDropped = !dropDefault.empty();
+        AppendStatement(script, dropDefault);
+      }
+      const bool redefines = info.AlterRedefinesColumn();
+      const std::string alter = info.AlterColumnSQL(
+          name, ColumnClause(*AlteredColumn(column, *liveColumn, false), redefines || nullChange, redefines));
+      // Classifying may query the live table (NULL counts): only plans do it.
+      if (classifying_)
+        NoteDestructive(alter, ColumnChangeReason(*source, column, name));
+      AppendStatement(script, alter);
+      if (redefines)
+        continue; // the clause carried the default
+    }
+    // A default dropped with the type comes back when the definition has one.
+    if (defaultChanged || (defaultDropped && !column.Default.empty() && IdentityOf(column) == nullptr))
+      AppendStatement(script, DefaultChangeSQL(name, source->Name, column, defaultDropped));
   }
   // A foreign key on a column that goes cannot stay, and the engines refuse to drop a column
   // a key still uses: such keys are dropped first, here rather than with the other keys.
-  const std::vector<std::string> droppedKeys = ForeignKeysOnDroppedColumns(definition, live);
+  const std::vector<std::string> droppedKeys = ForeignKeysOnDroppedColumns(definition, renamed);
   for (const std::string &key : droppedKeys)
     AppendStatement(script, DropForeignKeySQL(name, key, definition, live));
-  for (int i = 0; i < live.ColumnCount(); ++i) {
-    const TqvResRecordInfo &liveColumn = live.Column(i);
+  for (int i = 0; i < renamed.ColumnCount(); ++i) {
+    const TqvResRecordInfo &liveColumn = renamed.Column(i);
     if (!DropsColumn(definition, liveColumn.Name))
       continue;
     AppendStatement(script, DropDefaultSQL(name, liveColumn.Name));
     if (liveColumn.Identity && IdentityForm() != nullptr)
       AppendStatement(script, IdentityStatements(IdentityForm()->DropCounter, name, liveColumn.Name, 0));
     const std::string drop = info.DropColumnSQL(name, liveColumn.Name);
-    NoteDestructive(drop, "drops column " + liveColumn.Name + " of " + name);
+    std::string reason = "drops column " + liveColumn.Name + " of " + name;
+    for (int c = 0; c < definition.ColumnCount(); ++c)
+      if (definition.Column(c).Valid &&
+          RenamedColumn(definition.Column(c), definition, live) == &live.Column(i))
+        reason += " with its values: " + info.EngineName() + " cannot rename it to " +
+                  definition.Column(c).Name + ", which is added empty";
+    NoteDestructive(drop, reason);
     AppendStatement(script, drop);
   }
   return script;
+}
+
+std::string TqvCustomSQLParser::DefaultChangeSQL(const std::string &table, const std::string &liveName,
+                                                 const TqvResRecordInfo &column, bool defaultDropped) const {
+  std::string script;
+  if (!defaultDropped)
+    AppendStatement(script, DropDefaultSQL(table, liveName));
+  const std::string value = qvsql::DefaultValueSQL(column, Info());
+  if (!value.empty())
+    AppendStatement(script, Info().SetDefaultSQL(table, column.Name, value));
+  else if (!defaultDropped)
+    AppendStatement(script, Info().DropDefaultValueSQL(table, column.Name));
+  return script;
+}
+
+const TqvResRecordInfo *TqvCustomSQLParser::RenamedColumn(const TqvResRecordInfo &column,
+                                                          const TqvResTableInfo &definition,
+                                                          const TqvResTableInfo &live) {
+  const std::string oldName = Trim(column.OldColumnName);
+  if (oldName.empty() || SameText(oldName, column.Name) || live.FindColumn(column.Name) != nullptr)
+    return nullptr;
+  const TqvResRecordInfo *kept = definition.FindColumn(oldName);
+  if (kept != nullptr && kept->Valid)
+    return nullptr;
+  return live.FindColumn(oldName);
+}
+
+void TqvCustomSQLParser::LiveAfterRenames(const TqvResTableInfo &definition, const TqvResTableInfo &live,
+                                          const TqvCustomSQLInfo &dialect, TqvResTableInfo &renamed) {
+  renamed.Reset(live.Header().Name);
+  std::vector<std::pair<std::string, std::string>> renames; // old name, new name
+  for (int i = 0; i < definition.ColumnCount() && dialect.RenamesColumns(); ++i) {
+    const TqvResRecordInfo &column = definition.Column(i);
+    if (const TqvResRecordInfo *source = column.Valid ? RenamedColumn(column, definition, live) : nullptr)
+      renames.emplace_back(source->Name, column.Name);
+  }
+  auto newName = [&renames](const std::string &name) {
+    for (const auto &rename : renames)
+      if (SameText(rename.first, Trim(name)))
+        return rename.second;
+    return name;
+  };
+  for (int i = 0; i < live.ColumnCount(); ++i) {
+    TqvResRecordInfo &column = renamed.AddColumn();
+    column.Assign(live.Column(i), true, false);
+    column.Name = newName(live.Column(i).Name);
+  }
+  for (int i = 0; i < live.IndexCount(); ++i) {
+    TqvResIndexItemInfo &row = renamed.AddIndexCopy(live.IndexRow(i));
+    row.ColumnName = newName(row.ColumnName);
+  }
+  for (int i = 0; i < live.ConstraintCount(); ++i) {
+    TqvResConstraintItemInfo &row = renamed.AddConstraintCopy(live.ConstraintRow(i));
+    row.FkColumnName = newName(row.FkColumnName);
+    if (SameText(row.PkTableName, live.Header().Name)) // a key of the table on itself
+      row.PkColumnName = newName(row.PkColumnName);
+  }
 }
 
 bool TqvCustomSQLParser::DropsColumn(const TqvResTableInfo &definition, const std::string &liveColumn) {

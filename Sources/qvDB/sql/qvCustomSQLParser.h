@@ -57,6 +57,17 @@ public:
   static bool DropsColumn(const TqvResTableInfo &definition, const std::string &liveColumn);
   static std::vector<std::string> ForeignKeysOnDroppedColumns(const TqvResTableInfo &definition,
                                                               const TqvResTableInfo &live);
+  // The live column a definition column renames: its OldColumnName names a live column, no live
+  // column has its name yet, and the definition keeps no column of the old name. Null otherwise
+  // (with both names live, the columns are compared by name as always).
+  static const TqvResRecordInfo *RenamedColumn(const TqvResRecordInfo &column,
+                                               const TqvResTableInfo &definition,
+                                               const TqvResTableInfo &live);
+  // live as it is once the definition's renames are applied (where the dialect renames columns):
+  // columns, index rows and foreign-key rows name the new names, so that keys and indexes on a
+  // renamed column compare equal.
+  static void LiveAfterRenames(const TqvResTableInfo &definition, const TqvResTableInfo &live,
+                               const TqvCustomSQLInfo &dialect, TqvResTableInfo &renamed);
 
   // Primary-key statements from a key text: "name(col1;col2)|..." pieces.
   virtual std::string PrimaryKeysSQL(const std::string &table, const std::string &spec) const;
@@ -90,7 +101,8 @@ public:
   std::string ColumnChangeReason(const TqvResRecordInfo &liveColumn, const TqvResRecordInfo &column,
                                  const std::string &table) const;
 
-  // Difference reports; old is the live item, new the definition's.
+  // Difference reports; old is the live item, new the definition's. Defaults are compared as
+  // qvsql::SameDefault does (qvColumnDefault.h).
   virtual std::string ColumnDiff(const TqvResRecordInfo &oldColumn, const TqvResRecordInfo &newColumn) const;
   virtual std::string IndexDiff(const TqvResIndexItemInfo &oldRow, const TqvResIndexItemInfo &newRow) const;
   virtual bool ComparesClustered() const;
@@ -137,6 +149,11 @@ protected:
   // the drop, then the creation.
   virtual std::string ReplaceIndexSQL(const std::string &table, const TqvResIndexItemInfo &liveRow,
                                       const TqvResIndexItemInfo &row) const;
+  // The statements giving the live column liveName the default of column: SQL Server's default
+  // constraint dropped first (unless defaultDropped says the script dropped it already), then
+  // the new default set, or the old one taken away.
+  std::string DefaultChangeSQL(const std::string &table, const std::string &liveName,
+                               const TqvResRecordInfo &column, bool defaultDropped) const;
   // The statement dropping the live foreign key fkName in an alter script.
   virtual std::string DropForeignKeySQL(const std::string &table, const std::string &fkName,
                                         const TqvResTableInfo &definition, const TqvResTableInfo &live) const;
@@ -178,6 +195,9 @@ private:
   bool TableExists(const std::string &table) const;
   TqvParserHost &LiveBuilder() const;
 
+  // The difference report of ColumnDiff, with the default's line or without it.
+  std::string ColumnChanges(const TqvResRecordInfo &oldColumn, const TqvResRecordInfo &newColumn,
+                            bool withDefault) const;
   // A column's type as its clause writes it ("VARCHAR(80)", "DECIMAL(10, 2)").
   std::string TypeDescription(const TqvResRecordInfo &column) const;
 

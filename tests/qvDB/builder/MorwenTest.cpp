@@ -216,6 +216,7 @@ TEST(Morwen, AlteringTypesOnSQLServerDropsTheDefaultConstraintFirst) {
   buildOrders(wanted);
   wanted.Column(2).TypeName = "int";
   wanted.Column(2).Length = -1;
+  wanted.Column(2).Default = "5";
   Recorder<TqvSQLServerMorwen> builder;
   builder.tables["Orders"] = &live;
   const std::string defaultQuery = TqvSQLServerInfo::Instance().DefaultConstraintSQL("Orders", "Note");
@@ -224,7 +225,10 @@ TEST(Morwen, AlteringTypesOnSQLServerDropsTheDefaultConstraintFirst) {
   EXPECT_EQ(builder.statements,
             (std::vector<std::string>{defaultQuery,
                                       script({"ALTER TABLE [Orders] DROP CONSTRAINT [DF__Orders__Note__1A2B]",
-                                              "ALTER TABLE [Orders] ALTER COLUMN [Note] int  NULL"})}));
+                                              "ALTER TABLE [Orders] ALTER COLUMN [Note] int  NULL",
+                                              // the default goes with the old type and comes back
+                                              "ALTER TABLE [Orders] ADD CONSTRAINT [DF_Orders_Note] "
+                                              "DEFAULT 5 FOR [Note]"})}));
 
   // A longer column keeps its type and its default.
   buildOrders(wanted);
@@ -233,6 +237,19 @@ TEST(Morwen, AlteringTypesOnSQLServerDropsTheDefaultConstraintFirst) {
   EXPECT_TRUE(builder.BuildTable("Orders", wanted, false, 7));
   EXPECT_EQ(builder.statements,
             std::vector<std::string>{"ALTER TABLE [Orders] ALTER COLUMN [Note] varchar(80)  NULL"});
+}
+
+TEST(Morwen, ABuildRenamesAColumnByItsOldName) {
+  TqvResTableInfo live, wanted;
+  buildOrders(live);
+  buildOrders(wanted);
+  wanted.Column(2).SetName("Remark");
+  wanted.Column(2).OldColumnName = "Note";
+  Recorder<TqvSQLServerMorwen> builder;
+  builder.tables["Orders"] = &live;
+  EXPECT_TRUE(builder.BuildTable("Orders", wanted, false, 7));
+  EXPECT_EQ(builder.statements,
+            std::vector<std::string>{"EXEC sp_rename '[Orders].[Note]', 'Remark', 'COLUMN'"});
 }
 
 TEST(Morwen, AlteringElsewhereWorksOnTheUpperCaseTable) {

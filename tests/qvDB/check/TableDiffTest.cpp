@@ -1,6 +1,7 @@
 // The comparison of a definition with a live table: each change of a table of cases gives its
 // summary (whether it loses data is the builder's classification, tested with the generator).
 #include "qvDB/check/qvTableDiff.h"
+#include "qvDB/engines/Access/qvAccessDialect.h"
 #include "qvDB/engines/MySQL/qvMySQLDialect.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,8 @@ const Case cases[] = {
      "indexes added: IX_Books_Title"},
     {"an index that became unique", [](TqvResTableInfo &t) { t.IndexRow(0).Unique = true; },
      "indexes changed: IX_Books_Title"},
+    {"a default the definition lacks", [](TqvResTableInfo &t) { t.Column(2).Default = "0"; },
+     "columns changed: Price (default 0 -> none)"},
 };
 
 } // namespace
@@ -80,4 +83,23 @@ TEST(TableDiff, EachChangeHasItsSummary) {
     EXPECT_EQ(difference.Summary(), c.summary);
     EXPECT_EQ(difference.Empty(), std::string(c.summary).empty());
   }
+}
+
+TEST(TableDiff, ARenamedColumnIsAChangeWhereTheEngineRenames) {
+  TqvResTableInfo definition, live;
+  books(definition);
+  definition.Column(1).OldColumnName = "Name";
+  definition.Column(2).Default = "'1.5'";
+  books(live);
+  live.Column(1).Name = "Name"; // the index on it follows the rename
+  live.IndexRow(0).ColumnName = "Name";
+  live.Column(2).Default = "1.50"; // the same number, read back
+  EXPECT_EQ(CompareTables(definition, live, TqvMySQLInfo::Instance()).Summary(),
+            "columns changed: Title (renamed from Name)");
+  live.Column(1).Length = 50;
+  EXPECT_EQ(CompareTables(definition, live, TqvMySQLInfo::Instance()).Summary(),
+            "columns changed: Title (renamed from Name, type VARCHAR(50) -> VARCHAR(100))");
+  // Access cannot rename: the column is added and the old one dropped.
+  EXPECT_EQ(CompareTables(definition, live, TqvAccessInfo::Instance()).Summary(),
+            "columns added: Title; columns dropped: Name; indexes changed: IX_Books_Title");
 }

@@ -257,6 +257,7 @@ TEST_F(DBResController, ColumnSyncCopiesByNameAndOldName) {
   const auto d = ReadTable(File("D"));
   EXPECT_EQ(ColumnNames(*d), (std::vector<std::string>{"Id", "Name"}));
   EXPECT_EQ(d->Column(1).Length, 80);
+  EXPECT_EQ(d->Column(1).OldColumnName, "Title"); // renamed there: a build keeps its values
   const auto e = ReadTable(File("E"));
   EXPECT_EQ(ColumnNames(*e), (std::vector<std::string>{"Id", "Title", "Name"}));
   EXPECT_EQ(e->Column(1).TypeName, "int");

@@ -67,8 +67,9 @@ const ClauseCase clauseCases[] = {
      "[Flag] bit default '1' NOT NULL"},
     {MySQL, "bit default quoted", "Flag", "bit", -1, -1, -1, false, "1", true, true,
      "Flag TINYINT(1) default '1' NOT NULL"},
-    {SQLServer, "datetime default quoted", "At", "datetime", -1, -1, -1, true, "getdate()", true, true,
-     "[At] datetime default 'getdate()' NULL"},
+    // A known function on a date column is an expression, written unquoted.
+    {SQLServer, "datetime function default", "At", "datetime", -1, -1, -1, true, "getdate()", true, true,
+     "[At] datetime default getdate() NULL"},
     {SQLServer, "neither null nor default", "Id", "int", -1, -1, -1, false, "7", false, false, "[Id] int  "},
     {Access, "neither null nor default", "Id", "int", -1, -1, -1, false, "7", false, false, "[Id] int  "},
     {SQLServer, "no default given", "Id", "int", -1, -1, -1, true, "", true, true, "[Id] int  NULL"},
@@ -237,11 +238,11 @@ TEST(SQLParser, ColumnDiff) {
     TqvResRecordInfo &o = addColumn(live, "c", c.oldType, c.oldLength, c.oldNull);
     o.Precision = c.oldPrecision;
     o.Scale = c.oldScale;
-    o.Default = "1";
+    o.Default = "1"; // the same default on both sides: the other fields are compared here
     TqvResRecordInfo &n = addColumn(definition, "c", c.newType, c.newLength, c.newNull);
     n.Precision = c.newPrecision;
     n.Scale = c.newScale;
-    n.Default = "2"; // defaults are never compared
+    n.Default = "1";
     EXPECT_EQ(parser(c.engine)->ColumnDiff(o, n), c.expected) << name(c.engine) << ": " << c.label;
   }
 }

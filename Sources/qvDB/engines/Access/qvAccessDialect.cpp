@@ -61,6 +61,23 @@ bool TqvAccessInfo::DefaultBeforeNull() const {
   return false;
 }
 
+// Jet SQL has no statement that renames a column: the generator adds the new column and drops
+// the old one, and marks the drop as losing the old column's values.
+bool TqvAccessInfo::RenamesColumns() const {
+  return false;
+}
+
+std::string TqvAccessInfo::RenameColumnSQL(std::string_view, std::string_view, std::string_view,
+                                           std::string_view) const {
+  return {};
+}
+
+std::span<const TqvDefaultExpression> TqvAccessInfo::DefaultExpressions() const {
+  static constexpr TqvDefaultExpression expressions[] = {
+      {"CURRENT_TIMESTAMP", "Now()"}, {"CURRENT_DATE", "Date()"}, {"CURRENT_TIME", "Time()"}};
+  return expressions;
+}
+
 const TqvCustomSQLInfo &TqvAccessParser::InfoClass() const {
   return TqvAccessInfo::Instance();
 }

@@ -29,6 +29,10 @@ public:
   std::string QuotePattern() const override;
   const TqvReservedWords &ReservedWords() const override;
   bool DefaultBeforeNull() const override;
+  bool RenamesColumns() const override;
+  std::string RenameColumnSQL(std::string_view table, std::string_view oldName, std::string_view newName,
+                              std::string_view columnClause) const override;
+  std::span<const TqvDefaultExpression> DefaultExpressions() const override;
 
 private:
   TqvAccessInfo() = default;

@@ -71,6 +71,14 @@ constexpr LiveTypeRule liveTypeRules[] = {
     {"year", "YEAR"},
 };
 
+// MySQL's date and time functions; MariaDB reads them back as current_timestamp(), curdate()
+// and curtime().
+constexpr TqvDefaultExpression mySQLExpressions[] = {
+    {"CURRENT_TIMESTAMP", "CURRENT_TIMESTAMP"}, {"CURRENT_TIMESTAMP", "NOW()"},
+    {"CURRENT_TIMESTAMP", "LOCALTIMESTAMP"},    {"CURRENT_TIMESTAMP", "LOCALTIME"},
+    {"CURRENT_DATE", "CURRENT_DATE"},           {"CURRENT_DATE", "CURDATE()"},
+    {"CURRENT_TIME", "CURRENT_TIME"},           {"CURRENT_TIME", "CURTIME()"}};
+
 // "int(10) unsigned zerofill" -> "int unsigned"; "decimal(12,2)" -> "decimal".
 std::string liveTypeKey(std::string_view liveType) {
   const std::string text = LowerCase(liveType);
@@ -169,6 +177,17 @@ std::string TqvMySQLInfo::DropIndexSQL(std::string_view table, std::string_view 
 
 std::string TqvMySQLInfo::AlterColumnSQL(std::string_view table, std::string_view columnClause) const {
   return Format("ALTER TABLE %s MODIFY %s", {QuoteName(table), columnClause});
+}
+
+// CHANGE renames the column and redefines it with its whole clause in one statement, on every
+// MySQL and MariaDB version (RENAME COLUMN needs MariaDB 10.5): a type change rides along.
+std::string TqvMySQLInfo::RenameColumnSQL(std::string_view table, std::string_view oldName, std::string_view,
+                                          std::string_view columnClause) const {
+  return Format("ALTER TABLE %s CHANGE %s %s", {QuoteName(table), QuoteName(oldName), columnClause});
+}
+
+std::span<const TqvDefaultExpression> TqvMySQLInfo::DefaultExpressions() const {
+  return mySQLExpressions;
 }
 
 std::string TqvMySQLInfo::ConstraintsSQL(std::string_view table, std::string_view constraintName,

@@ -38,6 +38,9 @@ public:
   std::string DropPrimaryKeySQL(std::string_view table, std::string_view name) const override;
   std::string DropIndexSQL(std::string_view table, std::string_view name) const override;
   std::string AlterColumnSQL(std::string_view table, std::string_view columnClause) const override;
+  std::string RenameColumnSQL(std::string_view table, std::string_view oldName, std::string_view newName,
+                              std::string_view columnClause) const override;
+  std::span<const TqvDefaultExpression> DefaultExpressions() const override;
   std::string ConstraintsSQL(std::string_view table, std::string_view constraintName,
                              std::string_view owner) const override;
   int AdjustLength(int length) const override;

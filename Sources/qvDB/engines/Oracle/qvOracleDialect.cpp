@@ -32,6 +32,12 @@ const NumberShape numberShapes[] = {
     {&TqvResRecordInfo::IsPrecision20, tpBigInt},     {&TqvResRecordInfo::IsPrecision10Scale4, tpSmallMoney},
     {&TqvResRecordInfo::IsPrecision19Scale4, tpMoney}};
 
+// Oracle's date and time functions; DATE holds the time of day too.
+constexpr TqvDefaultExpression oracleExpressions[] = {{"CURRENT_TIMESTAMP", "SYSDATE"},
+                                                      {"CURRENT_TIMESTAMP", "SYSTIMESTAMP"},
+                                                      {"CURRENT_TIMESTAMP", "CURRENT_TIMESTAMP"},
+                                                      {"CURRENT_DATE", "TRUNC(SYSDATE)"}};
+
 } // namespace
 
 TqvOracleDataType::TqvOracleDataType() : TqvSQLDataType(oracleNames) {}
@@ -99,6 +105,20 @@ std::string TqvOracleInfo::AddColumnSQL(std::string_view table, std::string_view
 
 std::string TqvOracleInfo::AlterColumnSQL(std::string_view table, std::string_view columnClause) const {
   return Format("ALTER TABLE %s MODIFY(%s)", {QuoteName(table), columnClause});
+}
+
+std::string TqvOracleInfo::SetDefaultSQL(std::string_view table, std::string_view column,
+                                         std::string_view value) const {
+  return Format("ALTER TABLE %s MODIFY(%s DEFAULT %s)", {QuoteName(table), QuoteName(column), value});
+}
+
+// Oracle keeps a default until it is set to NULL.
+std::string TqvOracleInfo::DropDefaultValueSQL(std::string_view table, std::string_view column) const {
+  return SetDefaultSQL(table, column, "NULL");
+}
+
+std::span<const TqvDefaultExpression> TqvOracleInfo::DefaultExpressions() const {
+  return oracleExpressions;
 }
 
 std::string TqvOracleInfo::ConstraintsSQL(std::string_view table, std::string_view constraintName,

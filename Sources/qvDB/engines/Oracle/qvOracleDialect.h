@@ -33,6 +33,10 @@ public:
                                bool deleteCascade) const override;
   std::string AddColumnSQL(std::string_view table, std::string_view columnClause) const override;
   std::string AlterColumnSQL(std::string_view table, std::string_view columnClause) const override;
+  std::string SetDefaultSQL(std::string_view table, std::string_view column,
+                            std::string_view value) const override;
+  std::string DropDefaultValueSQL(std::string_view table, std::string_view column) const override;
+  std::span<const TqvDefaultExpression> DefaultExpressions() const override;
   std::string ConstraintsSQL(std::string_view table, std::string_view constraintName,
                              std::string_view owner) const override;
   std::string MapColumnType(const TqvResRecordInfo &column) const override;

@@ -26,6 +26,30 @@ std::string TqvSQLAnyWhereInfo::AlterColumnSQL(std::string_view table, std::stri
   return Format("ALTER TABLE %s MODIFY %s", {QuoteName(table), columnClause});
 }
 
+std::string TqvSQLAnyWhereInfo::SetDefaultSQL(std::string_view table, std::string_view column,
+                                              std::string_view value) const {
+  return Format("ALTER TABLE %s ALTER %s DEFAULT %s", {QuoteName(table), QuoteName(column), value});
+}
+
+std::string TqvSQLAnyWhereInfo::DropDefaultValueSQL(std::string_view table, std::string_view column) const {
+  return Format("ALTER TABLE %s ALTER %s DROP DEFAULT", {QuoteName(table), QuoteName(column)});
+}
+
+std::string TqvSQLAnyWhereInfo::RenameColumnSQL(std::string_view table, std::string_view oldName,
+                                                std::string_view newName, std::string_view) const {
+  return Format("ALTER TABLE %s RENAME %s TO %s", {QuoteName(table), QuoteName(oldName), QuoteName(newName)});
+}
+
+// SQL Anywhere's special values are written with a blank: CURRENT TIMESTAMP.
+std::span<const TqvDefaultExpression> TqvSQLAnyWhereInfo::DefaultExpressions() const {
+  static constexpr TqvDefaultExpression expressions[] = {{"CURRENT_TIMESTAMP", "CURRENT TIMESTAMP"},
+                                                         {"CURRENT_TIMESTAMP", "NOW()"},
+                                                         {"CURRENT_DATE", "CURRENT DATE"},
+                                                         {"CURRENT_DATE", "TODAY()"},
+                                                         {"CURRENT_TIME", "CURRENT TIME"}};
+  return expressions;
+}
+
 std::string TqvSQLAnyWhereInfo::ConstraintsSQL(std::string_view table, std::string_view constraintName,
                                                std::string_view) const {
   std::string result =

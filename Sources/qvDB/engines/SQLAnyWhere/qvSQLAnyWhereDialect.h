@@ -21,6 +21,12 @@ public:
   // Identity columns (qvIdentitySyntax.h).
   std::span<const TqvIdentitySyntax> IdentityForms() const override;
   std::string AlterColumnSQL(std::string_view table, std::string_view columnClause) const override;
+  std::string SetDefaultSQL(std::string_view table, std::string_view column,
+                            std::string_view value) const override;
+  std::string DropDefaultValueSQL(std::string_view table, std::string_view column) const override;
+  std::string RenameColumnSQL(std::string_view table, std::string_view oldName, std::string_view newName,
+                              std::string_view columnClause) const override;
+  std::span<const TqvDefaultExpression> DefaultExpressions() const override;
   std::string ConstraintsSQL(std::string_view table, std::string_view constraintName,
                              std::string_view owner) const override;
   std::string PrimaryKeyType() const override;

@@ -16,6 +16,11 @@ constexpr std::array<const char *, 26> sqlServerNames = {
     "varchar",     "nvarchar",        "text", "ntext",    "image",     "binary",   "varbinary", "unknown",
     "sql_variant", "uniqueidentifier"};
 
+// SQL Server's date and time functions; its catalogue reads them back in parentheses.
+constexpr TqvDefaultExpression sqlServerExpressions[] = {{"CURRENT_TIMESTAMP", "getdate()"},
+                                                         {"CURRENT_TIMESTAMP", "CURRENT_TIMESTAMP"},
+                                                         {"CURRENT_TIMESTAMP", "sysdatetime()"}};
+
 } // namespace
 
 TqvSQLServerDataType::TqvSQLServerDataType() : TqvSQLDataType(sqlServerNames) {}
@@ -101,6 +106,31 @@ std::string TqvSQLServerInfo::DisableConstraintSQL(std::string_view table, std::
 
 std::string TqvSQLServerInfo::EnableConstraintSQL(std::string_view table, std::string_view name) const {
   return Format("ALTER TABLE %s CHECK CONSTRAINT %s", {QuoteName(table), QuoteName(name)});
+}
+
+// A default is a constraint of its own, named here DF_<table>_<column>; the generator drops the
+// live one (whatever its name) before it adds another (DropDefaultSQL).
+std::string TqvSQLServerInfo::SetDefaultSQL(std::string_view table, std::string_view column,
+                                            std::string_view value) const {
+  return Format("ALTER TABLE %s ADD CONSTRAINT %s DEFAULT %s FOR %s",
+                {QuoteName(table), QuoteName("DF_" + std::string(table) + "_" + std::string(column)), value,
+                 QuoteName(column)});
+}
+
+std::string TqvSQLServerInfo::DropDefaultValueSQL(std::string_view, std::string_view) const {
+  return {};
+}
+
+// sp_rename takes the column as table.column (delimited, inside a literal) and the new name bare:
+// delimiters there would become part of the name.
+std::string TqvSQLServerInfo::RenameColumnSQL(std::string_view table, std::string_view oldName,
+                                              std::string_view newName, std::string_view) const {
+  return Format("EXEC sp_rename %s, %s, 'COLUMN'",
+                {QuoteLiteral(QuoteName(table) + "." + QuoteName(oldName)), QuoteLiteral(newName)});
+}
+
+std::span<const TqvDefaultExpression> TqvSQLServerInfo::DefaultExpressions() const {
+  return sqlServerExpressions;
 }
 
 std::string TqvSQLServerInfo::QuotePattern() const {

@@ -39,6 +39,12 @@ public:
   std::string DisableConstraintSQL(std::string_view table, std::string_view name) const override;
   std::string EnableConstraintSQL(std::string_view table, std::string_view name) const override;
   std::string QuotePattern() const override;
+  std::string SetDefaultSQL(std::string_view table, std::string_view column,
+                            std::string_view value) const override;
+  std::string DropDefaultValueSQL(std::string_view table, std::string_view column) const override;
+  std::string RenameColumnSQL(std::string_view table, std::string_view oldName, std::string_view newName,
+                              std::string_view columnClause) const override;
+  std::span<const TqvDefaultExpression> DefaultExpressions() const override;
   const TqvReservedWords &ReservedWords() const override;
   std::string MapColumnType(const TqvResRecordInfo &column) const override;
   bool HasPrimaryKeyName() const override;
