@@ -342,7 +342,7 @@ TEST(SyncRoundTripLive, DISABLED_RenamedColumnKeepsItsValues) {
 // Needs foreign-key rules compared as builds write them: a key with ON DELETE SET NULL is built
 // without that rule (only CASCADE is written), and the rule comparison of ForeignKeyDiff takes the
 // RESTRICT it reads back for a change, so every build drops and adds the key again.
-TEST(SyncRoundTripLive, DISABLED_AKeyWithARuleBuildsCannotWriteSettles) {
+TEST(SyncRoundTripLive, AKeyWithARuleBuildsCannotWriteSettles) {
   RoundTrip trip;
   ASSERT_NO_FATAL_FAILURE(runRoundTrip(
       trip, {{"CREATE TABLE Parent (Id INT NOT NULL PRIMARY KEY) ENGINE=InnoDB",

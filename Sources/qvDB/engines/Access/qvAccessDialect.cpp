@@ -68,3 +68,11 @@ const TqvCustomSQLInfo &TqvAccessParser::InfoClass() const {
 bool TqvAccessParser::ComparesClustered() const {
   return false;
 }
+
+// The foreign-key rules the engine writes, on update and on delete.
+const TqvForeignKeyRules &TqvAccessInfo::ForeignKeyRules() const {
+  // The CONSTRAINT clause of Access SQL takes CASCADE and SET NULL on update and on delete.
+  static constexpr std::string_view accessRules[] = {"CASCADE", "SET NULL"};
+  static const TqvForeignKeyRules rules = {accessRules, accessRules};
+  return rules;
+}

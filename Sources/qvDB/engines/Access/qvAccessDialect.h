@@ -26,6 +26,7 @@ public:
   std::string DropIndexSQL(std::string_view table, std::string_view name) const override;
   std::string QuotePattern() const override;
   const TqvReservedWords &ReservedWords() const override;
+  const TqvForeignKeyRules &ForeignKeyRules() const override;
   bool DefaultBeforeNull() const override;
 
 private:

@@ -269,3 +269,11 @@ const std::vector<long> &TqvMySQLInfo::DuplicateKeyCodes() const {
   static const std::vector<long> codes = {1022, 1062, 1586};
   return codes;
 }
+
+// The foreign-key rules the engine writes, on update and on delete.
+const TqvForeignKeyRules &TqvMySQLInfo::ForeignKeyRules() const {
+  // InnoDB parses SET DEFAULT but refuses to create a key with it.
+  static constexpr std::string_view mySQLRules[] = {"CASCADE", "SET NULL", "NO ACTION", "RESTRICT"};
+  static const TqvForeignKeyRules rules = {mySQLRules, mySQLRules};
+  return rules;
+}

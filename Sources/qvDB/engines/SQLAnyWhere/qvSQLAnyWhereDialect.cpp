@@ -48,3 +48,10 @@ const std::vector<long> &TqvSQLAnyWhereInfo::DuplicateKeyCodes() const {
   static const std::vector<long> codes = {-193, -196};
   return codes;
 }
+
+// The foreign-key rules the engine writes, on update and on delete.
+const TqvForeignKeyRules &TqvSQLAnyWhereInfo::ForeignKeyRules() const {
+  static constexpr std::string_view sqlAnyWhereRules[] = {"CASCADE", "SET NULL", "SET DEFAULT", "RESTRICT"};
+  static const TqvForeignKeyRules rules = {sqlAnyWhereRules, sqlAnyWhereRules};
+  return rules;
+}

@@ -147,3 +147,10 @@ const std::vector<long> &TqvSQLServerInfo::DuplicateKeyCodes() const {
   static const std::vector<long> codes = {2601, 2627};
   return codes;
 }
+
+// The foreign-key rules the engine writes, on update and on delete.
+const TqvForeignKeyRules &TqvSQLServerInfo::ForeignKeyRules() const {
+  static constexpr std::string_view sqlServerRules[] = {"NO ACTION", "CASCADE", "SET NULL", "SET DEFAULT"};
+  static const TqvForeignKeyRules rules = {sqlServerRules, sqlServerRules};
+  return rules;
+}

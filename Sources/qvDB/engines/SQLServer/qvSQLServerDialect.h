@@ -38,6 +38,7 @@ public:
   std::string EnableConstraintSQL(std::string_view table, std::string_view name) const override;
   std::string QuotePattern() const override;
   const TqvReservedWords &ReservedWords() const override;
+  const TqvForeignKeyRules &ForeignKeyRules() const override;
   std::string MapColumnType(const TqvResRecordInfo &column) const override;
   bool HasPrimaryKeyName() const override;
   bool ReadsColumnDescriptions() const override;
