@@ -339,9 +339,9 @@ TEST(SyncRoundTripLive, DISABLED_RenamedColumnKeepsItsValues) {
   EXPECT_EQ(script.out.find("ALTER"), std::string::npos) << script.out;
 }
 
-// Needs foreign-key rules compared as builds write them: a key with ON DELETE SET NULL is built
-// without that rule (only CASCADE is written), and the rule comparison of ForeignKeyDiff takes the
-// RESTRICT it reads back for a change, so every build drops and adds the key again.
+// A key with ON DELETE SET NULL, synced into the definition, is built with that rule: the target
+// settles (scripting it again changes nothing) and deleting a parent row sets its children's key
+// to NULL.
 TEST(SyncRoundTripLive, AKeyWithARuleBuildsCannotWriteSettles) {
   RoundTrip trip;
   ASSERT_NO_FATAL_FAILURE(runRoundTrip(
@@ -352,4 +352,13 @@ TEST(SyncRoundTripLive, AKeyWithARuleBuildsCannotWriteSettles) {
   const auto script = trip.cli("script", trip.target);
   ASSERT_EQ(script.status, 0) << script.err;
   EXPECT_EQ(script.out.find("ALTER"), std::string::npos) << script.out;
+  EXPECT_EQ(lines(trip.target,
+                  "SELECT CONSTRAINT_NAME, UPDATE_RULE, DELETE_RULE FROM"
+                  " information_schema.REFERENTIAL_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = DATABASE()"),
+            std::vector<std::string>{"FK_Child_Parent|RESTRICT|SET NULL"});
+  const std::string parent = tableIn(trip.target, "Parent");
+  const std::string child = tableIn(trip.target, "Child");
+  trip.target.Run("DELETE FROM `" + parent + "` WHERE Id = 1");
+  EXPECT_EQ(lines(trip.target, "SELECT Id, ParentId FROM `" + child + "` ORDER BY Id"),
+            (std::vector<std::string>{"1|<null>", "2|<null>"}));
 }

@@ -288,8 +288,8 @@ private:
     warnings.push_back({table.file,
                         "foreign key " + inQuotes(key.FkName) + " of " + inQuotes(table.name) + " asks ON " +
                             (onDelete ? "DELETE " : "UPDATE ") + Trim(rule),
-                        (engine_.empty() ? std::string("no engine") : engine_) +
-                            " cannot make that rule; the key is built without it"});
+                        (engine_.empty() ? std::string("no engine makes") : engine_ + " cannot make") +
+                            " that rule; the key is built without it"});
   }
 
   void checkForeignKeys(const FolderTable &table) {
