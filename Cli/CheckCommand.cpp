@@ -32,7 +32,11 @@ int runCheck(const Args &args, std::ostream &out, std::ostream &) {
     engine = TqvDBInfo::EngineNameOf(target.ConnectionString);
   if (!engine.empty() && FindEngine(engine) == nullptr)
     throw UsageError("unknown engine '" + engine + "' (known: " + JoinNames(EngineNames()) + ")");
-  const TqvDefinitionProblems problems = CheckDefinitionFolder(ExpandAppPath(target.WorkPath), engine);
+  TqvDefinitionProblems warnings;
+  const TqvDefinitionProblems problems =
+      CheckDefinitionFolder(ExpandAppPath(target.WorkPath), engine, &warnings);
+  for (const TqvDefinitionProblem &warning : warnings)
+    out << "warning: " << ProblemLine(warning) << "\n";
   for (const TqvDefinitionProblem &problem : problems)
     out << ProblemLine(problem) << "\n";
   return problems.empty() ? Done : Failed;
@@ -50,8 +54,10 @@ const Command CheckCommand = {
     "columns named twice, index and key columns the table lacks, foreign keys to tables the\n"
     "folder lacks or to columns that are not their primary or a unique key, lengths,\n"
     "precisions and scales the type cannot take, and names the engine cannot take. Without\n"
-    "an engine (or a scheme naming one) only the rules of every engine apply. Exit status 0\n"
-    "when the folder is clean, 1 otherwise. build, script, export and import run the same\n"
+    "an engine (or a scheme naming one) only the rules of every engine apply. Lines that\n"
+    "begin \"warning: \" name foreign-key rules the engine cannot make: the key is built\n"
+    "without the rule, and the warning does not stop a command. Exit status 0 when the\n"
+    "folder has no problem (warnings aside), 1 otherwise. build, script, export and import run the same\n"
     "check first and do nothing when it fails.",
     options,
     &runCheck,

@@ -293,9 +293,12 @@ Target CheckedTarget(Target target, std::ostream &err) {
   // A file that cannot be read as a definition fails its own table in the command, which names
   // it and goes on with the others; every other problem stops the command before it starts.
   TqvDefinitionProblems problems;
-  for (TqvDefinitionProblem &problem : CheckDefinitionFolder(folder, engine))
+  TqvDefinitionProblems warnings;
+  for (TqvDefinitionProblem &problem : CheckDefinitionFolder(folder, engine, &warnings))
     if (!problem.Unreadable)
       problems.push_back(std::move(problem));
+  for (const TqvDefinitionProblem &warning : warnings)
+    err << "warning: " << ProblemLine(warning) << "\n";
   for (const TqvDefinitionProblem &problem : problems)
     err << ProblemLine(problem) << "\n";
   if (!problems.empty())

@@ -1,5 +1,6 @@
 // morwen-cli check, run as a program: the sample folder is clean, a broken copy gives one line
-// per problem and exit status 1, and script refuses the broken copy too.
+// per problem and exit status 1, and script refuses the broken copy too; a foreign-key rule the
+// engine cannot make is a warning line only.
 #include "support/CliRun.h"
 #include "support/TestSupport.h"
 
@@ -64,4 +65,26 @@ TEST(CliCheck, WrongCommandLines) {
   const CliRun help = runCli({"check", "--help"});
   EXPECT_EQ(help.out.rfind("Usage: morwen-cli check (--folder DIR | --scheme NAME) [--engine NAME]", 0), 0u)
       << help.out;
+}
+
+// A foreign-key rule the engine cannot make is a warning line: the folder still passes.
+TEST(CliCheck, ARuleTheEngineCannotMakeWarnsAndPasses) {
+  const CliRun oracle = runCli({"check", "--folder", shop().string(), "--engine", "oracle"});
+  EXPECT_EQ(oracle.status, 0) << oracle.out << oracle.err;
+  EXPECT_EQ(
+      oracle.out.rfind("warning: " + (shop() / "Addresses.qv").string() +
+                           ": foreign key 'FK_Addresses_Customers' of 'Addresses' asks ON UPDATE CASCADE: "
+                           "Oracle cannot make that rule; the key is built without it\n",
+                       0),
+      0u)
+      << oracle.out;
+  std::size_t warnings = 0;
+  for (std::size_t at = oracle.out.find("warning: "); at != std::string::npos;
+       at = oracle.out.find("warning: ", at + 1))
+    ++warnings;
+  EXPECT_EQ(warnings, 4u) << oracle.out;
+
+  const CliRun mySQL = runCli({"check", "--folder", shop().string(), "--engine", "mysql"});
+  EXPECT_EQ(mySQL.status, 0);
+  EXPECT_EQ(mySQL.out, "");
 }

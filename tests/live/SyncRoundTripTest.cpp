@@ -339,16 +339,55 @@ TEST(SyncRoundTripLive, RenamedColumnKeepsItsValues) {
   EXPECT_EQ(script.out.find("ALTER"), std::string::npos) << script.out;
 }
 
-// Needs foreign-key rules compared as builds write them: a key with ON DELETE SET NULL is built
-// without that rule (only CASCADE is written), and the rule comparison of ForeignKeyDiff takes the
-// RESTRICT it reads back for a change, so every build drops and adds the key again.
-TEST(SyncRoundTripLive, DISABLED_AKeyWithARuleBuildsCannotWriteSettles) {
+// A key with ON DELETE SET NULL, synced into the definition, is built with that rule: the target
+// settles (scripting it again changes nothing) and deleting a parent row sets its children's key
+// to NULL.
+TEST(SyncRoundTripLive, AKeyWithARuleBuildsCannotWriteSettles) {
   RoundTrip trip;
   ASSERT_NO_FATAL_FAILURE(runRoundTrip(
       trip, {{"CREATE TABLE Parent (Id INT NOT NULL PRIMARY KEY) ENGINE=InnoDB",
               "CREATE TABLE Child (Id INT NOT NULL PRIMARY KEY, ParentId INT NULL, CONSTRAINT FK_Child_Parent"
               " FOREIGN KEY (ParentId) REFERENCES Parent (Id) ON DELETE SET NULL) ENGINE=InnoDB",
               "INSERT INTO Parent VALUES (1)", "INSERT INTO Child VALUES (1, 1), (2, NULL)"}}));
+  const auto script = trip.cli("script", trip.target);
+  ASSERT_EQ(script.status, 0) << script.err;
+  EXPECT_EQ(script.out.find("ALTER"), std::string::npos) << script.out;
+  EXPECT_EQ(lines(trip.target,
+                  "SELECT CONSTRAINT_NAME, UPDATE_RULE, DELETE_RULE FROM"
+                  " information_schema.REFERENTIAL_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = DATABASE()"),
+            std::vector<std::string>{"FK_Child_Parent|RESTRICT|SET NULL"});
+  const std::string parent = tableIn(trip.target, "Parent");
+  const std::string child = tableIn(trip.target, "Child");
+  trip.target.Run("DELETE FROM `" + parent + "` WHERE Id = 1");
+  EXPECT_EQ(lines(trip.target, "SELECT Id, ParentId FROM `" + child + "` ORDER BY Id"),
+            (std::vector<std::string>{"1|<null>", "2|<null>"}));
+}
+
+// A key whose definition asks ON DELETE SET DEFAULT, which InnoDB refuses: the build warns and makes
+// the key without the rule, and the key settles (scripting again changes nothing).
+TEST(SyncRoundTripLive, AKeyAskingSetDefaultIsBuiltWithoutItAndSettles) {
+  RoundTrip trip;
+  ASSERT_NO_FATAL_FAILURE(runRoundTrip(
+      trip, {{"CREATE TABLE Parent (Id INT NOT NULL PRIMARY KEY) ENGINE=InnoDB",
+              "CREATE TABLE Child (Id INT NOT NULL PRIMARY KEY, ParentId INT NULL, CONSTRAINT FK_Child_Parent"
+              " FOREIGN KEY (ParentId) REFERENCES Parent (Id) ON DELETE SET NULL) ENGINE=InnoDB"}}));
+  const fs::path file = trip.folder / "Child.qv";
+  std::string text = testsupport::readFile(file);
+  ASSERT_NE(text.find("DELETERULE=\"SET NULL\""), std::string::npos) << text;
+  testsupport::writeFile(file, replaced(text, "DELETERULE=\"SET NULL\"", "DELETERULE=\"SET DEFAULT\""));
+
+  const auto build = trip.cli("build", trip.target);
+  ASSERT_EQ(build.status, 0) << build.out << build.err;
+  EXPECT_NE(
+      build.err.find("warning: " + file.string() +
+                     ": foreign key 'FK_Child_Parent' of 'Child' asks ON DELETE SET DEFAULT: MySQL cannot "
+                     "make that rule; the key is built without it"),
+      std::string::npos)
+      << build.err;
+  EXPECT_EQ(lines(trip.target,
+                  "SELECT CONSTRAINT_NAME, DELETE_RULE FROM"
+                  " information_schema.REFERENTIAL_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = DATABASE()"),
+            std::vector<std::string>{"FK_Child_Parent|RESTRICT"});
   const auto script = trip.cli("script", trip.target);
   ASSERT_EQ(script.status, 0) << script.err;
   EXPECT_EQ(script.out.find("ALTER"), std::string::npos) << script.out;

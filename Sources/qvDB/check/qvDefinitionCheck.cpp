@@ -4,6 +4,7 @@
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/registry/qvEngineTable.h"
+#include "qvDB/sql/qvCustomSQLInfo.h"
 #include "qvDB/sql/qvSQLDataType.h"
 
 #include <algorithm>
@@ -50,9 +51,12 @@ bool sameColumns(std::vector<std::string> a, std::vector<std::string> b) {
 
 class FolderCheck {
 public:
-  FolderCheck(const std::string &engine, const TqvEngineLimits &limits) : engine_(engine), limits_(limits) {}
+  // dialect: the engine's, or the common one (the rules of the SQL standard) without an engine.
+  FolderCheck(const std::string &engine, const TqvEngineLimits &limits, const TqvCustomSQLInfo &dialect)
+      : engine_(engine), limits_(limits), dialect_(dialect) {}
 
   TqvDefinitionProblems problems;
+  TqvDefinitionProblems warnings;
 
   void Run(const std::string &folder) {
     TqvStringArray files;
@@ -69,6 +73,7 @@ public:
 private:
   std::string engine_;
   TqvEngineLimits limits_;
+  const TqvCustomSQLInfo &dialect_;
   std::vector<FolderTable> tables_;
 
   void add(const std::string &file, const std::string &what, const std::string &why) {
@@ -274,6 +279,19 @@ private:
     return keys;
   }
 
+  // A rule the engine cannot make would be built without a clause, so the key would refuse to
+  // orphan rows instead of following the rule.
+  void checkRule(const FolderTable &table, const TqvResConstraintItemInfo &key, bool onDelete,
+                 const std::string &rule) {
+    if (dialect_.MakesForeignKeyRule(onDelete, rule))
+      return;
+    warnings.push_back({table.file,
+                        "foreign key " + inQuotes(key.FkName) + " of " + inQuotes(table.name) + " asks ON " +
+                            (onDelete ? "DELETE " : "UPDATE ") + Trim(rule),
+                        (engine_.empty() ? std::string("no engine makes") : engine_ + " cannot make") +
+                            " that rule; the key is built without it"});
+  }
+
   void checkForeignKeys(const FolderTable &table) {
     TqvResTableConstraintInfo merged;
     table.definition->MergeConstraints(merged);
@@ -281,6 +299,8 @@ private:
       const TqvResConstraintItemInfo &key = merged.Item(i);
       const std::string what = "foreign key " + inQuotes(key.FkName);
       checkName(table.file, "foreign key", key.FkName);
+      checkRule(table, key, false, key.UpdateRule);
+      checkRule(table, key, true, key.DeleteRule);
       const std::vector<std::string> columns = columnList(key.FkColumnName);
       const std::vector<std::string> referenced = columnList(key.PkColumnName);
       checkColumnsExist(table, what, columns);
@@ -319,24 +339,32 @@ private:
 
 } // namespace
 
-TqvDefinitionProblems CheckDefinitionFolder(const std::string &folder, const std::string &engineName) {
+TqvDefinitionProblems CheckDefinitionFolder(const std::string &folder, const std::string &engineName,
+                                            TqvDefinitionProblems *warnings) {
   std::error_code ec;
   if (folder.empty() || !std::filesystem::is_directory(folder, ec))
     throw EqvError("folder '" + folder + "' does not exist");
   TqvEngineLimits limits;
   std::string engine;
+  const TqvCustomSQLInfo *dialect = &TqvCustomSQLInfo::Instance();
   if (!engineName.empty()) {
     const TqvEngineRow *row = FindEngine(engineName);
     if (row == nullptr)
       throw EqvError("unknown engine '" + engineName + "'");
     limits = row->Limits;
     engine = row->Name;
+    dialect = &row->Dialect();
   }
-  FolderCheck check(engine, limits);
+  FolderCheck check(engine, limits, *dialect);
   check.Run(folder);
-  std::stable_sort(
-      check.problems.begin(), check.problems.end(),
-      [](const TqvDefinitionProblem &a, const TqvDefinitionProblem &b) { return a.File < b.File; });
+  const auto byFile = [](const TqvDefinitionProblem &a, const TqvDefinitionProblem &b) {
+    return a.File < b.File;
+  };
+  std::stable_sort(check.problems.begin(), check.problems.end(), byFile);
+  if (warnings != nullptr) {
+    std::stable_sort(check.warnings.begin(), check.warnings.end(), byFile);
+    *warnings = std::move(check.warnings);
+  }
   return std::move(check.problems);
 }
 

@@ -10,6 +10,10 @@
 // need one); with one, also that engine's limits from the engine table (TqvEngineLimits).
 // Type names no vocabulary knows are left to the engine: a definition may use a type of its
 // own engine.
+//
+// Warnings tell what the folder asks that the engine cannot make but builds without: a
+// foreign-key rule the engine cannot write (the key is built without the rule clause). They do
+// not stop a command.
 #include <string>
 #include <vector>
 
@@ -26,8 +30,10 @@ using TqvDefinitionProblems = std::vector<TqvDefinitionProblem>;
 
 // The problems of the definition files of folder, in file-name order; none when it is clean.
 // engineName empty: the rules of every engine; a name the engine table does not know is an
-// EqvError, and so is a folder that does not exist.
-TqvDefinitionProblems CheckDefinitionFolder(const std::string &folder, const std::string &engineName = {});
+// EqvError, and so is a folder that does not exist. warnings (when given) receives the warnings,
+// in file-name order.
+TqvDefinitionProblems CheckDefinitionFolder(const std::string &folder, const std::string &engineName = {},
+                                            TqvDefinitionProblems *warnings = nullptr);
 
 // "FILE: what: why", one line.
 std::string ProblemLine(const TqvDefinitionProblem &problem);

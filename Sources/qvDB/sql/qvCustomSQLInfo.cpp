@@ -79,6 +79,16 @@ constexpr TqvDefaultExpression commonExpressions[] = {{"CURRENT_TIMESTAMP", "CUR
 // Character kinds 1 to 6 of a column (fixed/variable, single/multi-byte, long).
 constexpr TqvTypePos characterKinds[] = {tpChar, tpNChar, tpVarChar, tpNVarChar, tpText, tpNText};
 
+// The rule a key holds without a rule clause, and the other texts meaning it.
+constexpr std::string_view kNoAction = "NO ACTION";
+bool meansNoAction(std::string_view rule) {
+  return rule.empty() || SameText(rule, kNoAction) || SameText(rule, "RESTRICT");
+}
+
+// The rules of the SQL standard.
+constexpr std::string_view standardRules[] = {"CASCADE", "SET NULL", "SET DEFAULT", "NO ACTION", "RESTRICT"};
+const TqvForeignKeyRules commonForeignKeyRules = {standardRules, standardRules};
+
 } // namespace
 
 TqvTypePos TqvCustomSQLInfo::CommonColumnPosition(const TqvResRecordInfo &column) {
@@ -178,13 +188,16 @@ std::string TqvCustomSQLInfo::DropIndexSQL(std::string_view table, std::string_v
 
 std::string TqvCustomSQLInfo::AddForeignKeySQL(std::string_view fkTable, std::string_view fkName,
                                                std::string_view fkColumns, std::string_view pkTable,
-                                               std::string_view pkColumns, bool updateCascade,
-                                               bool deleteCascade) const {
+                                               std::string_view pkColumns, std::string_view updateRule,
+                                               std::string_view deleteRule) const {
   std::string rules;
-  if (updateCascade)
-    rules += " ON UPDATE CASCADE";
-  if (deleteCascade)
-    rules += " ON DELETE CASCADE";
+  auto clause = [&](const char *event, bool onDelete, std::string_view rule) {
+    const std::string built = BuiltForeignKeyRule(onDelete, rule);
+    if (built != kNoAction)
+      rules += Format(" ON %s %s", {event, built});
+  };
+  clause("UPDATE", false, updateRule);
+  clause("DELETE", true, deleteRule);
   return Format("ALTER TABLE %s ADD CONSTRAINT %s FOREIGN KEY (%s) REFERENCES %s (%s) %s",
                 {QuoteName(fkTable), QuoteName(fkName), fkColumns, QuoteName(pkTable), pkColumns, rules});
 }
@@ -426,6 +439,27 @@ TqvTypeCapacity TqvCustomSQLInfo::TypeCapacity(const TqvResRecordInfo &column) c
     break;
   }
   return capacity;
+}
+
+const TqvForeignKeyRules &TqvCustomSQLInfo::ForeignKeyRules() const {
+  return commonForeignKeyRules;
+}
+
+bool TqvCustomSQLInfo::MakesForeignKeyRule(bool onDelete, std::string_view rule) const {
+  const std::string text = Trim(rule);
+  if (meansNoAction(text))
+    return true;
+  const std::span<const std::string_view> rules =
+      onDelete ? ForeignKeyRules().Delete : ForeignKeyRules().Update;
+  return std::any_of(rules.begin(), rules.end(),
+                     [&](std::string_view known) { return SameText(known, text); });
+}
+
+std::string TqvCustomSQLInfo::BuiltForeignKeyRule(bool onDelete, std::string_view rule) const {
+  const std::string text = Trim(rule);
+  if (meansNoAction(text) || !MakesForeignKeyRule(onDelete, text))
+    return std::string(kNoAction);
+  return UpperCase(text);
 }
 
 bool TqvCustomSQLInfo::HasPrimaryKeyName() const {

@@ -38,6 +38,13 @@ struct TqvDefaultExpression {
   std::string_view Spelling;
 };
 
+// The referential rules an engine writes in a foreign key's ON UPDATE and ON DELETE clauses, as
+// catalogues spell them ("CASCADE", "SET NULL", "SET DEFAULT", "NO ACTION", "RESTRICT").
+struct TqvForeignKeyRules {
+  std::span<const std::string_view> Update;
+  std::span<const std::string_view> Delete;
+};
+
 class TqvCustomSQLInfo {
 public:
   static const TqvCustomSQLInfo &Instance();
@@ -66,8 +73,8 @@ public:
   virtual std::string DropIndexSQL(std::string_view table, std::string_view name) const;
   virtual std::string AddForeignKeySQL(std::string_view fkTable, std::string_view fkName,
                                        std::string_view fkColumns, std::string_view pkTable,
-                                       std::string_view pkColumns, bool updateCascade,
-                                       bool deleteCascade) const;
+                                       std::string_view pkColumns, std::string_view updateRule,
+                                       std::string_view deleteRule) const;
   virtual std::string CreateTableSQL(std::string_view table, std::string_view columnClauses) const;
   virtual std::string AddColumnSQL(std::string_view table, std::string_view columnClause) const;
   virtual std::string AlterColumnSQL(std::string_view table, std::string_view columnClause) const;
@@ -129,6 +136,16 @@ public:
   // What a column of the definition's or the live type, length, precision and scale can hold
   // (qvTypeCapacity.h), by the type's position in this dialect's vocabulary.
   virtual TqvTypeCapacity TypeCapacity(const TqvResRecordInfo &column) const;
+
+  // Foreign-key rules. A key without a rule, with NO ACTION or with RESTRICT is written without a
+  // clause: every engine then holds a key that refuses to orphan rows and reads it back as NO
+  // ACTION (or RESTRICT). Any other rule is written when the engine's list holds it.
+  virtual const TqvForeignKeyRules &ForeignKeyRules() const;
+  // Whether a key asking rule ("" for none) on delete (else on update) is built with it.
+  bool MakesForeignKeyRule(bool onDelete, std::string_view rule) const;
+  // The rule a key asking rule holds once built, in capitals: "NO ACTION" for none, NO ACTION,
+  // RESTRICT and every rule the engine cannot make (built without a clause).
+  std::string BuiltForeignKeyRule(bool onDelete, std::string_view rule) const;
 
   // Facts.
   virtual bool HasPrimaryKeyName() const;

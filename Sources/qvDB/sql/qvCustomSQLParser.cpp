@@ -145,7 +145,7 @@ std::string TqvCustomSQLParser::IndexSQL(const std::string &table, const TqvResI
 std::string TqvCustomSQLParser::ForeignKeySQL(const std::string &,
                                               const TqvResConstraintItemInfo &row) const {
   return Info().AddForeignKeySQL(row.FkTableName, row.FkName, row.FkColumnName, row.PkTableName,
-                                 row.PkColumnName, row.IsUpdateCascade(), row.IsDeleteCascade());
+                                 row.PkColumnName, row.UpdateRule, row.DeleteRule);
 }
 
 // ---- Difference reports
@@ -226,14 +226,15 @@ std::string TqvCustomSQLParser::ForeignKeyDiff(const TqvResConstraintItemInfo &o
   compare("FK_TABLE_NAME", oldRow.FkTableName, newRow.FkTableName);
   compare("FK_COLUMN_NAME", oldRow.FkColumnName, newRow.FkColumnName);
   if (ComparesRules()) {
-    // A key without a rule, or with RESTRICT, is created without a rule clause and read back
-    // as NO ACTION: compared as written, such a key would be dropped and added on every build.
-    auto rule = [](const std::string &text) {
-      return text.empty() || SameText(text, "RESTRICT") ? std::string("NO ACTION") : text;
-    };
-    if (!SameText(rule(oldRow.UpdateRule), rule(newRow.UpdateRule)))
+    // Rules are compared as the engine holds them once built: no rule, RESTRICT and a rule the
+    // engine cannot make are all built without a clause and read back as NO ACTION. Compared as
+    // written, such a key would be dropped and added on every build.
+    const TqvCustomSQLInfo &info = Info();
+    if (info.BuiltForeignKeyRule(false, oldRow.UpdateRule) !=
+        info.BuiltForeignKeyRule(false, newRow.UpdateRule))
       addDiff(report, "UPDATE_RULE", oldRow.UpdateRule, newRow.UpdateRule);
-    if (!SameText(rule(oldRow.DeleteRule), rule(newRow.DeleteRule)))
+    if (info.BuiltForeignKeyRule(true, oldRow.DeleteRule) !=
+        info.BuiltForeignKeyRule(true, newRow.DeleteRule))
       addDiff(report, "DELETE_RULE", oldRow.DeleteRule, newRow.DeleteRule);
   }
   return report;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -140,4 +141,67 @@ TEST(DefinitionCheck, AFolderWithoutDefinitionsAndAMissingFolder) {
   EXPECT_EQ(problems[0].What, "no definition files (*.qv)");
   EXPECT_THROW(CheckDefinitionFolder((dir / "nope").string()), EqvError);
   EXPECT_THROW(CheckDefinitionFolder(shop().string(), "Postgres"), EqvError);
+}
+
+// A foreign-key rule the engine cannot make is a warning, not a problem: the key is built without
+// the rule. Oracle has no update rules, so the sample's ON UPDATE CASCADE keys warn there only.
+TEST(DefinitionCheck, RulesTheEngineCannotMakeAreWarnings) {
+  for (const char *engine : {"", "MySQL", "SQLServer", "Access", "SQLAnyWhere"}) {
+    TqvDefinitionProblems warnings;
+    CheckDefinitionFolder(shop().string(), engine, &warnings);
+    EXPECT_EQ(lines(warnings), "") << engine;
+  }
+  TqvDefinitionProblems oracle;
+  EXPECT_EQ(lines(CheckDefinitionFolder(shop().string(), "Oracle", &oracle)), "");
+  ASSERT_EQ(oracle.size(), 4u) << lines(oracle);
+  EXPECT_EQ(ProblemLine(oracle[0]),
+            (shop() / "Addresses.qv").string() +
+                ": foreign key 'FK_Addresses_Customers' of 'Addresses' asks ON UPDATE "
+                "CASCADE: Oracle cannot make that rule; the key is built without it");
+
+  struct Case {
+    const char *from; // in the first key of Products.qv
+    const char *to;
+    const char *engine;
+    const char *
+        warning; // after "Products.qv: foreign key 'FK_Products_Categories' of 'Products' asks "; "" for none
+  };
+  const Case cases[] = {
+      {"DELETERULE=\"NO ACTION\"", "DELETERULE=\"SET DEFAULT\"", "", ""},
+      {"DELETERULE=\"NO ACTION\"", "DELETERULE=\"SET DEFAULT\"", "SQLServer", ""},
+      {"DELETERULE=\"NO ACTION\"", "DELETERULE=\"SET DEFAULT\"", "SQLAnyWhere", ""},
+      {"DELETERULE=\"NO ACTION\"", "DELETERULE=\"SET DEFAULT\"", "MySQL",
+       "ON DELETE SET DEFAULT: MySQL cannot make that rule; the key is built without it"},
+      {"DELETERULE=\"NO ACTION\"", "DELETERULE=\"SET DEFAULT\"", "Oracle",
+       "ON DELETE SET DEFAULT: Oracle cannot make that rule; the key is built without it"},
+      {"DELETERULE=\"NO ACTION\"", "DELETERULE=\"SET DEFAULT\"", "Access",
+       "ON DELETE SET DEFAULT: Access cannot make that rule; the key is built without it"},
+      {"UPDATERULE=\"NO ACTION\"", "UPDATERULE=\"SET NULL\"", "MySQL", ""},
+      {"UPDATERULE=\"NO ACTION\"", "UPDATERULE=\"SET NULL\"", "Oracle",
+       "ON UPDATE SET NULL: Oracle cannot make that rule; the key is built without it"},
+      {"DELETERULE=\"NO ACTION\"", "DELETERULE=\"RESTRICT\"", "SQLServer", ""},
+      {"DELETERULE=\"NO ACTION\"", "DELETERULE=\"SET NOTHING\"", "",
+       "ON DELETE SET NOTHING: no engine makes that rule; the key is built without it"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.to) + " on '" + c.engine + "'");
+    testsupport::TempDir dir;
+    const fs::path folder = copyOfShop(dir);
+    replaceInFile(folder / "Products.qv", c.from, c.to);
+    TqvDefinitionProblems warnings;
+    // Not a problem (Access's one problem is the sample's long text column).
+    EXPECT_EQ(lines(CheckDefinitionFolder(folder.string(), c.engine, &warnings)).find("foreign key"),
+              std::string::npos);
+    std::string expected;
+    if (*c.warning != '\0')
+      expected = (folder / "Products.qv").string() +
+                 ": foreign key 'FK_Products_Categories' of 'Products' asks " + c.warning + "\n";
+    if (std::string(c.engine) == "Oracle") // the sample's own update rules
+      warnings.erase(std::remove_if(warnings.begin(), warnings.end(),
+                                    [](const TqvDefinitionProblem &w) {
+                                      return w.What.find("ON UPDATE CASCADE") != std::string::npos;
+                                    }),
+                     warnings.end());
+    EXPECT_EQ(lines(warnings), expected);
+  }
 }

@@ -144,7 +144,7 @@ const std::pair<Engine, std::string> createCases[] = {
              "ALTER TABLE \"ORDER\" ADD CONSTRAINT \"UNIQUE\" UNIQUE  (Key) ",
              "CREATE  INDEX \"INDEX\" ON \"ORDER\" (\"GROUP\",订单,\"SHIP TO\") ",
              "ALTER TABLE \"ORDER\" ADD CONSTRAINT \"FOREIGN\" FOREIGN KEY (\"SELECT\") REFERENCES "
-             "\"SELECT\" (Key)"})},
+             "\"SELECT\" (Key)  ON DELETE CASCADE"})},
     {Access,
      script({"CREATE TABLE [Order] ([Id] int NOT NULL ,[Group] varchar(20) NOT NULL ,[Key] int NULL "
              ",[订单] nvarchar NULL ,[Ship To] varchar(40) NULL ,[Select] int NULL )",

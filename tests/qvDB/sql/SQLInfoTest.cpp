@@ -2,6 +2,7 @@
 // blanks included, and the quoting of names and literals that hold delimiters.
 #include "support/DialectTestSupport.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -141,24 +142,26 @@ std::vector<StatementCase> statementCases() {
                  {MySQL, "DROP INDEX IX ON T"}}));
   add(perEngine(
       "AddForeignKeySQL cascades",
-      [](auto &i) { return i.AddForeignKeySQL("C", "FK_C", "PID", "P", "ID", true, true); },
+      [](auto &i) { return i.AddForeignKeySQL("C", "FK_C", "PID", "P", "ID", "CASCADE", "CASCADE"); },
       {{Common, "ALTER TABLE C ADD CONSTRAINT FK_C FOREIGN KEY (PID) REFERENCES P (ID)  ON UPDATE CASCADE ON "
                 "DELETE CASCADE"},
        {SQLServer, "ALTER TABLE [C] ADD CONSTRAINT [FK_C] FOREIGN KEY (PID) REFERENCES [P] (ID)  ON UPDATE "
                    "CASCADE ON DELETE CASCADE"},
-       {Oracle, "ALTER TABLE \"C\" ADD CONSTRAINT \"FK_C\" FOREIGN KEY (PID) REFERENCES \"P\" (ID) "},
+       {Oracle,
+        "ALTER TABLE \"C\" ADD CONSTRAINT \"FK_C\" FOREIGN KEY (PID) REFERENCES \"P\" (ID)  ON DELETE "
+        "CASCADE"},
        {Access, "ALTER TABLE [C] ADD CONSTRAINT [FK_C] FOREIGN KEY (PID) REFERENCES [P] (ID)  ON UPDATE "
                 "CASCADE ON DELETE CASCADE"},
        {MySQL, "ALTER TABLE C ADD CONSTRAINT FK_C FOREIGN KEY (PID) REFERENCES P (ID)  ON UPDATE CASCADE ON "
                "DELETE CASCADE"}}));
   add(perEngine(
       "AddForeignKeySQL delete only",
-      [](auto &i) { return i.AddForeignKeySQL("C", "FK_C", "A,B", "P", "X,Y", false, true); },
+      [](auto &i) { return i.AddForeignKeySQL("C", "FK_C", "A,B", "P", "X,Y", "NO ACTION", "CASCADE"); },
       {{Common, "ALTER TABLE C ADD CONSTRAINT FK_C FOREIGN KEY (A,B) REFERENCES P (X,Y)  ON DELETE CASCADE"},
        {SQLAnyWhere, "ALTER TABLE C ADD CONSTRAINT FK_C FOREIGN KEY (A,B) REFERENCES P (X,Y)  ON DELETE "
                      "CASCADE"}}));
   add(perEngine("AddForeignKeySQL no rules",
-                [](auto &i) { return i.AddForeignKeySQL("C", "FK_C", "PID", "P", "ID", false, false); },
+                [](auto &i) { return i.AddForeignKeySQL("C", "FK_C", "PID", "P", "ID", "", ""); },
                 {{Common, "ALTER TABLE C ADD CONSTRAINT FK_C FOREIGN KEY (PID) REFERENCES P (ID) "}}));
   add(perEngine("CreateTableSQL", [](auto &i) { return i.CreateTableSQL("T", "a int,b int"); },
                 {{Common, "CREATE TABLE T (a int,b int)"},
@@ -385,7 +388,7 @@ std::vector<StatementCase> statementCases() {
                 {{Oracle, "GRANT CONNECT TO \"A\"\"B C\""}}));
   add(perEngine(
       "Statements with a delimited table",
-      [](auto &i) { return i.AddForeignKeySQL("c\"]", "f", "x", "p'", "y", false, false); },
+      [](auto &i) { return i.AddForeignKeySQL("c\"]", "f", "x", "p'", "y", "", ""); },
       {{SQLServer, "ALTER TABLE [c\"]]] ADD CONSTRAINT [f] FOREIGN KEY (x) REFERENCES [p'] (y) "},
        {Oracle, "ALTER TABLE \"C\"\"]\" ADD CONSTRAINT \"F\" FOREIGN KEY (x) REFERENCES \"P'\" (y) "},
        {MySQL, "ALTER TABLE `c\"]` ADD CONSTRAINT f FOREIGN KEY (x) REFERENCES `p'` (y) "}}));
@@ -400,6 +403,71 @@ std::vector<StatementCase> statementCases() {
 TEST(SQLInfo, StatementCatalogue) {
   for (const auto &c : statementCases())
     EXPECT_EQ(c.op(info(c.engine)), c.expected) << name(c.engine) << " " << c.operation;
+}
+
+// Every rule on update and on delete, per engine: the clause the key is written with (none for a
+// rule the engine holds without one or cannot make) and whether the key is built as asked.
+TEST(SQLInfo, ForeignKeyRuleClauses) {
+  struct Case {
+    Engine engine;
+    const char *rule;
+    const char *onUpdate; // the clause written, "" for none
+    const char *onDelete;
+    bool makesOnUpdate, makesOnDelete;
+  };
+  const Case cases[] = {
+      {Common, "CASCADE", " ON UPDATE CASCADE", " ON DELETE CASCADE", true, true},
+      {Common, "SET NULL", " ON UPDATE SET NULL", " ON DELETE SET NULL", true, true},
+      {Common, "SET DEFAULT", " ON UPDATE SET DEFAULT", " ON DELETE SET DEFAULT", true, true},
+      {Common, "NO ACTION", "", "", true, true},
+      {Common, "RESTRICT", "", "", true, true},
+      {Common, "", "", "", true, true},
+      {SQLServer, "CASCADE", " ON UPDATE CASCADE", " ON DELETE CASCADE", true, true},
+      {SQLServer, "SET NULL", " ON UPDATE SET NULL", " ON DELETE SET NULL", true, true},
+      {SQLServer, "set default", " ON UPDATE SET DEFAULT", " ON DELETE SET DEFAULT", true, true},
+      {SQLServer, "NO ACTION", "", "", true, true},
+      {SQLServer, "RESTRICT", "", "", true, true},
+      {Oracle, "CASCADE", "", " ON DELETE CASCADE", false, true},
+      {Oracle, "SET NULL", "", " ON DELETE SET NULL", false, true},
+      {Oracle, "SET DEFAULT", "", "", false, false},
+      {Oracle, "NO ACTION", "", "", true, true},
+      {Oracle, "", "", "", true, true},
+      {Access, "CASCADE", " ON UPDATE CASCADE", " ON DELETE CASCADE", true, true},
+      {Access, "SET NULL", " ON UPDATE SET NULL", " ON DELETE SET NULL", true, true},
+      {Access, "SET DEFAULT", "", "", false, false},
+      {Access, "RESTRICT", "", "", true, true},
+      {SQLAnyWhere, "CASCADE", " ON UPDATE CASCADE", " ON DELETE CASCADE", true, true},
+      {SQLAnyWhere, "SET NULL", " ON UPDATE SET NULL", " ON DELETE SET NULL", true, true},
+      {SQLAnyWhere, "SET DEFAULT", " ON UPDATE SET DEFAULT", " ON DELETE SET DEFAULT", true, true},
+      {SQLAnyWhere, "RESTRICT", "", "", true, true},
+      {MySQL, "CASCADE", " ON UPDATE CASCADE", " ON DELETE CASCADE", true, true},
+      {MySQL, " Set Null ", " ON UPDATE SET NULL", " ON DELETE SET NULL", true, true},
+      {MySQL, "SET DEFAULT", "", "", false, false},
+      {MySQL, "NO ACTION", "", "", true, true},
+      {MySQL, "RESTRICT", "", "", true, true},
+      {MySQL, "SET NOTHING", "", "", false, false},
+  };
+  const std::pair<Engine, std::string> keys[] = {
+      {Common, "ALTER TABLE C ADD CONSTRAINT FK_C FOREIGN KEY (PID) REFERENCES P (ID) "},
+      {SQLServer, "ALTER TABLE [C] ADD CONSTRAINT [FK_C] FOREIGN KEY (PID) REFERENCES [P] (ID) "},
+      {Oracle, "ALTER TABLE \"C\" ADD CONSTRAINT \"FK_C\" FOREIGN KEY (PID) REFERENCES \"P\" (ID) "},
+      {Access, "ALTER TABLE [C] ADD CONSTRAINT [FK_C] FOREIGN KEY (PID) REFERENCES [P] (ID) "},
+      {SQLAnyWhere, "ALTER TABLE C ADD CONSTRAINT FK_C FOREIGN KEY (PID) REFERENCES P (ID) "},
+      {MySQL, "ALTER TABLE C ADD CONSTRAINT FK_C FOREIGN KEY (PID) REFERENCES P (ID) "}};
+  for (const Case &c : cases) {
+    const auto &i = info(c.engine);
+    const std::string key = std::find_if(std::begin(keys), std::end(keys), [&](const auto &k) {
+                              return k.first == c.engine;
+                            })->second;
+    const std::string where = std::string(name(c.engine)) + " '" + c.rule + "'";
+    EXPECT_EQ(i.AddForeignKeySQL("C", "FK_C", "PID", "P", "ID", c.rule, ""), key + c.onUpdate) << where;
+    EXPECT_EQ(i.AddForeignKeySQL("C", "FK_C", "PID", "P", "ID", "", c.rule), key + c.onDelete) << where;
+    EXPECT_EQ(i.AddForeignKeySQL("C", "FK_C", "PID", "P", "ID", c.rule, c.rule),
+              key + c.onUpdate + c.onDelete)
+        << where;
+    EXPECT_EQ(i.MakesForeignKeyRule(false, c.rule), c.makesOnUpdate) << where;
+    EXPECT_EQ(i.MakesForeignKeyRule(true, c.rule), c.makesOnDelete) << where;
+  }
 }
 
 TEST(SQLInfo, Flags) {

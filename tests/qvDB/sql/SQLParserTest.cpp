@@ -173,8 +173,16 @@ TEST(SQLParser, IndexAndForeignKeyStatements) {
   EXPECT_EQ(
       sqlServer->ForeignKeySQL("Other", fk),
       "ALTER TABLE [Child] ADD CONSTRAINT [FK_T] FOREIGN KEY (PID) REFERENCES [P] (ID)  ON DELETE CASCADE");
-  EXPECT_EQ(oracle->ForeignKeySQL("T", fk),
-            "ALTER TABLE \"CHILD\" ADD CONSTRAINT \"FK_T\" FOREIGN KEY (PID) REFERENCES \"P\" (ID) ");
+  EXPECT_EQ(oracle->ForeignKeySQL("T", fk), "ALTER TABLE \"CHILD\" ADD CONSTRAINT \"FK_T\" FOREIGN KEY (PID) "
+                                            "REFERENCES \"P\" (ID)  ON DELETE CASCADE");
+  // Rules other than CASCADE reach the statement too; Oracle has no update rules.
+  fk.UpdateRule = "SET NULL";
+  fk.DeleteRule = "SET NULL";
+  EXPECT_EQ(sqlServer->ForeignKeySQL("Other", fk), "ALTER TABLE [Child] ADD CONSTRAINT [FK_T] FOREIGN KEY "
+                                                   "(PID) REFERENCES [P] (ID)  ON UPDATE SET NULL ON "
+                                                   "DELETE SET NULL");
+  EXPECT_EQ(oracle->ForeignKeySQL("T", fk), "ALTER TABLE \"CHILD\" ADD CONSTRAINT \"FK_T\" FOREIGN KEY (PID) "
+                                            "REFERENCES \"P\" (ID)  ON DELETE SET NULL");
 }
 
 TEST(SQLParser, DropDefaultAsksTheLiveDatabaseOnSQLServerOnly) {
@@ -278,7 +286,7 @@ TEST(SQLParser, ForeignKeyDiff) {
   TqvResConstraintItemInfo &o = addForeignKey(live, "FK", "pid", "P", "id", false);
   TqvResConstraintItemInfo &n = addForeignKey(definition, "fk", "PID", "p", "ID", true);
   EXPECT_EQ(parser(SQLServer)->ForeignKeyDiff(o, n), "DELETE_RULE|NO ACTION;CASCADE");
-  EXPECT_EQ(parser(Oracle)->ForeignKeyDiff(o, n), "");
+  EXPECT_EQ(parser(Oracle)->ForeignKeyDiff(o, n), "DELETE_RULE|NO ACTION;CASCADE");
   n.PkColumnName = "id2";
   n.FkColumnName = "pid,x";
   n.PkTableName = "Q";
@@ -296,6 +304,22 @@ TEST(SQLParser, ForeignKeyDiff) {
   EXPECT_EQ(parser(SQLServer)->ForeignKeyDiff(o, m), "");
   m.DeleteRule = "SET NULL";
   EXPECT_EQ(parser(SQLServer)->ForeignKeyDiff(o, m), "DELETE_RULE|NO ACTION;SET NULL");
+  // A rule the engine cannot make is built without a clause and read back as NO ACTION: the key
+  // settles instead of being dropped and added on every build.
+  m.DeleteRule = "SET DEFAULT";
+  EXPECT_EQ(parser(MySQL)->ForeignKeyDiff(o, m), "");
+  EXPECT_EQ(parser(Oracle)->ForeignKeyDiff(o, m), "");
+  EXPECT_EQ(parser(SQLServer)->ForeignKeyDiff(o, m), "DELETE_RULE|NO ACTION;SET DEFAULT");
+  m.DeleteRule = "NO ACTION";
+  m.UpdateRule = "CASCADE";
+  EXPECT_EQ(parser(Oracle)->ForeignKeyDiff(o, m), "");
+  EXPECT_EQ(parser(MySQL)->ForeignKeyDiff(o, m), "UPDATE_RULE|NO ACTION;CASCADE");
+  // A live SET NULL against a definition's SET NULL, in another letter case, is no change.
+  o.DeleteRule = "SET NULL";
+  m.UpdateRule = "NO ACTION";
+  m.DeleteRule = "set null";
+  EXPECT_EQ(parser(MySQL)->ForeignKeyDiff(o, m), "");
+  EXPECT_EQ(parser(Oracle)->ForeignKeyDiff(o, m), "");
 }
 
 TEST(SQLParser, PrimaryKeyDiffReadsTheLiveKey) {

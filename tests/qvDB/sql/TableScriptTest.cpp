@@ -57,7 +57,7 @@ const CreateCase createCases[] = {
              "CREATE  INDEX \"IX_ORDERS_CUSTOMER\" ON \"ORDERS\" (CustomerId,Total) ",
              "ALTER TABLE \"ORDERS\" ADD CONSTRAINT \"UQ_ORDERS_NOTE\" UNIQUE  (Note)"}),
      "ALTER TABLE \"ORDERS\" ADD CONSTRAINT \"FK_ORDERS_CUSTOMERS\" FOREIGN KEY (CustomerId) REFERENCES "
-     "\"CUSTOMERS\" (CustomerId)",
+     "\"CUSTOMERS\" (CustomerId)  ON DELETE CASCADE",
      true},
     {Access,
      script({"CREATE TABLE [Orders] ([OrderId] int NOT NULL ,[CustomerId] int NOT NULL ,[Note] nvarchar NULL "
@@ -414,9 +414,12 @@ TEST(AlterForeignKeysScript, RemovedFirstChangedInPlace) {
            "ALTER TABLE [C] DROP CONSTRAINT [FK_Cols]",
            "ALTER TABLE [C] ADD CONSTRAINT [FK_Cols] FOREIGN KEY (a) REFERENCES [Q] (x) ",
            "ALTER TABLE [C] ADD CONSTRAINT [FK_New] FOREIGN KEY (n) REFERENCES [N] (id) "}));
-  // Oracle does not compare rules.
+  // Oracle writes and compares delete rules too.
   EXPECT_EQ(parser(Oracle)->AlterForeignKeysScript(definition, live, "C"),
             script({"ALTER TABLE \"C\" DROP CONSTRAINT \"FK_GONE\"",
+                    "ALTER TABLE \"C\" DROP CONSTRAINT \"FK_RULE\"",
+                    "ALTER TABLE \"C\" ADD CONSTRAINT \"FK_RULE\" FOREIGN KEY (p) REFERENCES \"P\" (id)  ON "
+                    "DELETE CASCADE",
                     "ALTER TABLE \"C\" DROP CONSTRAINT \"FK_COLS\"",
                     "ALTER TABLE \"C\" ADD CONSTRAINT \"FK_COLS\" FOREIGN KEY (a) REFERENCES \"Q\" (x) ",
                     "ALTER TABLE \"C\" ADD CONSTRAINT \"FK_NEW\" FOREIGN KEY (n) REFERENCES \"N\" (id) "}));

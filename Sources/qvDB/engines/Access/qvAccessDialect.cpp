@@ -101,3 +101,11 @@ constexpr TqvIdentitySyntax accessIdentity[] = {{
 std::span<const TqvIdentitySyntax> TqvAccessInfo::IdentityForms() const {
   return accessIdentity;
 }
+
+// The foreign-key rules the engine writes, on update and on delete.
+const TqvForeignKeyRules &TqvAccessInfo::ForeignKeyRules() const {
+  // The CONSTRAINT clause of Access SQL takes CASCADE and SET NULL on update and on delete.
+  static constexpr std::string_view accessRules[] = {"CASCADE", "SET NULL"};
+  static const TqvForeignKeyRules rules = {accessRules, accessRules};
+  return rules;
+}

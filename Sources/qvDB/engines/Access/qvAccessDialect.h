@@ -28,6 +28,7 @@ public:
   std::string DropIndexSQL(std::string_view table, std::string_view name) const override;
   std::string QuotePattern() const override;
   const TqvReservedWords &ReservedWords() const override;
+  const TqvForeignKeyRules &ForeignKeyRules() const override;
   bool DefaultBeforeNull() const override;
   bool RenamesColumns() const override;
   std::string RenameColumnSQL(std::string_view table, std::string_view oldName, std::string_view newName,

@@ -318,3 +318,11 @@ std::string TqvMySQLInfo::AddColumnWithKeySQL(std::string_view table, std::strin
                 {QuoteName(table), columnClause, QuoteName(keyName), primaryKey ? "PRIMARY KEY" : "UNIQUE",
                  keyColumns});
 }
+
+// The foreign-key rules the engine writes, on update and on delete.
+const TqvForeignKeyRules &TqvMySQLInfo::ForeignKeyRules() const {
+  // InnoDB parses SET DEFAULT but refuses to create a key with it.
+  static constexpr std::string_view mySQLRules[] = {"CASCADE", "SET NULL", "NO ACTION", "RESTRICT"};
+  static const TqvForeignKeyRules rules = {mySQLRules, mySQLRules};
+  return rules;
+}

@@ -48,6 +48,7 @@ public:
   bool BackslashEscapes() const override;
   std::string EscapeLiteral(std::string_view text) const override;
   const TqvReservedWords &ReservedWords() const override;
+  const TqvForeignKeyRules &ForeignKeyRules() const override;
 
 protected:
   std::string DelimitName(std::string_view name) const override;

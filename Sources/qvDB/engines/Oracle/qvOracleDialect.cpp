@@ -93,12 +93,6 @@ std::string TqvOracleInfo::DropIndexSQL(std::string_view, std::string_view name)
   return Format("DROP INDEX %s", {QuoteName(name)});
 }
 
-std::string TqvOracleInfo::AddForeignKeySQL(std::string_view fkTable, std::string_view fkName,
-                                            std::string_view fkColumns, std::string_view pkTable,
-                                            std::string_view pkColumns, bool, bool) const {
-  return TqvCustomSQLInfo::AddForeignKeySQL(fkTable, fkName, fkColumns, pkTable, pkColumns, false, false);
-}
-
 std::string TqvOracleInfo::AddColumnSQL(std::string_view table, std::string_view columnClause) const {
   return Format("ALTER TABLE %s ADD %s", {QuoteName(table), Format("(%s)", {columnClause})});
 }
@@ -227,10 +221,6 @@ bool TqvOracleParser::ComparesClustered() const {
   return false;
 }
 
-bool TqvOracleParser::ComparesRules() const {
-  return false;
-}
-
 // ORA-00001: unique constraint violated.
 const std::vector<long> &TqvOracleInfo::DuplicateKeyCodes() const {
   static const std::vector<long> codes = {1};
@@ -281,4 +271,12 @@ constexpr TqvIdentitySyntax oracleIdentity[] = {
 
 std::span<const TqvIdentitySyntax> TqvOracleInfo::IdentityForms() const {
   return oracleIdentity;
+}
+
+// The foreign-key rules the engine writes, on update and on delete.
+const TqvForeignKeyRules &TqvOracleInfo::ForeignKeyRules() const {
+  // Oracle has no update rules; on delete it takes CASCADE and SET NULL.
+  static constexpr std::string_view oracleDeleteRules[] = {"CASCADE", "SET NULL"};
+  static const TqvForeignKeyRules rules = {{}, oracleDeleteRules};
+  return rules;
 }

@@ -28,9 +28,6 @@ public:
   std::string CreateIndexSQL(std::string_view table, std::string_view name, std::string_view columns,
                              bool unique, bool clustered, std::string_view owner) const override;
   std::string DropIndexSQL(std::string_view table, std::string_view name) const override;
-  std::string AddForeignKeySQL(std::string_view fkTable, std::string_view fkName, std::string_view fkColumns,
-                               std::string_view pkTable, std::string_view pkColumns, bool updateCascade,
-                               bool deleteCascade) const override;
   std::string AddColumnSQL(std::string_view table, std::string_view columnClause) const override;
   std::string AlterColumnSQL(std::string_view table, std::string_view columnClause) const override;
   std::string SetDefaultSQL(std::string_view table, std::string_view column,
@@ -42,6 +39,7 @@ public:
   std::string MapColumnType(const TqvResRecordInfo &column) const override;
   std::string QuoteName(std::string_view name) const override;
   const TqvReservedWords &ReservedWords() const override;
+  const TqvForeignKeyRules &ForeignKeyRules() const override;
   std::string CaseName(std::string_view name) const override;
   bool IsUserTable(std::string_view name) const override;
   std::string DescKeyword() const override;
@@ -71,5 +69,4 @@ public:
   using TqvCustomSQLParser::TqvCustomSQLParser;
   const TqvCustomSQLInfo &InfoClass() const override;
   bool ComparesClustered() const override;
-  bool ComparesRules() const override;
 };

@@ -93,3 +93,10 @@ constexpr TqvIdentitySyntax sqlAnyWhereIdentity[] = {{
 std::span<const TqvIdentitySyntax> TqvSQLAnyWhereInfo::IdentityForms() const {
   return sqlAnyWhereIdentity;
 }
+
+// The foreign-key rules the engine writes, on update and on delete.
+const TqvForeignKeyRules &TqvSQLAnyWhereInfo::ForeignKeyRules() const {
+  static constexpr std::string_view sqlAnyWhereRules[] = {"CASCADE", "SET NULL", "SET DEFAULT", "RESTRICT"};
+  static const TqvForeignKeyRules rules = {sqlAnyWhereRules, sqlAnyWhereRules};
+  return rules;
+}

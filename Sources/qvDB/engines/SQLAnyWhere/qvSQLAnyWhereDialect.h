@@ -31,6 +31,7 @@ public:
                              std::string_view owner) const override;
   std::string PrimaryKeyType() const override;
   const TqvReservedWords &ReservedWords() const override;
+  const TqvForeignKeyRules &ForeignKeyRules() const override;
 
 private:
   TqvSQLAnyWhereInfo() = default;

@@ -196,3 +196,10 @@ constexpr TqvIdentitySyntax sqlServerIdentity[] = {{
 std::span<const TqvIdentitySyntax> TqvSQLServerInfo::IdentityForms() const {
   return sqlServerIdentity;
 }
+
+// The foreign-key rules the engine writes, on update and on delete.
+const TqvForeignKeyRules &TqvSQLServerInfo::ForeignKeyRules() const {
+  static constexpr std::string_view sqlServerRules[] = {"NO ACTION", "CASCADE", "SET NULL", "SET DEFAULT"};
+  static const TqvForeignKeyRules rules = {sqlServerRules, sqlServerRules};
+  return rules;
+}

@@ -46,6 +46,7 @@ public:
                               std::string_view columnClause) const override;
   std::span<const TqvDefaultExpression> DefaultExpressions() const override;
   const TqvReservedWords &ReservedWords() const override;
+  const TqvForeignKeyRules &ForeignKeyRules() const override;
   std::string MapColumnType(const TqvResRecordInfo &column) const override;
   bool HasPrimaryKeyName() const override;
   bool ReadsColumnDescriptions() const override;
