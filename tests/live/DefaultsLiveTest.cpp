@@ -183,3 +183,23 @@ TEST(DefaultsLive, CurrentTimestampStaysAnExpression) {
   EXPECT_EQ(columnDefault(again, "EVENTS", "Label"), "'CURRENT_TIMESTAMP'");
   expectSettled(synced, again);
 }
+
+// A date written alone as the default of a datetime column is read back with its time of day
+// ('2024-01-01 00:00:00'): the same moment, so the folder settles instead of setting the default
+// again on every build.
+TEST(DefaultsLive, ADateLiteralOfADatetimeColumnSettles) {
+  ScratchDatabase db("dfdt");
+  testsupport::TempDir dir;
+  const auto folder = dir / "plans";
+  testsupport::writeFile(folder / "Plans.qv",
+                         testsupport::definitionFile("Plans", "Id",
+                                                     {row("Id", "int", -1, false, "", true),
+                                                      row("Starts", "datetime", -1, true, "'2024-01-01'"),
+                                                      row("Due", "date", -1, true, "'2024-12-31'")},
+                                                     {primaryKey("Plans", "Id")}, {}));
+  const auto build = runCli({"build", "--folder", folder.string(), "--connection", db.ConnectionString()});
+  ASSERT_EQ(build.status, 0) << build.err << build.out;
+  EXPECT_EQ(columnDefault(db, "PLANS", "Starts"), "'2024-01-01 00:00:00'");
+  EXPECT_EQ(columnDefault(db, "PLANS", "Due"), "'2024-12-31'");
+  expectSettled(folder, db);
+}

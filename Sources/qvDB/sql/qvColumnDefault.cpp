@@ -93,6 +93,24 @@ std::string generalNumber(double value) {
   return buffer;
 }
 
+// A date or time literal as it is compared: a catalogue writes a datetime column's default in
+// full, so a date alone is midnight of that day; "T" between date and time is a blank, and a
+// fraction of a second loses its trailing zeros.
+std::string momentKey(std::string text) {
+  const bool dated = text.size() >= 10 && text[4] == '-' && text[7] == '-';
+  if (dated && text.size() == 10)
+    text += " 00:00:00";
+  else if (dated && text[10] == 'T')
+    text[10] = ' ';
+  if (const auto dot = text.rfind('.'); dot != std::string::npos && dot > 10) {
+    while (text.back() == '0')
+      text.pop_back();
+    if (text.back() == '.')
+      text.pop_back();
+  }
+  return text;
+}
+
 } // namespace
 
 std::string DefaultExpression(const TqvResRecordInfo &column, const TqvCustomSQLInfo &dialect) {
@@ -133,6 +151,8 @@ bool SameDefault(const TqvResRecordInfo &live, const TqvResRecordInfo &defined,
     if (liveNumber && definedNumber)
       return *liveNumber == *definedNumber;
   }
+  if (holdsDates(defined, dialect))
+    return momentKey(liveText) == momentKey(definedText);
   return liveText == definedText;
 }
 

@@ -90,6 +90,13 @@ const SameCase sameCases[] = {
     {MySQL, "DATE", "curdate()", "CURRENT_DATE", true},
     {MySQL, "DATE", "curdate()", "CURRENT_TIMESTAMP", false},
     {SQLServer, "datetime", "(getdate())", "CURRENT_TIMESTAMP", true},
+    // A datetime column's date literal is read back with its time of day.
+    {MySQL, "datetime", "2024-01-01 00:00:00", "'2024-01-01'", true},
+    {MySQL, "datetime", "2024-01-01 00:00:00", "'2024-01-02'", false},
+    {MySQL, "datetime", "2024-01-01 10:30:00", "'2024-01-01 10:30'", false},
+    {MySQL, "datetime", "2024-01-01 10:30:00.500", "'2024-01-01T10:30:00.5'", true},
+    {MySQL, "DATE", "2024-01-01", "'2024-01-01'", true},
+    {MySQL, "varchar", "2024-01-01 00:00:00", "'2024-01-01'", false}, // text compares exactly
 };
 
 } // namespace
