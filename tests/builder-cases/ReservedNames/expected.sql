@@ -8,6 +8,7 @@ ALTER TABLE `ORDER` DROP COLUMN `Group`;
 ALTER TABLE [Order] ADD [Group] int default 0 NULL;
 
 [SQLServer reverse]
+ALTER TABLE [Order] DROP CONSTRAINT [DF_Order_Group];
 ALTER TABLE [Order] DROP COLUMN [Group];
 
 [Oracle]
