@@ -8,6 +8,7 @@ ALTER TABLE CHILD DROP COLUMN Extra;
 ALTER TABLE [Child] ADD [Extra] varchar(30) default 'x' NULL;
 
 [SQLServer reverse]
+ALTER TABLE [Child] DROP CONSTRAINT [DF_Child_Extra];
 ALTER TABLE [Child] DROP COLUMN Extra;
 
 [Oracle]

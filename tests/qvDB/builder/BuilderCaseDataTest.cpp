@@ -40,6 +40,18 @@ public:
     }
   }
 
+  // Where the engine names each default as a constraint of its own and looks that name up
+  // before dropping it, the host names the default of each live column that has one.
+  void AnswerDefaultConstraints(const TqvCustomSQLInfo &info) {
+    for (const auto &table : owned_)
+      for (int i = 0; i < table->ColumnCount(); ++i) {
+        const auto &column = table->Column(i);
+        const std::string lookup = info.DefaultConstraintSQL(table->Header().Name, column.Name);
+        if (!lookup.empty() && !column.Default.empty())
+          firstValues[lookup] = "DF_" + table->Header().Name + "_" + column.Name;
+      }
+  }
+
 private:
   std::vector<std::unique_ptr<TqvResTableInfo>> owned_;
 };
@@ -50,6 +62,7 @@ std::string scriptAll(const std::string &engine, const Schema &live, const Schem
   const auto builder = FindEngine(engine)->BuilderClass().Create();
   SchemaHost host(*builder, live);
   const auto parser = CreateSQLParser(engine, &host);
+  host.AnswerDefaultConstraints(parser->Info());
   std::string script;
   for (int parts : {7, 8}) // as "build all" does
     for (const auto &table : wanted)

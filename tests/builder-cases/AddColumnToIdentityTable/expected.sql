@@ -1,0 +1,29 @@
+[MySQL]
+ALTER TABLE CHILD ADD Note VARCHAR(30)  NULL;
+
+[MySQL reverse]
+ALTER TABLE CHILD DROP COLUMN Note;
+
+[SQLServer]
+ALTER TABLE [Child] ADD [Note] varchar(30)  NULL;
+
+[SQLServer reverse]
+ALTER TABLE [Child] DROP COLUMN Note;
+
+[Oracle]
+ALTER TABLE "CHILD" ADD ("NOTE" VARCHAR2(30)  NULL);
+
+[Oracle reverse]
+ALTER TABLE "CHILD" DROP COLUMN Note;
+
+[Access]
+ALTER TABLE [CHILD] ADD [Note] varchar(30) NULL;
+
+[Access reverse]
+ALTER TABLE [CHILD] DROP COLUMN Note;
+
+[SQLAnyWhere]
+ALTER TABLE CHILD ADD Note varchar(30)  NULL;
+
+[SQLAnyWhere reverse]
+ALTER TABLE CHILD DROP COLUMN Note;

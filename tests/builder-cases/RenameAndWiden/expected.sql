@@ -1,0 +1,37 @@
+[MySQL]
+ALTER TABLE CHILD CHANGE Tag Label VARCHAR(40)  NULL;
+
+[MySQL reverse]
+ALTER TABLE CHILD CHANGE Label Tag VARCHAR(20)  NULL;
+
+[SQLServer]
+EXEC sp_rename '[Child].[Tag]', 'Label', 'COLUMN';
+ALTER TABLE [Child] ALTER COLUMN [Label] varchar(40)  NULL;
+
+[SQLServer reverse]
+EXEC sp_rename '[Child].[Label]', 'Tag', 'COLUMN';
+ALTER TABLE [Child] ALTER COLUMN [Tag] varchar(20)  NULL;
+
+[Oracle]
+ALTER TABLE "CHILD" RENAME COLUMN "TAG" TO "LABEL";
+ALTER TABLE "CHILD" MODIFY("LABEL" VARCHAR2(40)  );
+
+[Oracle reverse]
+ALTER TABLE "CHILD" RENAME COLUMN "LABEL" TO "TAG";
+ALTER TABLE "CHILD" MODIFY("TAG" VARCHAR2(20)  );
+
+[Access]
+ALTER TABLE [CHILD] ADD [Label] varchar(40) NULL ;
+ALTER TABLE [CHILD] DROP COLUMN Tag;
+
+[Access reverse]
+ALTER TABLE [CHILD] ADD [Tag] varchar(20) NULL ;
+ALTER TABLE [CHILD] DROP COLUMN Label;
+
+[SQLAnyWhere]
+ALTER TABLE CHILD RENAME Tag TO Label;
+ALTER TABLE CHILD MODIFY Label varchar(40)  NULL;
+
+[SQLAnyWhere reverse]
+ALTER TABLE CHILD RENAME Label TO Tag;
+ALTER TABLE CHILD MODIFY Tag varchar(20)  NULL;

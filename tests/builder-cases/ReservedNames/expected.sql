@@ -1,0 +1,30 @@
+[MySQL]
+ALTER TABLE `ORDER` ADD `Group` INT default 0 NULL;
+
+[MySQL reverse]
+ALTER TABLE `ORDER` DROP COLUMN `Group`;
+
+[SQLServer]
+ALTER TABLE [Order] ADD [Group] int default 0 NULL;
+
+[SQLServer reverse]
+ALTER TABLE [Order] DROP CONSTRAINT [DF_Order_Group];
+ALTER TABLE [Order] DROP COLUMN [Group];
+
+[Oracle]
+ALTER TABLE "ORDER" ADD ("GROUP" NUMBER(10, 0) default 0 NULL);
+
+[Oracle reverse]
+ALTER TABLE "ORDER" DROP COLUMN "GROUP";
+
+[Access]
+ALTER TABLE [ORDER] ADD [Group] int NULL default 0;
+
+[Access reverse]
+ALTER TABLE [ORDER] DROP COLUMN [Group];
+
+[SQLAnyWhere]
+ALTER TABLE "ORDER" ADD "Group" int default 0 NULL;
+
+[SQLAnyWhere reverse]
+ALTER TABLE "ORDER" DROP COLUMN "Group";
