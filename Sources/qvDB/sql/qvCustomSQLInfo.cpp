@@ -508,6 +508,10 @@ bool TqvCustomSQLInfo::NullOnlyWhenChanged() const {
 bool TqvCustomSQLInfo::AlterRedefinesColumn() const {
   return false;
 }
+
+bool TqvCustomSQLInfo::ShrinksIndexesOfDroppedColumns() const {
+  return false;
+}
 bool TqvCustomSQLInfo::RenamesColumns() const {
   return true;
 }

@@ -161,6 +161,10 @@ public:
   virtual bool AlterRedefinesColumn() const;
   // Whether a live column can be renamed in place (RenameColumnSQL).
   virtual bool RenamesColumns() const;
+  // Whether dropping a column takes it out of the indexes that hold it, dropping an index whose
+  // every column goes (MySQL). Elsewhere an engine refuses to drop an indexed column or drops its
+  // indexes with it, so such an index is dropped before the column.
+  virtual bool ShrinksIndexesOfDroppedColumns() const;
   // The functions a column default of a date or time column may be, each spelling with the
   // standard name of what it stands for; the first spelling of a name is the one written. The
   // Common dialect lists the spellings of every engine, so a definition's GETDATE() is

@@ -439,6 +439,14 @@ std::string TqvCustomSQLParser::AlterColumnsScript(const TqvResTableInfo &defini
   const std::vector<std::string> droppedKeys = ForeignKeysOnDroppedColumns(definition, renamed);
   for (const std::string &key : droppedKeys)
     AppendStatement(script, DropForeignKeySQL(name, key, definition, live));
+  // Then the indexes on such columns, where the engine refuses to drop an indexed column or
+  // drops the index with it (after which dropping the index would fail).
+  TqvResTableIndexInfo liveIndexes;
+  MergedIndexes(renamed, liveIndexes);
+  if (!info.ShrinksIndexesOfDroppedColumns())
+    for (const std::string &index : IndexesOnDroppedColumns(definition, renamed))
+      if (const TqvResIndexItemInfo *row = liveIndexes.FindByName(index))
+        AppendStatement(script, DropIndexRowSQL(name, *row));
   for (int i = 0; i < renamed.ColumnCount(); ++i) {
     const TqvResRecordInfo &liveColumn = renamed.Column(i);
     if (!DropsColumn(definition, liveColumn.Name))
@@ -540,6 +548,27 @@ std::vector<std::string> TqvCustomSQLParser::ForeignKeysOnDroppedColumns(const T
   return names;
 }
 
+std::vector<std::string> TqvCustomSQLParser::IndexesOnDroppedColumns(const TqvResTableInfo &definition,
+                                                                     const TqvResTableInfo &live) const {
+  const std::vector<std::string> keys = ForeignKeysOnDroppedColumns(definition, live);
+  auto dropped = [&](const std::string &column) {
+    return live.FindColumn(column) != nullptr && DropsColumn(definition, column);
+  };
+  std::vector<std::string> names;
+  for (int i = 0; i < live.IndexCount(); ++i) {
+    const TqvResIndexItemInfo &row = live.IndexRow(i);
+    if (!dropped(row.ColumnName) || ContainsText(names, row.IndexName) || ContainsText(keys, row.IndexName))
+      continue; // kept, listed already, or dropped with its foreign key
+    bool everyColumn = true;
+    for (int j = 0; j < live.IndexCount(); ++j)
+      if (SameText(live.IndexRow(j).IndexName, row.IndexName))
+        everyColumn = everyColumn && dropped(live.IndexRow(j).ColumnName);
+    if (everyColumn || !Info().ShrinksIndexesOfDroppedColumns())
+      names.push_back(row.IndexName);
+  }
+  return names;
+}
+
 std::string TqvCustomSQLParser::DropIndexRowSQL(const std::string &table,
                                                 const TqvResIndexItemInfo &row) const {
   if (row.PrimaryKey)
@@ -570,12 +599,15 @@ std::string TqvCustomSQLParser::AlterIndexesScript(const TqvResTableInfo &defini
   MergedIndexes(definition, wanted);
   MergedIndexes(live, existing);
   const std::string addedWithColumn = KeyAddedWithColumns(definition, live);
+  // Indexes on dropped columns are gone by now (AlterColumnsScript).
+  const std::vector<std::string> droppedFirst = IndexesOnDroppedColumns(definition, live);
   std::string script;
   for (int i = 0; i < wanted.Count(); ++i) {
     const TqvResIndexItemInfo &row = wanted.Item(i);
     if (!row.Valid)
       continue;
-    const TqvResIndexItemInfo *liveRow = existing.FindByName(row.IndexName);
+    const TqvResIndexItemInfo *liveRow =
+        ContainsText(droppedFirst, row.IndexName) ? nullptr : existing.FindByName(row.IndexName);
     if (liveRow == nullptr) {
       // A key added together with an identity column (AlterColumnsScript) is there already.
       if (addedWithColumn.empty() || !SameText(row.IndexName, addedWithColumn))
@@ -588,7 +620,7 @@ std::string TqvCustomSQLParser::AlterIndexesScript(const TqvResTableInfo &defini
   for (int i = 0; i < existing.Count(); ++i) {
     const TqvResIndexItemInfo &liveRow = existing.Item(i);
     const TqvResIndexItemInfo *row = definition.FindIndex(liveRow.IndexName);
-    if (row == nullptr || !row->Valid)
+    if ((row == nullptr || !row->Valid) && !ContainsText(droppedFirst, liveRow.IndexName))
       AppendStatement(script, DropIndexRowSQL(name, liveRow), true);
   }
   return script;

@@ -57,6 +57,14 @@ public:
   static bool DropsColumn(const TqvResTableInfo &definition, const std::string &liveColumn);
   static std::vector<std::string> ForeignKeysOnDroppedColumns(const TqvResTableInfo &definition,
                                                               const TqvResTableInfo &live);
+  // The live indexes gone once the columns the definition drops are dropped: on engines that take
+  // a dropped column out of its indexes (ShrinksIndexesOfDroppedColumns) those whose every column
+  // goes, which the engine drops with them; elsewhere every index holding such a column, which
+  // AlterColumnsScript drops before the columns. An index that goes with a foreign key on such a
+  // column is not listed. AlterIndexesScript takes them for missing, so it creates again what the
+  // definition keeps; it relies on the columns being scripted with it.
+  std::vector<std::string> IndexesOnDroppedColumns(const TqvResTableInfo &definition,
+                                                   const TqvResTableInfo &live) const;
   // The live column a definition column renames: its OldColumnName names a live column, no live
   // column has its name yet, and the definition keeps no column of the old name. Null otherwise
   // (with both names live, the columns are compared by name as always).

@@ -289,8 +289,8 @@ TEST(IdentityScript, DroppingAnOracleSequenceColumnDropsItsCounterFirst) {
   builder.tables = {"Items"};
   builder.structures["Items"] = &live;
   EXPECT_EQ(parser(Oracle, &builder)->TableScript("Items", definition, false, 1),
-            script({"DROP TRIGGER \"TI_ITEMS\"", "DROP SEQUENCE \"SQ_ITEMS\"",
-                    "ALTER TABLE \"ITEMS\" DROP COLUMN Id"}));
+            script({"ALTER TABLE \"ITEMS\" DROP CONSTRAINT \"PK_ITEMS\"", "DROP TRIGGER \"TI_ITEMS\"",
+                    "DROP SEQUENCE \"SQ_ITEMS\"", "ALTER TABLE \"ITEMS\" DROP COLUMN Id"}));
 }
 
 namespace {

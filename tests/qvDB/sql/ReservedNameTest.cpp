@@ -184,7 +184,9 @@ TEST(ReservedWords, CreateScriptOfEveryEngine) {
 namespace {
 
 // From the table Order as built to one without Key and Ship To and without the unique key, whose
-// index Index covers Group alone; the foreign key stays.
+// index Index covers Group alone; the foreign key stays. The unique key on Key and the index
+// holding Ship To are dropped before the columns, and the index is created again with the other
+// indexes; MySQL drops the unique key with its column and takes Ship To out of the index.
 struct AlterCase {
   Engine engine;
   std::string columns;
@@ -193,23 +195,23 @@ struct AlterCase {
 
 const AlterCase alterCases[] = {
     {SQLServer,
-     script({"ALTER TABLE [Order] DROP COLUMN [Key]", "ALTER TABLE [Order] DROP COLUMN [Ship To]"}),
      script({"ALTER TABLE [Order] DROP CONSTRAINT [Unique]", "DROP INDEX [Order].[Index]",
-             "CREATE NONCLUSTERED INDEX [Index] ON [Order] ([Group])  ON [PRIMARY]"})},
+             "ALTER TABLE [Order] DROP COLUMN [Key]", "ALTER TABLE [Order] DROP COLUMN [Ship To]"}),
+     "CREATE NONCLUSTERED INDEX [Index] ON [Order] ([Group])  ON [PRIMARY]"},
     {Oracle,
-     script({"ALTER TABLE \"ORDER\" DROP COLUMN Key", "ALTER TABLE \"ORDER\" DROP COLUMN \"SHIP TO\""}),
      script({"ALTER TABLE \"ORDER\" DROP CONSTRAINT \"UNIQUE\"", "DROP INDEX \"INDEX\"",
-             "CREATE  INDEX \"INDEX\" ON \"ORDER\" (\"GROUP\") "})},
-    {Access, script({"ALTER TABLE [Order] DROP COLUMN [Key]", "ALTER TABLE [Order] DROP COLUMN [Ship To]"}),
+             "ALTER TABLE \"ORDER\" DROP COLUMN Key", "ALTER TABLE \"ORDER\" DROP COLUMN \"SHIP TO\""}),
+     "CREATE  INDEX \"INDEX\" ON \"ORDER\" (\"GROUP\") "},
+    {Access,
      script({"ALTER TABLE [Order] DROP CONSTRAINT [Unique]", "DROP INDEX [Index] ON [Order]",
-             "CREATE  INDEX [Index] ON [Order] ([Group]) "})},
+             "ALTER TABLE [Order] DROP COLUMN [Key]", "ALTER TABLE [Order] DROP COLUMN [Ship To]"}),
+     "CREATE  INDEX [Index] ON [Order] ([Group]) "},
     {SQLAnyWhere,
-     script({"ALTER TABLE \"Order\" DROP COLUMN \"Key\"", "ALTER TABLE \"Order\" DROP COLUMN \"Ship To\""}),
      script({"ALTER TABLE \"Order\" DROP CONSTRAINT \"Unique\"", "DROP INDEX \"Order\".\"Index\"",
-             "CREATE NONCLUSTERED INDEX \"Index\" ON \"Order\" (\"Group\") "})},
+             "ALTER TABLE \"Order\" DROP COLUMN \"Key\"", "ALTER TABLE \"Order\" DROP COLUMN \"Ship To\""}),
+     "CREATE NONCLUSTERED INDEX \"Index\" ON \"Order\" (\"Group\") "},
     {MySQL, script({"ALTER TABLE `Order` DROP COLUMN `Key`", "ALTER TABLE `Order` DROP COLUMN `Ship To`"}),
-     script({"ALTER TABLE `Order` DROP CONSTRAINT `Unique`",
-             "ALTER TABLE `Order` DROP INDEX `Index`, ADD INDEX `Index` (`Group`)"})},
+     "ALTER TABLE `Order` DROP INDEX `Index`, ADD INDEX `Index` (`Group`)"},
 };
 
 } // namespace

@@ -503,8 +503,13 @@ TEST(TableScript, NamesThatNeedDelimitersAreQuotedEverywhere) {
   const std::string drops = parser(SQLServer)->AlterColumnsScript(empty, t, "");
   EXPECT_EQ(drops.rfind("ALTER TABLE [Or]]d\"er's] DROP CONSTRAINT [FK\"']", 0), 0u) << drops;
   EXPECT_NE(drops.find("ALTER TABLE [Or]]d\"er's] DROP COLUMN [i]"), std::string::npos) << drops;
-  EXPECT_EQ(parser(MySQL)->AlterIndexesScript(empty, t, ""),
-            script({"DROP INDEX `IX'` ON `Or]d\"er's`", "ALTER TABLE `Or]d\"er's` DROP PRIMARY KEY"}));
+  // (indexes on dropped columns go before the columns, where the engine keeps them)
+  EXPECT_NE(drops.find("DROP INDEX [Or]]d\"er's].[IX']"), std::string::npos) << drops;
+  EXPECT_LT(drops.find("DROP INDEX"), drops.find("DROP COLUMN")) << drops;
+  EXPECT_EQ(parser(SQLServer)->AlterIndexesScript(empty, t, ""), "");
+  // (MySQL drops an index with its last column: nothing drops it before or after)
+  EXPECT_EQ(parser(MySQL)->AlterColumnsScript(empty, t, "").find("DROP INDEX `IX'`"), std::string::npos);
+  EXPECT_EQ(parser(MySQL)->AlterIndexesScript(empty, t, ""), "");
 }
 
 TEST(TableScriptText, CommentLinesStayPiecesOfTheirOwn) {

@@ -213,6 +213,10 @@ bool TqvMySQLInfo::AlterRedefinesColumn() const {
   return true;
 }
 
+bool TqvMySQLInfo::ShrinksIndexesOfDroppedColumns() const {
+  return true;
+}
+
 // A backslash escapes the next character in MySQL's string literals: doubled
 // first, so that a name ending in one cannot swallow the closing quote.
 std::string TqvMySQLInfo::EscapeLiteral(std::string_view text) const {
@@ -239,8 +243,13 @@ std::string TqvMySQLParser::AlterIndexesScript(const TqvResTableInfo &definition
       key = &definition.IndexRow(i);
   if (key == nullptr)
     return TqvCustomSQLParser::AlterIndexesScript(definition, live, table);
+  // The live table with its primary key under the definition's name.
   TqvResTableInfo named;
   named.Reset(live.Header().Name);
+  for (int i = 0; i < live.ColumnCount(); ++i)
+    named.AddColumnCopy(live.Column(i));
+  for (int i = 0; i < live.ConstraintCount(); ++i)
+    named.AddConstraintCopy(live.ConstraintRow(i));
   for (int i = 0; i < live.IndexCount(); ++i) {
     TqvResIndexItemInfo &row = named.AddIndexCopy(live.IndexRow(i));
     if (row.PrimaryKey)

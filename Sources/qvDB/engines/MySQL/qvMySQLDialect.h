@@ -45,6 +45,7 @@ public:
                              std::string_view owner) const override;
   int AdjustLength(int length) const override;
   bool AlterRedefinesColumn() const override;
+  bool ShrinksIndexesOfDroppedColumns() const override;
   bool BackslashEscapes() const override;
   std::string EscapeLiteral(std::string_view text) const override;
   const TqvReservedWords &ReservedWords() const override;
