@@ -172,6 +172,7 @@ public:
   // The value of name; empty when it is absent. (An empty value and an absent attribute
   // read alike: every kind of field takes its default for both.)
   RawValue Get(std::string_view name) {
+    allWritten_ = false;
     const Found found = look(std::string_view(text_, size_), cursor_, name, *fallback_);
     cursor_ = found.cursor;
     return found.value;
@@ -187,6 +188,12 @@ public:
       return value;
     return Get(name);
   }
+
+  // Whether what was read proves the text a list of XML attributes: every lookup took its
+  // attribute at the cursor as written (so every name once, apart by one blank, each value
+  // closed), the last one ended the text, and no value holds an "&". (The tags of a view
+  // hold no "<".)
+  bool ProvedWellFormed() const { return allWritten_ && cursor_ == size_ && plain_; }
 
 private:
   struct Found {
@@ -286,6 +293,7 @@ private:
   std::size_t size_;
   bool plain_; // the text holds no "&", so no character reference
   std::size_t cursor_ = 0;
+  bool allWritten_ = true; // every lookup so far took its attribute as written
   std::string *fallback_;
 };
 
