@@ -1090,6 +1090,15 @@ TEST(DBResXMLFiler, AttributesThatAreNotXMLAreRefusedNamingTheLine) {
        at4 +
            "expected a character reference or one of &amp; &lt; &gt; &quot; &apos; after '&' in the value of "
            "the attribute 'DEFAULT', found '&#X'"},
+      // A reference is closed in its own value.
+      {table, "<ROWS>\r\n<ROW NAME=\"A\" DEFAULT=\"&#38\" REMARK=\";\"/></ROWS>",
+       at4 +
+           "expected a character reference or one of &amp; &lt; &gt; &quot; &apos; after '&' in the value of "
+           "the attribute 'DEFAULT', found '&#38'"},
+      {table, "<ROWS>\r\n<ROW NAME=\"A\" DEFAULT=\"&amp\" REMARK=\";\"/></ROWS>",
+       at4 +
+           "expected a character reference or one of &amp; &lt; &gt; &quot; &apos; after '&' in the value of "
+           "the attribute 'DEFAULT', found '&amp'"},
       {table, "<ROWS>\r\n<ROW NAME=\"A\" DEFAULT=\"&nbsp;\"/></ROWS>",
        at4 +
            "expected a character reference or one of &amp; &lt; &gt; &quot; &apos; after '&' in the value of "
