@@ -173,6 +173,19 @@ void compareWithElement(const Row &row, const TqvXMLItem *element, const std::ve
   }
 }
 
+// Every element of an accepted definition file has attributes in a form XML allows.
+void expectWellFormed(const TqvXMLItem &element, int depth = 0) {
+  try {
+    XMLCheckAttributes(element.Attributes);
+  } catch (const EqvError &error) {
+    Fail("the reader accepts the attributes " + Show(element.Attributes) +
+         ", which are not XML: " + error.what());
+  }
+  if (depth < 300)
+    for (int i = 0; i < element.ChildCount(); ++i)
+      expectWellFormed(element.Child(i), depth + 1);
+}
+
 void compareWithDocument(const TqvResTableInfo &table, std::string_view input) {
   TqvXMLDocument document;
   document.LoadStream(std::make_unique<TqvMemoryStream>(std::string(input)), false);
@@ -183,6 +196,7 @@ void compareWithDocument(const TqvResTableInfo &table, std::string_view input) {
     compareTables(fresh, table, "a file of another kind");
     return;
   }
+  expectWellFormed(root);
   const int tableAt = root.IndexOfChild("TABLE");
   const TqvXMLItem *tableElement = tableAt >= 0 ? &root.Child(tableAt) : nullptr;
   compareWithElement(table.Header(), tableElement, headerFields(), "table");

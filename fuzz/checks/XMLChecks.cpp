@@ -53,8 +53,23 @@ std::vector<std::string> candidateNames(const std::string &attributes) {
   return names;
 }
 
+// Whether XMLCheckAttributes finds the text a list of XML attributes.
+bool wellFormed(const std::string &attributes) {
+  try {
+    XMLCheckAttributes(attributes);
+    return true;
+  } catch (const EqvError &) {
+    return false;
+  }
+}
+
 // Two lookups of one attribute must agree: the element's cached index and the plain search.
+// An attribute text in a form XML allows is kept in the written form.
 void compareLookups(const TqvXMLItem &element, int depth = 0) {
+  std::string rewritten;
+  FUZZ_EXPECT(!wellFormed(element.Attributes) ||
+                  qvxml::WrittenForm(element.Attributes, rewritten) == qvxml::AttributeForm::Written,
+              "well-formed attributes are not kept in the written form: " + Show(element.Attributes));
   for (const std::string &name : candidateNames(element.Attributes)) {
     qvxml::AttributeSpan span;
     std::string searched;

@@ -9,10 +9,12 @@
 #include "qvCore/text/qvSysUtils.h"
 #include "qvCore/xml/qvXML.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -172,6 +174,7 @@ public:
   // The value of name; empty when it is absent. (An empty value and an absent attribute
   // read alike: every kind of field takes its default for both.)
   RawValue Get(std::string_view name) {
+    allWritten_ = false;
     const Found found = look(std::string_view(text_, size_), cursor_, name, *fallback_);
     cursor_ = found.cursor;
     return found.value;
@@ -186,6 +189,14 @@ public:
     if (takeWritten<First, Later>(value)) [[likely]]
       return value;
     return Get(name);
+  }
+
+  // Whether what was read proves the text a list of XML attributes: every lookup took its
+  // attribute at the cursor as written (so every name once, apart by one blank, each value
+  // closed), the last one ended the text, and every "&" starts a reference. (The tags of a
+  // view hold no "<".)
+  bool ProvedWellFormed() const {
+    return allWritten_ && cursor_ == size_ && (plain_ || referencesOnly(std::string_view(text_, size_)));
   }
 
 private:
@@ -256,6 +267,41 @@ private:
     return true;
   }
 
+  // Whether every "&" of a text whose values are in double quotes starts a reference that
+  // XMLUnescape decodes: a predefined entity, or a character reference closed by ";" that names
+  // a character (decimal or "x" and hexadecimal digits).
+  [[gnu::noinline]] static bool referencesOnly(std::string_view text) {
+    static constexpr std::string_view entities[] = {"amp;", "lt;", "gt;", "quot;", "apos;"};
+    for (std::size_t amp = text.find('&'); amp != std::string_view::npos; amp = text.find('&', amp + 1)) {
+      const std::string_view rest = text.substr(amp + 1);
+      if (!rest.starts_with('#')) {
+        if (!std::any_of(std::begin(entities), std::end(entities),
+                         [&](std::string_view entity) { return rest.starts_with(entity); }))
+          return false;
+        continue;
+      }
+      const bool hex = rest.size() > 1 && rest[1] == 'x';
+      std::size_t k = hex ? 2 : 1;
+      std::uint32_t code = 0;
+      for (; k < rest.size(); ++k) {
+        const char c = rest[k];
+        const char folded = static_cast<char>(c | 0x20);
+        unsigned digit;
+        if (c >= '0' && c <= '9')
+          digit = static_cast<unsigned>(c - '0');
+        else if (hex && folded >= 'a' && folded <= 'f')
+          digit = static_cast<unsigned>(folded - 'a' + 10);
+        else
+          break;
+        code = std::min<std::uint32_t>(code * (hex ? 16 : 10) + digit, 0x110000);
+      }
+      if (k == (hex ? 2u : 1u) || k == rest.size() || rest[k] != ';' || code == 0 || code > 0x10FFFF ||
+          (code >= 0xD800 && code <= 0xDFFF))
+        return false;
+    }
+    return true;
+  }
+
   // The attribute at the cursor in any letter case and after any number of blanks, read
   // within the text only; otherwise the first match anywhere, decoded into fallback.
   [[gnu::noinline]] static Found look(std::string_view text, std::size_t cursor, std::string_view name,
@@ -286,6 +332,7 @@ private:
   std::size_t size_;
   bool plain_; // the text holds no "&", so no character reference
   std::size_t cursor_ = 0;
+  bool allWritten_ = true; // every lookup so far took its attribute as written
   std::string *fallback_;
 };
 

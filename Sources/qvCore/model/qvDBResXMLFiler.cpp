@@ -6,6 +6,7 @@
 #include "qvCore/text/qvSysUtils.h"
 #include "qvCore/xml/qvXML.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string_view>
@@ -213,15 +214,14 @@ template <const auto &Fields, std::size_t F, typename Row>
 }
 
 template <const auto &Fields, typename Row, std::size_t... F>
-void readFields(std::string_view text, Row &row, std::index_sequence<F...>) {
-  std::string name, fallback;
-  AttributeReader attributes(text, fallback);
+void readFields(AttributeReader &attributes, Row &row, std::index_sequence<F...>) {
+  std::string name;
   (readField<Fields, F>(attributes, row, name), ...);
 }
 
-// Reads the fields of a row from its attribute text, in written order.
-template <const auto &Fields, typename Row> void readFields(std::string_view text, Row &row) {
-  readFields<Fields>(text, row, std::make_index_sequence<std::size(Fields)>());
+// Reads the fields of a row from its attributes, in written order.
+template <const auto &Fields, typename Row> void readFields(AttributeReader &attributes, Row &row) {
+  readFields<Fields>(attributes, row, std::make_index_sequence<std::size(Fields)>());
 }
 
 void reportProgress(int i, int n) {
@@ -252,6 +252,57 @@ EqvFormatError refusal(int line, const std::string &what) {
                         (line > 0 ? " at line " + std::to_string(line) : std::string()) + ": " + what);
 }
 
+// Refuses an element whose attribute text is not a list of XML attributes, naming its line and
+// what was expected.
+template <typename LineOf> void checkAttributes(const TqvXMLView::Element &element, LineOf lineOf) {
+  try {
+    XMLCheckAttributes(element.Attributes);
+  } catch (const EqvError &e) {
+    throw refusal(lineOf(element), e.what());
+  }
+}
+
+// Reads an element's fields with read(attributes) and refuses the element (checkAttributes)
+// when its attribute text is not a list of XML attributes. The text is checked whole only when
+// the reading did not prove it well formed, as it proves the writer's texts; a value whose
+// reference names no character is refused with the first fault of the text.
+template <typename LineOf, typename Read>
+void readElement(const TqvXMLView::Element &element, LineOf lineOf, Read read) {
+  std::string fallback;
+  AttributeReader attributes(element.Attributes, fallback);
+  try {
+    read(attributes);
+  } catch (const EqvFormatError &) {
+    throw;
+  } catch (const EqvError &e) {
+    checkAttributes(element, lineOf);
+    throw refusal(lineOf(element), e.what());
+  }
+  if (!attributes.ProvedWellFormed()) [[unlikely]]
+    checkAttributes(element, lineOf);
+}
+
+// The positions of the elements whose attributes are checked as they are read: the TABLE
+// element (-1 when none) and the rows of its sections (the children of those, -1 when absent).
+struct ReadElsewhere {
+  int table;
+  std::array<int, 3> sections;
+};
+
+// Checks the attributes of the element at position and of everything below it, in document
+// order, leaving out those read elsewhere.
+template <typename LineOf>
+void checkElements(const TqvXMLView &view, int position, bool inSection, const ReadElsewhere &readElsewhere,
+                   LineOf lineOf) {
+  const TqvXMLView::Element &element = view[position];
+  if (!inSection && position != readElsewhere.table)
+    checkAttributes(element, lineOf);
+  const auto &sections = readElsewhere.sections;
+  const bool section = std::find(sections.begin(), sections.end(), position) != sections.end();
+  for (int child = element.FirstChild; child >= 0; child = view[child].NextSibling)
+    checkElements(view, child, section, readElsewhere, lineOf);
+}
+
 // Reads count rows of one section; the section must hold exactly count elements (checkCount).
 template <const auto &Fields, typename AddRow, typename LineOf>
 void readSection(const TqvXMLView &view, const TqvXMLView::Element *tableElement, const char *sectionName,
@@ -264,13 +315,8 @@ void readSection(const TqvXMLView &view, const TqvXMLView::Element *tableElement
   collection.Reserve(collection.Count() + count);
   int child = view[section].FirstChild;
   for (int i = 0; i < count; ++i, child = view[child].NextSibling) {
-    try {
-      readFields<Fields>(view[child].Attributes, addRow());
-    } catch (const EqvFormatError &) {
-      throw;
-    } catch (const EqvError &e) { // a character reference that names no character
-      throw refusal(lineOf(view[child]), e.what());
-    }
+    readElement(view[child], lineOf,
+                [&](AttributeReader &attributes) { readFields<Fields>(attributes, addRow()); });
     reportProgress(i, count);
   }
 }
@@ -313,11 +359,20 @@ void TqvDBResXMLFiler::ReadTable(TqvXMLReader &reader, TqvResTableInfo &table, b
     throw EqvFormatError("Invalid file format at line " + std::to_string(reader.LineOf(view.Root())) +
                          ": expected a '<TABLE>' element in '<QV>', found none");
 
-  std::string fallback;
-  AttributeReader attributes(tableElement ? tableElement->Attributes : std::string_view(), fallback);
+  // Every element but the table and its rows is checked first; those are checked as they are
+  // read.
+  const auto lineOf = [&](const TqvXMLView::Element &element) { return reader.LineOf(element); };
+  const auto sectionAt = [&](const char *name) {
+    return tableElement ? view.ChildByName(*tableElement, name) : -1;
+  };
+  checkElements(view, 0, false,
+                {tablePosition, {sectionAt("ROWS"), sectionAt("TABLEINDEXS"), sectionAt("TABLECONSTRAINTS")}},
+                lineOf);
+
   TqvResTableHeaderInfo &header = table.Header();
   int itemCount = 0, indexCount = 0, constraintCount = 0;
-  try {
+  TqvXMLView::Element noTable;
+  readElement(tableElement ? *tableElement : noTable, lineOf, [&](AttributeReader &attributes) {
     // Read in written order; the caption is set after the rename rule so that it wins.
     header.SetName(qvdbres::Decode(attribute<kName>(attributes)));
     header.ResIndex = qvdbres::ReadInt(attribute<kResIndex>(attributes), 0);
@@ -336,11 +391,7 @@ void TqvDBResXMLFiler::ReadTable(TqvXMLReader &reader, TqvResTableInfo &table, b
     qvdbres::AssignText(header.CreateTime, attribute<kCreateTime>(attributes));
     qvdbres::AssignText(header.LastUpdateTime, attribute<kLastUpdateTime>(attributes));
     qvdbres::AssignText(header.LastUpdateSign, attribute<kLastUpdateSign>(attributes));
-  } catch (const EqvFormatError &) {
-    throw;
-  } catch (const EqvError &e) { // a character reference that names no character
-    throw refusal(tableElement ? reader.LineOf(*tableElement) : 0, e.what());
-  }
+  });
 
   // Every count is checked before any row is read, so a refused file adds no rows. The line is
   // only counted for a refusal.
@@ -357,7 +408,6 @@ void TqvDBResXMLFiler::ReadTable(TqvXMLReader &reader, TqvResTableInfo &table, b
   // (Rows are added as AddColumn, AddIndexRow and AddConstraintRow add them. Columns skip
   // the default name: every column's name and caption are read, NAME before DISPLAYNAME, so
   // it would be overwritten.)
-  const auto lineOf = [&](const TqvXMLView::Element &element) { return reader.LineOf(element); };
   TqvResTableRecordInfo &columns = table.Columns();
   readSection<kColumnFields>(
       view, tableElement, "ROWS", itemCount, columns,

@@ -29,7 +29,11 @@ public:
   explicit TqvDBResXMLFiler(TqvResInfo &resInfo);
 
   // Reads one definition file into table, adding to what it holds (pass a new or Reset
-  // table). A root other than "QV" (ignoring case) leaves the table unchanged.
+  // table). A root other than "QV" (ignoring case) leaves the table unchanged. Under a "QV"
+  // root, an element whose attributes are not a list of XML attributes (XMLCheckAttributes: no
+  // blank between two, a value not closed, without quotes or missing, a name twice, a bare
+  // "&") fails with EqvFormatError naming the line where its tag starts and what was expected;
+  // the writer's files are proven well formed as they are read, others are checked whole.
   static void ReadTable(TqvXMLReader &reader, TqvResTableInfo &table);
   // The same for a file that must hold a definition: no root element, a root other than "QV",
   // a "QV" without a TABLE element and a file that ends before an end tag fail with

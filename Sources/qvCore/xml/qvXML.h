@@ -77,6 +77,13 @@ private:
 
 std::string XMLEscape(std::string_view text);
 std::string XMLUnescape(std::string_view text);
+// Fails with EqvError saying what was expected unless the raw attribute text (blanks allowed
+// around it) is a list of XML attributes: each a name, "=" (blanks allowed around it) and a
+// value in single or double quotes without "<", apart by blanks, no name twice (letter case
+// counts), and every "&" in a value starting a character reference that names a character or
+// one of the five predefined entities. The readers keep texts in no XML form as they stand;
+// readers that must refuse them check the texts they read.
+void XMLCheckAttributes(std::string_view attributes);
 // The value of the attribute name in a raw attribute text, as TqvXMLItem::GetAttribute
 // finds it on an element with that text.
 std::string XMLAttributeValue(std::string_view attributes, std::string_view name);

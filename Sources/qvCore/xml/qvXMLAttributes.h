@@ -58,6 +58,12 @@ inline bool NextQuotedValue(std::string_view text, std::size_t from, QuotedValue
   return true;
 }
 
+// The code point of the digits of a character reference ("65" or "x41"); fails with
+// "'<digits>' is not a valid integer value" when they are not plain decimal or hexadecimal
+// digits, with "'&#<digits>;' is not a valid character reference" when they name no character
+// a document may hold.
+char32_t ReferencedCode(std::string_view digits);
+
 // Finds name="..." (name ignoring case) at the start of the text or after a blank (IsBlank),
 // outside quoted values, so text inside a value never matches.
 bool FindAttribute(std::string_view attributes, std::string_view name, AttributeSpan &span);

@@ -34,6 +34,25 @@ bool FindAttribute(std::string_view text, std::string_view name, AttributeSpan &
   return false;
 }
 
+// The code point of the digits of a character reference ("65" or "x41"); fails when they are
+// not plain decimal or hexadecimal digits, or name no character a document may hold.
+char32_t ReferencedCode(std::string_view digits) {
+  const bool hex = !digits.empty() && digits[0] == 'x';
+  const std::string_view number = hex ? digits.substr(1) : digits;
+  if (number.empty() ||
+      number.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string_view::npos)
+    throw EqvError("'" + std::string(digits) + "' is not a valid integer value");
+  std::uint32_t code = 0;
+  for (char c : number) {
+    const unsigned d =
+        c <= '9' ? static_cast<unsigned>(c - '0') : static_cast<unsigned>((c | 0x20) - 'a' + 10);
+    code = std::min<std::uint32_t>(code * (hex ? 16 : 10) + d, 0x110000); // capped: no overflow
+  }
+  if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+    throw EqvError("'&#" + std::string(digits) + ";' is not a valid character reference");
+  return code;
+}
+
 } // namespace qvxml
 
 std::string XMLEscape(std::string_view text) {
@@ -67,25 +86,6 @@ std::string XMLEscape(std::string_view text) {
 }
 
 namespace {
-
-// The code point of the digits of a character reference ("65" or "x41"); fails when they are
-// not plain decimal or hexadecimal digits, or name no character a document may hold.
-char32_t ReferencedCode(std::string_view digits) {
-  const bool hex = !digits.empty() && digits[0] == 'x';
-  const std::string_view number = hex ? digits.substr(1) : digits;
-  if (number.empty() ||
-      number.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string_view::npos)
-    throw EqvError("'" + std::string(digits) + "' is not a valid integer value");
-  std::uint32_t code = 0;
-  for (char c : number) {
-    const unsigned d =
-        c <= '9' ? static_cast<unsigned>(c - '0') : static_cast<unsigned>((c | 0x20) - 'a' + 10);
-    code = std::min<std::uint32_t>(code * (hex ? 16 : 10) + d, 0x110000); // capped: no overflow
-  }
-  if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-    throw EqvError("'&#" + std::string(digits) + ";' is not a valid character reference");
-  return code;
-}
 
 // Writes code as UTF-8 (the encoding of the files); returns the end of what was written.
 char *PutUtf8(char *out, char32_t code) {
@@ -154,7 +154,7 @@ std::string XMLUnescape(std::string_view text) {
               continue;
             }
           }
-          out = PutUtf8(out, ReferencedCode(digits));
+          out = PutUtf8(out, qvxml::ReferencedCode(digits));
           done = nextSemicolon + 1;
           continue;
         }

@@ -366,7 +366,7 @@ TEST(DBResXMLFiler, AttributesInAnyOrderAndLetterCaseAreFound) {
   TqvResTableInfo table;
   readTable(file("itemcount=\"2\" name=\"t\"",
                  "<ROWS><ROW length=\"5\" name=\"B\" VALID=\"0\" displayname=\"Bee\"/>"
-                 "<ROW NAME=\"A\" NAME=\"Z\" LENGTH=\"1\"/></ROWS>"),
+                 "<ROW NAME=\"A\" name=\"Z\" LENGTH=\"1\"/></ROWS>"),
             table);
   EXPECT_EQ(table.Header().Name, "t");
   ASSERT_EQ(table.ColumnCount(), 2);
@@ -374,19 +374,23 @@ TEST(DBResXMLFiler, AttributesInAnyOrderAndLetterCaseAreFound) {
   EXPECT_EQ(table.Column(0).DisplayName, "Bee");
   EXPECT_EQ(table.Column(0).Length, 5);
   EXPECT_FALSE(table.Column(0).Valid);
-  EXPECT_EQ(table.Column(1).Name, "A"); // the first of two equal names wins
+  EXPECT_EQ(table.Column(1).Name, "A"); // the first of two names equal but for the letter case wins
   EXPECT_EQ(table.Column(1).Length, 1);
 }
 
-TEST(DBResXMLFiler, AttributeTextOfOtherShapesReadsAsTheXMLItemReadsIt) {
-  // Without a blank before it, DISPLAYNAME is not an attribute of its own.
+// Without a blank before it, DISPLAYNAME is not an attribute of its own: the generic element
+// reads the text as it stands, the definition reader refuses it.
+TEST(DBResXMLFiler, AttributeTextOfOtherShapesIsRefusedWhereTheXMLItemReadsItAsItStands) {
   TqvResTableInfo table;
-  readTable(file("ITEMCOUNT=\"1\"", "<ROWS><ROW NAME=\"A\"DISPLAYNAME=\"B\" LENGTH=\"3\"/></ROWS>"), table);
+  EXPECT_THROW(
+      readTable(file("ITEMCOUNT=\"1\"", "<ROWS><ROW NAME=\"A\"DISPLAYNAME=\"B\" LENGTH=\"3\"/></ROWS>"),
+                table),
+      EqvFormatError);
   TqvXMLItem item;
   item.Attributes = "NAME=\"A\"DISPLAYNAME=\"B\" LENGTH=\"3\"";
-  EXPECT_EQ(table.Column(0).Name, item.GetAttribute("NAME"));
-  EXPECT_EQ(table.Column(0).DisplayName, item.GetAttribute("DISPLAYNAME"));
-  EXPECT_EQ(table.Column(0).Length, 3);
+  EXPECT_EQ(item.GetAttribute("NAME"), "A");
+  EXPECT_EQ(item.GetAttribute("DISPLAYNAME"), "");
+  EXPECT_EQ(item.GetAttribute("LENGTH"), "3");
 }
 
 TEST(DBResXMLFiler, RootNameIsComparedIgnoringCase) {
@@ -630,8 +634,43 @@ template <typename Row> struct RefField {
   bool absent = false; // booleans; absent integers are -1
 };
 
+// An element whose attributes are not a list of XML attributes is refused; the tree keeps no
+// lines, so the refusal names none.
+void referenceCheck(const TqvXMLItem &e) {
+  try {
+    XMLCheckAttributes(e.Attributes);
+  } catch (const EqvError &error) {
+    throw EqvFormatError(std::string("Invalid file format: ") + error.what());
+  }
+}
+
+// Reads an element with read(), then checks it; a value that fails to decode gives way to the
+// first fault of the text.
+template <typename Read> void referenceReadChecked(const TqvXMLItem &e, Read read) {
+  try {
+    read();
+  } catch (const EqvFormatError &) {
+    throw;
+  } catch (const EqvError &error) {
+    referenceCheck(e);
+    throw EqvFormatError(std::string("Invalid file format: ") + error.what());
+  }
+  referenceCheck(e);
+}
+
+// Checks every element below and with e in document order, but the table and the rows of its
+// sections, which are checked as they are read.
+void referenceCheckOthers(const TqvXMLItem &e, bool inSection, const TqvXMLItem &table,
+                          const std::vector<const TqvXMLItem *> &sections) {
+  if (!inSection && &e != &table)
+    referenceCheck(e);
+  const bool section = std::find(sections.begin(), sections.end(), &e) != sections.end();
+  for (int i = 0; i < e.ChildCount(); ++i)
+    referenceCheckOthers(e.Child(i), section, table, sections);
+}
+
 template <typename Row>
-void referenceRow(const TqvXMLItem &e, Row &row, std::initializer_list<RefField<Row>> fields) {
+void referenceFields(const TqvXMLItem &e, Row &row, std::initializer_list<RefField<Row>> fields) {
   for (const RefField<Row> &f : fields) {
     const std::string value = e.GetAttribute(f.name);
     if (std::string_view(f.name) == "NAME")
@@ -643,6 +682,11 @@ void referenceRow(const TqvXMLItem &e, Row &row, std::initializer_list<RefField<
     else
       row.*f.boolean = DefinitionBool(value, f.absent);
   }
+}
+
+template <typename Row>
+void referenceRow(const TqvXMLItem &e, Row &row, std::initializer_list<RefField<Row>> fields) {
+  referenceReadChecked(e, [&] { referenceFields(e, row, fields); });
 }
 
 template <typename Add, typename Read>
@@ -658,21 +702,15 @@ void referenceSection(TqvXMLItem &table, const char *name, int count, Add add, R
   }
 }
 
-void referenceReadTable(const std::string &bytes, TqvResTableInfo &table) {
-  TqvXMLDocument doc;
-  TqvMemoryStream stream(bytes);
-  doc.LoadStream(stream);
-  if (!SameText(doc.Root().Name, "QV"))
-    return;
-  TqvXMLItem &t = doc.Root().ChildByName("TABLE");
-  TqvResTableHeaderInfo &h = table.Header();
+void referenceHeader(const TqvXMLItem &t, TqvResTableHeaderInfo &h, int &items, int &indexes,
+                     int &constraints) {
   h.SetName(t.GetAttribute("NAME"));
   h.ResIndex = referenceInt(t.GetAttribute("RESINDEX"), 0);
   h.DisplayName = t.GetAttribute("DISPLAYNAME");
   h.HeaderSign = t.GetAttribute("HEADERSIGN");
-  const int items = referenceInt(t.GetAttribute("ITEMCOUNT"), 0);
-  const int indexes = referenceInt(t.GetAttribute("INDEXCOUNT"), 0);
-  const int constraints = referenceInt(t.GetAttribute("CONSTRAINTCOUNT"), 0);
+  items = referenceInt(t.GetAttribute("ITEMCOUNT"), 0);
+  indexes = referenceInt(t.GetAttribute("INDEXCOUNT"), 0);
+  constraints = referenceInt(t.GetAttribute("CONSTRAINTCOUNT"), 0);
   h.LoadedIndexCount = indexes;
   h.LoadedConstraintCount = constraints;
   h.Valid = DefinitionBool(t.GetAttribute("VALID"), true);
@@ -683,6 +721,23 @@ void referenceReadTable(const std::string &bytes, TqvResTableInfo &table) {
   h.CreateTime = t.GetAttribute("CREATETIME");
   h.LastUpdateTime = t.GetAttribute("LASTUPDATETIME");
   h.LastUpdateSign = t.GetAttribute("LASTUPDATESIGN");
+}
+
+void referenceReadTable(const std::string &bytes, TqvResTableInfo &table) {
+  TqvXMLDocument doc;
+  TqvMemoryStream stream(bytes);
+  doc.LoadStream(stream);
+  if (!SameText(doc.Root().Name, "QV"))
+    return;
+  TqvXMLItem &t = doc.Root().ChildByName("TABLE");
+  std::vector<const TqvXMLItem *> rowSections;
+  for (const char *name : {"ROWS", "TABLEINDEXS", "TABLECONSTRAINTS"})
+    if (const int at = t.IndexOfChild(name); at >= 0)
+      rowSections.push_back(&t.Child(at));
+  referenceCheckOthers(doc.Root(), false, t, rowSections);
+  TqvResTableHeaderInfo &h = table.Header();
+  int items = 0, indexes = 0, constraints = 0;
+  referenceReadChecked(t, [&] { referenceHeader(t, h, items, indexes, constraints); });
   const std::pair<const char *, int> counted[] = {
       {"ITEMCOUNT", items}, {"INDEXCOUNT", indexes}, {"CONSTRAINTCOUNT", constraints}};
   const std::pair<const char *, const char *> sections[] = {
@@ -793,11 +848,6 @@ std::string readOutcome(const std::string &bytes, bool reference) {
       const std::size_t line = outcome.find(" (TABLE at line ");
       if (!reference && line != std::string::npos)
         outcome.erase(line, outcome.find(')', line) + 1 - line);
-      // Nor the line of a value whose reference names no character
-      // (MalformedHandWrittenFormsAreRefusedNamingTheLine checks it).
-      const std::string located = "error: Invalid file format at line ";
-      if (!reference && outcome.starts_with(located) && outcome.find(" is not a valid ") != std::string::npos)
-        outcome.erase(7, outcome.find(": ", located.size()) + 2 - 7); // after "error: "
     }
     for (const auto &call : progress.calls)
       outcome += call.first + ":" + std::to_string(call.second) + " ";
@@ -810,11 +860,26 @@ std::string readOutcome(const std::string &bytes, bool reference) {
   return outcome + writeTable(table);
 }
 
+// The reader's outcome compared with the reference's. Where the reference refuses an element,
+// it names no line (the tree keeps none), and the line the reader names is left out
+// (MalformedHandWrittenFormsAreRefusedNamingTheLine and
+// AttributesThatAreNotXMLAreRefusedNamingTheLine check the lines).
+void expectReadingAsTheReference(const std::string &bytes) {
+  const std::string reference = readOutcome(bytes, true);
+  std::string outcome = readOutcome(bytes, false);
+  const std::string located = "error: Invalid file format at line ",
+                    unlocated = "error: Invalid file format: ";
+  if (reference.starts_with(unlocated) && outcome.starts_with(located))
+    outcome.replace(0, outcome.find(": ", located.size()) + 2, unlocated);
+  ASSERT_EQ(outcome, reference) << "input:\n" << bytes;
+}
+
 } // namespace
 
 // The definition reader takes fast paths for files as they are written; any other text must
-// read exactly as the plain reading of the element tree reads it. Files as written and
-// randomly damaged copies of them, compared with the reference above.
+// read exactly as the plain reading of the element tree reads it, and be refused where the
+// reference, which checks the attributes of every element whole, refuses it. Files as written
+// and randomly damaged copies of them, compared with the reference above.
 TEST(DBResXMLFiler, ReadingAgreesWithThePlainTreeReading) {
   std::vector<std::string> originals;
   {
@@ -832,8 +897,10 @@ TEST(DBResXMLFiler, ReadingAgreesWithThePlainTreeReading) {
     table.AddPrimaryKeyRow("Second", "C0");
     originals.push_back(writeTable(table));
   }
-  for (const std::string &bytes : originals)
-    ASSERT_EQ(readOutcome(bytes, false), readOutcome(bytes, true));
+  for (const std::string &bytes : originals) {
+    ASSERT_FALSE(readOutcome(bytes, false).starts_with("error:"));
+    expectReadingAsTheReference(bytes);
+  }
 
   const char *const insertions[] = {" ",
                                     "\"",
@@ -891,7 +958,9 @@ TEST(DBResXMLFiler, ReadingAgreesWithThePlainTreeReading) {
       if (bytes.empty())
         bytes = "<";
     }
-    ASSERT_EQ(readOutcome(bytes, false), readOutcome(bytes, true)) << "input:\n" << bytes;
+    expectReadingAsTheReference(bytes);
+    if (HasFatalFailure())
+      return;
   }
 }
 
@@ -918,12 +987,18 @@ TEST(DBResXMLFiler, HandWrittenFormsReadAsXMLReadsThem) {
        "<ROWS><ROW NAME=\"A&amp;B\" DEFAULT=\"&lt;&gt;&quot;&apos;&amp;\" LENGTH=\"5\"/></ROWS>", "A&B",
        "<>\"'&", "", 5},
       {"character references",
-       "<ROWS><ROW NAME=\"A&#38;B\" DEFAULT=\"&#x26;&#X\" REMARK=\"&#x4E2D;&#25991;\"/></ROWS>", "A&B",
+       "<ROWS><ROW NAME=\"A&#38;B\" DEFAULT=\"&#x26;&#38;#X\" REMARK=\"&#x4E2D;&#25991;\"/></ROWS>", "A&B",
        "&&#X", "中文", -1},
       {"entities in single quotes", "<ROWS><ROW NAME='A&amp;B' DEFAULT='&apos;x&apos;'/></ROWS>", "A&B",
        "'x'", "", -1},
-      {"CJK text as it stands", "<ROWS><ROW NAME=\"名称\" REMARK=\"备注 & more\"/></ROWS>", "名称", "",
+      {"CJK text as it stands", "<ROWS><ROW NAME=\"名称\" REMARK=\"备注 &amp; more\"/></ROWS>", "名称", "",
        "备注 & more", -1},
+      {"CJK attribute names", "<ROWS><ROW NAME=\"A\" 名称=\"x\" REMARK=\"r\"/></ROWS>", "A", "", "r", -1},
+      {"letter case tells names apart", "<ROWS><ROW NAME=\"A\" name=\"b\" REMARK=\"r\"/></ROWS>", "A", "",
+       "r", -1},
+      {"an empty value and blanks before '/>'", "<ROWS><ROW NAME=\"A\" DEFAULT=\"\"   /></ROWS>", "A", "", "",
+       -1},
+      {"'>' written as a reference", "<ROWS><ROW NAME=\"A\" DEFAULT=\"a&gt;b\"/></ROWS>", "A", "a>b", "", -1},
       {"CDATA where text is allowed",
        "<ROWS><![CDATA[ <ROW NAME=\"X\"/> ]] > ]]><ROW NAME=\"A\" LENGTH=\"5\"/><![CDATA[]]></ROWS>", "A", "",
        "", 5},
@@ -967,6 +1042,102 @@ TEST(DBResXMLFiler, MalformedHandWrittenFormsAreRefusedNamingTheLine) {
     TqvMemoryStream stream(c.rows.starts_with("<?xml") ? c.rows : file("NAME=\"T\" ITEMCOUNT=\"1\"", c.rows));
     try {
       TqvDBResXMLFiler(table).LoadStream(stream);
+      ADD_FAILURE() << "accepted";
+    } catch (const EqvFormatError &e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+// An element whose attribute text is not a list of XML attributes is refused, naming the line
+// where its tag starts and what was expected, whether or not the reader reads the attribute.
+TEST(DBResXMLFiler, AttributesThatAreNotXMLAreRefusedNamingTheLine) {
+  struct Case {
+    std::string table, rows, message;
+  };
+  const std::string table = "NAME=\"T\" ITEMCOUNT=\"1\"";
+  const std::string at4 = "Invalid file format at line 4: ";
+  const Case cases[] = {
+      {table, "<ROWS>\r\n<ROW NAME=\"A\"DEFAULT=\"x\"/></ROWS>",
+       at4 + "expected a blank between attributes, found 'DEFAULT=\"x\"' right after the value of 'NAME'"},
+      {table, "<ROWS>\r\n<ROW NAME='A'REMARK='r'/></ROWS>",
+       at4 + "expected a blank between attributes, found 'REMARK='r'' right after the value of 'NAME'"},
+      {table, "<ROWS>\r\n<ROW NAME=\"A\" DEFAULT=\"x/></ROWS>",
+       at4 + "expected '\"' to close the value of the attribute 'DEFAULT' before the '>' that ends the tag"},
+      {table, "<ROWS>\r\n<ROW NAME=\"A\" DEFAULT=\"a>b\"></ROW></ROWS>",
+       at4 + "expected '\"' to close the value of the attribute 'DEFAULT' before the '>' that ends the tag"},
+      {table, "<ROWS>\r\n<ROW NAME='A/></ROWS>",
+       at4 + "expected \"'\" to close the value of the attribute 'NAME' before the '>' that ends the tag"},
+      {table, "<ROWS>\r\n<ROW NAME=\"A\" ISPK DEFAULT=\"x\"/></ROWS>",
+       at4 + "expected '=' and a quoted value after the attribute 'ISPK', found 'DEFAULT=\"x\"'"},
+      {table, "<ROWS>\r\n<ROW NAME=\"A\" ISPK/></ROWS>",
+       at4 + "expected '=' and a quoted value after the attribute 'ISPK', found the end of the tag"},
+      {table, "<ROWS>\r\n<ROW NAME=A LENGTH=\"5\"/></ROWS>",
+       at4 + "expected a quoted value for the attribute 'NAME', found 'A LENGTH=\"5\"'"},
+      {table, "<ROWS>\r\n<ROW NAME=\"A\" LENGTH=/></ROWS>",
+       at4 + "expected a quoted value for the attribute 'LENGTH', found the end of the tag"},
+      {table, "<ROWS>\r\n<ROW NAME=\"A\" NAME=\"B\"/></ROWS>",
+       at4 + "expected each attribute once, found the attribute 'NAME' twice"},
+      {table, "<ROWS>\r\n<ROW\r\n  NAME='A'\r\n  REMARK = 'r'\r\n  REMARK='s'/></ROWS>",
+       at4 + "expected each attribute once, found the attribute 'REMARK' twice"},
+      {table, "<ROWS>\r\n<ROW NAME=\"A\" DEFAULT=\"1<2\"/></ROWS>",
+       at4 + "expected '>' to end the tag, found '<'"},
+      {table, "<ROWS>\r\n<ROW NAME=\"A\" REMARK=\"a & b\"/></ROWS>",
+       at4 +
+           "expected a character reference or one of &amp; &lt; &gt; &quot; &apos; after '&' in the value of "
+           "the attribute 'REMARK', found '& b'"},
+      {table, "<ROWS>\r\n<ROW NAME=\"A\" DEFAULT='&#X'/></ROWS>",
+       at4 +
+           "expected a character reference or one of &amp; &lt; &gt; &quot; &apos; after '&' in the value of "
+           "the attribute 'DEFAULT', found '&#X'"},
+      // A reference is closed in its own value.
+      {table, "<ROWS>\r\n<ROW NAME=\"A\" DEFAULT=\"&#38\" REMARK=\";\"/></ROWS>",
+       at4 +
+           "expected a character reference or one of &amp; &lt; &gt; &quot; &apos; after '&' in the value of "
+           "the attribute 'DEFAULT', found '&#38'"},
+      {table, "<ROWS>\r\n<ROW NAME=\"A\" DEFAULT=\"&amp\" REMARK=\";\"/></ROWS>",
+       at4 +
+           "expected a character reference or one of &amp; &lt; &gt; &quot; &apos; after '&' in the value of "
+           "the attribute 'DEFAULT', found '&amp'"},
+      {table, "<ROWS>\r\n<ROW NAME=\"A\" DEFAULT=\"&nbsp;\"/></ROWS>",
+       at4 +
+           "expected a character reference or one of &amp; &lt; &gt; &quot; &apos; after '&' in the value of "
+           "the attribute 'DEFAULT', found '&nbsp;'"},
+      {table, "<ROWS>\r\n<ROW NAME=\"A\" UNREAD=\"&#0;\"/></ROWS>",
+       at4 + "'&#0;' is not a valid character reference"},
+      {table, "<ROWS>\r\n<ROW NAME=\"A\" =\"x\"/></ROWS>",
+       at4 + "expected an attribute name, found '=\"x\"'"},
+      {table, "<ROWS>\r\n<ROW NAME=\"A\" / LENGTH=\"5\"/></ROWS>",
+       at4 + "expected an attribute name, found '/ LENGTH=\"5\"'"},
+      // The first fault of the text, before a value the reader reads first fails to decode.
+      {table, "<ROWS>\r\n<ROW REMARK=\"&\" NAME=\"&#0;\"/></ROWS>",
+       at4 +
+           "expected a character reference or one of &amp; &lt; &gt; &quot; &apos; after '&' in the value of "
+           "the attribute 'REMARK', found '&'"},
+      // Elements the reader reads no attribute of, and the table element itself.
+      {table, "<ROWS>\r\n<ROW NAME=\"A\">\r\n<NOTE TEXT=x/></ROW></ROWS>",
+       "Invalid file format at line 5: expected a quoted value for the attribute 'TEXT', found 'x'"},
+      {table, "<ROWS>\r\n<ROW NAME=\"A\"/></ROWS>\r\n<TABLEINDEXS X='1' X='2'/>",
+       "Invalid file format at line 5: expected each attribute once, found the attribute 'X' twice"},
+      {"NAME=\"T\"ITEMCOUNT=\"0\"", "",
+       "Invalid file format at line 3: expected a blank between attributes, found 'ITEMCOUNT=\"0\"' right "
+       "after "
+       "the value of 'NAME'"},
+      {"", "<?xml version=\"1.0\"?>\r\n<QV NAME=\"QV\" TYPE=\"DB>\r\n<TABLE NAME=\"T\"/></QV>",
+       "Invalid file format at line 2: expected '\"' to close the value of the attribute 'TYPE' before the "
+       "'>' "
+       "that ends the tag"},
+      {"", "<?xml version=\"1.0\"?>\r\n<QV>\r\n<TABLE NAME=\"T\"/>\r\n\r\n<HISTORY WHO=\"a&b\"/></QV>",
+       "Invalid file format at line 5: expected a character reference or one of &amp; &lt; &gt; &quot; "
+       "&apos; "
+       "after '&' in the value of the attribute 'WHO', found '&b'"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.rows.empty() ? c.table : c.rows);
+    TqvResTableInfo read;
+    TqvMemoryStream stream(c.rows.starts_with("<?xml") ? c.rows : file(c.table, c.rows));
+    try {
+      TqvDBResXMLFiler(read).LoadStream(stream);
       ADD_FAILURE() << "accepted";
     } catch (const EqvFormatError &e) {
       EXPECT_EQ(std::string(e.what()), c.message);

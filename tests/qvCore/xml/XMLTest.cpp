@@ -209,6 +209,55 @@ TEST(XML, TabsAndLineBreaksPartAttributesOfATextReadAsItStands) {
   }
 }
 
+// The generic reader keeps such texts as they stand; XMLCheckAttributes tells the readers that
+// refuse them every form XML allows from what it refuses.
+TEST(XML, CheckAttributesAcceptsEveryXMLFormAndNamesWhatItExpected) {
+  const char *const accepted[] = {"",
+                                  "   ",
+                                  "a=\"1\"",
+                                  "a=\"1\" b='2'  c = \"3\"\t\r\nd=\r\n'4' ",
+                                  "a='say \"hi\"' b=\"it's\"",
+                                  "a=\"x>y\"",
+                                  "a=\"&amp;&lt;&gt;&quot;&apos;&#38;&#x26;&#x4E2D;\"",
+                                  "xml:lang=\"en\" _a-b.c=\"\" 名称=\"值\"",
+                                  "a=\"1\" A=\"2\"",
+                                  "a=\"line\r\nbreak\ttab\"",
+                                  "a=\"1\" ld=\"0\""};
+  for (std::string_view text : accepted)
+    EXPECT_NO_THROW(XMLCheckAttributes(text)) << text;
+
+  const std::pair<const char *, const char *> refused[] = {
+      {"a=\"1\"b=\"2\"", "expected a blank between attributes, found 'b=\"2\"' right after the value of 'a'"},
+      {"a=\"1", "expected '\"' to close the value of the attribute 'a' before the '>' that ends the tag"},
+      {"a", "expected '=' and a quoted value after the attribute 'a', found the end of the tag"},
+      {"a b=\"1\"", "expected '=' and a quoted value after the attribute 'a', found 'b=\"1\"'"},
+      {"a=1", "expected a quoted value for the attribute 'a', found '1'"},
+      {"a=\"1\" a='2'", "expected each attribute once, found the attribute 'a' twice"},
+      {"a='<'", "expected no '<' in the value of the attribute 'a' (written '&lt;')"},
+      {"a=\"&\"", "expected a character reference or one of &amp; &lt; &gt; &quot; &apos; after '&' in the "
+                  "value of the attribute 'a', found '&'"},
+      {"a=\"&amp\"",
+       "expected a character reference or one of &amp; &lt; &gt; &quot; &apos; after '&' in the "
+       "value of the attribute 'a', found '&amp'"},
+      {"a=\"&#38\" b=\";\"",
+       "expected a character reference or one of &amp; &lt; &gt; &quot; &apos; after '&' in "
+       "the value of the attribute 'a', found '&#38'"},
+      {"a=\"&#X26;\"", "'X26' is not a valid integer value"},
+      {"a=\"&#xD800;\"", "'&#xD800;' is not a valid character reference"},
+      {"1a=\"1\"", "expected an attribute name, found '1a=\"1\"'"},
+      {"a=\"1\" /", "expected an attribute name, found '/'"},
+      {"a=\"1\" 'b'=\"2\"", "expected an attribute name, found ''b'=\"2\"'"},
+  };
+  for (const auto &[text, message] : refused) {
+    try {
+      XMLCheckAttributes(text);
+      ADD_FAILURE() << "accepted " << text;
+    } catch (const EqvError &e) {
+      EXPECT_EQ(std::string(e.what()), message) << text;
+    }
+  }
+}
+
 TEST(XML, EmptyElementsHaveNoChildren) {
   TqvXMLDocument doc;
   LoadText(doc, Declaration + "<R><A/><B x=\"1\"/><C x=\"1\" /><D></D><E >text</E></R>");
