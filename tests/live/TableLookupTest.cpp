@@ -12,19 +12,31 @@
 using namespace livetest;
 using testsupport::runCli;
 
+namespace {
+
+// The folder dir/defs synced from db once it holds the table Item, under that spelling only,
+// with the given rows ("(1), (2)").
+std::filesystem::path syncedItemFolder(const ScratchDatabase &db, const testsupport::TempDir &dir,
+                                       const std::string &rows) {
+  const auto folder = dir / "defs";
+  std::filesystem::create_directories(folder);
+  auto c = db.Connect();
+  c->Execute("CREATE TABLE Item (Id INT NOT NULL PRIMARY KEY)");
+  c->Execute("INSERT INTO Item VALUES " + rows);
+  const auto sync =
+      runCli({"sync", "--all", "--folder", folder.string(), "--connection", db.ConnectionString()});
+  EXPECT_EQ(sync.status, 0) << sync.err;
+  return folder;
+}
+
+} // namespace
+
 TEST(TableLookupLive, EveryCommandFindsTheSameTable) {
   ScratchDatabase db("look");
   testsupport::TempDir dir;
-  const auto folder = dir / "defs";
-  std::filesystem::create_directories(folder);
   const std::string connection = db.ConnectionString();
-  {
-    auto c = db.Connect();
-    c->Execute("CREATE TABLE Item (Id INT NOT NULL PRIMARY KEY)");
-    c->Execute("INSERT INTO Item VALUES (1)");
-  }
   // Only the table's own spelling exists: every command finds it.
-  ASSERT_EQ(runCli({"sync", "--all", "--folder", folder.string(), "--connection", connection}).status, 0);
+  const auto folder = syncedItemFolder(db, dir, "(1)");
   ASSERT_TRUE(std::filesystem::exists(folder / "Item.qv"));
   EXPECT_EQ(runCli({"tables", "--folder", folder.string(), "--connection", connection}).out,
             "Item\texists\n");
@@ -58,15 +70,9 @@ TEST(TableLookupLive, EveryCommandFindsTheSameTable) {
 TEST(TableLookupLive, BuildsAlterTheTableThatExistsUnderItsOwnSpelling) {
   ScratchDatabase db("ownname");
   testsupport::TempDir dir;
-  const auto folder = dir / "defs";
-  std::filesystem::create_directories(folder);
   const std::string connection = db.ConnectionString();
-  {
-    auto c = db.Connect();
-    c->Execute("CREATE TABLE Item (Id INT NOT NULL PRIMARY KEY)");
-    c->Execute("INSERT INTO Item VALUES (1), (2)");
-  }
-  ASSERT_EQ(runCli({"sync", "--all", "--folder", folder.string(), "--connection", connection}).status, 0);
+  const auto folder = syncedItemFolder(db, dir, "(1), (2)");
+  ASSERT_TRUE(std::filesystem::exists(folder / "Item.qv"));
   testsupport::replaceInFile(folder / "Item.qv", "ITEMCOUNT=\"1\"", "ITEMCOUNT=\"2\"");
   testsupport::replaceInFile(folder / "Item.qv", "</ROWS>",
                              "<ROW INDEX=\"1\" NAME=\"Label\" TYPENAME=\"varchar\" LENGTH=\"20\" "

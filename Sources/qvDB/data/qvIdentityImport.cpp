@@ -4,24 +4,6 @@
 #include "qvDB/builder/qvMorwen.h"
 #include "qvDB/sql/qvIdentitySyntax.h"
 
-#include <charconv>
-
-namespace {
-
-// The highest value as the query answers it; none for an empty table.
-std::optional<long long> highest(const std::optional<std::string> &text) {
-  if (!text)
-    return std::nullopt;
-  const std::string trimmed = Trim(*text);
-  long long value = 0;
-  const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
-  if (error != std::errc() || end != trimmed.data() + trimmed.size())
-    return std::nullopt;
-  return value;
-}
-
-} // namespace
-
 TqvIdentityImport::TqvIdentityImport(TqvMorwen &builder, std::string table,
                                      const std::vector<std::string> &columns)
     : builder_(builder), table_(std::move(table)) {
@@ -53,8 +35,7 @@ void TqvIdentityImport::MoveCounter() {
   if (column_.empty() || form == nullptr || form->Reseed.empty())
     return;
   const TqvCustomSQLInfo &info = builder_.Info();
-  const auto last = highest(
-      builder_.QueryFirstValue("SELECT MAX(" + info.QuoteName(column_) + ") FROM " + info.QuoteName(table_)));
+  const auto last = HighestValue(builder_.QueryFirstValue(HighestValueSQL(info, table_, column_)));
   if (!last)
     return;
   for (std::string_view statement : form->Reseed)

@@ -152,7 +152,7 @@ std::string TqvCustomSQLParser::ForeignKeySQL(const std::string &,
 
 std::string TqvCustomSQLParser::ColumnDiff(const TqvResRecordInfo &oldColumn,
                                            const TqvResRecordInfo &newColumn) const {
-  return ColumnChanges(oldColumn, newColumn, ComparesDefault());
+  return ColumnChanges(oldColumn, newColumn, true);
 }
 
 std::string TqvCustomSQLParser::ColumnChanges(const TqvResRecordInfo &oldColumn,
@@ -203,12 +203,6 @@ std::string TqvCustomSQLParser::IndexDiff(const TqvResIndexItemInfo &oldRow,
 bool TqvCustomSQLParser::ComparesClustered() const {
   return true;
 }
-bool TqvCustomSQLParser::ComparesRules() const {
-  return true;
-}
-bool TqvCustomSQLParser::ComparesDefault() const {
-  return true;
-}
 bool TqvCustomSQLParser::ComparesIdentity() const {
   return IdentityForm() != nullptr;
 }
@@ -225,18 +219,15 @@ std::string TqvCustomSQLParser::ForeignKeyDiff(const TqvResConstraintItemInfo &o
   compare("PK_COLUMN_NAME", oldRow.PkColumnName, newRow.PkColumnName);
   compare("FK_TABLE_NAME", oldRow.FkTableName, newRow.FkTableName);
   compare("FK_COLUMN_NAME", oldRow.FkColumnName, newRow.FkColumnName);
-  if (ComparesRules()) {
-    // Rules are compared as the engine holds them once built: no rule, RESTRICT and a rule the
-    // engine cannot make are all built without a clause and read back as NO ACTION. Compared as
-    // written, such a key would be dropped and added on every build.
-    const TqvCustomSQLInfo &info = Info();
-    if (info.BuiltForeignKeyRule(false, oldRow.UpdateRule) !=
-        info.BuiltForeignKeyRule(false, newRow.UpdateRule))
-      addDiff(report, "UPDATE_RULE", oldRow.UpdateRule, newRow.UpdateRule);
-    if (info.BuiltForeignKeyRule(true, oldRow.DeleteRule) !=
-        info.BuiltForeignKeyRule(true, newRow.DeleteRule))
-      addDiff(report, "DELETE_RULE", oldRow.DeleteRule, newRow.DeleteRule);
-  }
+  // Rules are compared as the engine holds them once built: no rule, RESTRICT and a rule the
+  // engine cannot make are all built without a clause and read back as NO ACTION. Compared as
+  // written, such a key would be dropped and added on every build.
+  const TqvCustomSQLInfo &info = Info();
+  if (info.BuiltForeignKeyRule(false, oldRow.UpdateRule) !=
+      info.BuiltForeignKeyRule(false, newRow.UpdateRule))
+    addDiff(report, "UPDATE_RULE", oldRow.UpdateRule, newRow.UpdateRule);
+  if (info.BuiltForeignKeyRule(true, oldRow.DeleteRule) != info.BuiltForeignKeyRule(true, newRow.DeleteRule))
+    addDiff(report, "DELETE_RULE", oldRow.DeleteRule, newRow.DeleteRule);
   return report;
 }
 
@@ -410,7 +401,7 @@ std::string TqvCustomSQLParser::AlterColumnsScript(const TqvResTableInfo &defini
         info.IsAlterableType(liveColumn->TypeName) &&
         !ColumnChanges(*liveColumn, *AlteredColumn(column, *liveColumn, true), false).empty();
     const bool defaultChanged =
-        ComparesDefault() && IdentityOf(column) == nullptr && !qvsql::SameDefault(*liveColumn, column, info);
+        IdentityOf(column) == nullptr && !qvsql::SameDefault(*liveColumn, column, info);
     if (!reshaped && !defaultChanged)
       continue;
     bool defaultDropped = false;

@@ -114,8 +114,6 @@ public:
   virtual std::string ColumnDiff(const TqvResRecordInfo &oldColumn, const TqvResRecordInfo &newColumn) const;
   virtual std::string IndexDiff(const TqvResIndexItemInfo &oldRow, const TqvResIndexItemInfo &newRow) const;
   virtual bool ComparesClustered() const;
-  virtual bool ComparesRules() const;
-  virtual bool ComparesDefault() const;
   virtual std::string ForeignKeyDiff(const TqvResConstraintItemInfo &oldRow,
                                      const TqvResConstraintItemInfo &newRow) const;
   virtual std::string PrimaryKeyDiff(const TqvResTableInfo &definition) const;

@@ -1,7 +1,9 @@
 #include "qvDB/sql/qvIdentitySyntax.h"
 
+#include "qvCore/text/qvSysUtils.h"
 #include "qvDB/sql/qvCustomSQLInfo.h"
 
+#include <charconv>
 #include <utility>
 
 std::string IdentityText(std::string_view text, const TqvCustomSQLInfo &dialect,
@@ -32,4 +34,20 @@ std::string IdentityText(std::string_view text, const TqvCustomSQLInfo &dialect,
       result += text[i++];
   }
   return result;
+}
+
+std::string HighestValueSQL(const TqvCustomSQLInfo &dialect, const std::string &table,
+                            const std::string &column) {
+  return "SELECT MAX(" + dialect.QuoteName(column) + ") FROM " + dialect.QuoteName(table);
+}
+
+std::optional<long long> HighestValue(const std::optional<std::string> &answer) {
+  if (!answer)
+    return std::nullopt;
+  const std::string trimmed = Trim(*answer);
+  long long value = 0;
+  const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
+  if (error != std::errc() || end != trimmed.data() + trimmed.size())
+    return std::nullopt;
+  return value;
 }

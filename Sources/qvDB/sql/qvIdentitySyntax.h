@@ -9,6 +9,7 @@
 //   {tableText}           the table's name as a string literal, {triggerText} the trigger's
 //   {sequence} {trigger}  the counter objects of the table ("SQ_" and "TI_" before its name), quoted
 //   {last}                the highest value the column holds, {next} the one after it
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -62,3 +63,9 @@ struct TqvIdentityNames {
 // The template filled for one table and column, quoted and escaped by dialect.
 std::string IdentityText(std::string_view text, const TqvCustomSQLInfo &dialect,
                          const TqvIdentityNames &names);
+
+// The query of the highest value of a table's column, where a counter starts past it, and its
+// answer as a whole number: none for an empty table (NULL) or an answer that is not one.
+std::string HighestValueSQL(const TqvCustomSQLInfo &dialect, const std::string &table,
+                            const std::string &column);
+std::optional<long long> HighestValue(const std::optional<std::string> &answer);

@@ -6,24 +6,8 @@
 #include "qvDB/sql/qvCustomSQLParser.h"
 #include "qvDB/sql/qvSQLText.h"
 
-#include <charconv>
-
 using qvsql::Format;
 using qvsql::Int;
-
-namespace {
-
-// A whole number as a query answers it; 0 when it is none (NULL: no rows).
-long long wholeNumber(const std::optional<std::string> &text) {
-  long long value = 0;
-  if (!text)
-    return 0;
-  const std::string trimmed = Trim(*text);
-  const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
-  return error == std::errc() && end == trimmed.data() + trimmed.size() ? value : 0;
-}
-
-} // namespace
 
 int TqvCustomSQLParser::ServerVersion() const {
   if (serverVersion_ > 0)
@@ -165,8 +149,8 @@ std::string TqvCustomSQLParser::IdentitySwitchScript(const std::string &table,
   // A counter started on a column with values starts past the highest of them.
   long long last = 0;
   if (column.Identity && builder_ != nullptr) {
-    last = wholeNumber(builder_->QueryFirstValue(
-        Format("SELECT MAX(%s) FROM %s", {Info().QuoteName(liveColumn.Name), Info().QuoteName(table)})));
+    last =
+        HighestValue(builder_->QueryFirstValue(HighestValueSQL(Info(), table, liveColumn.Name))).value_or(0);
   }
   return IdentityStatements(statements, table, Trim(column.Name), last);
 }
