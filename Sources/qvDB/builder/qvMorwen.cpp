@@ -9,6 +9,7 @@
 #include "qvDB/sql/qvSQLScript.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -207,10 +208,18 @@ std::unique_ptr<TqvResTableInfo> TqvMorwen::BuildDefinition(const TqvResTableInf
     copy->AddColumnCopy(definition.Column(i)).OldColumnName = definition.Column(i).OldColumnName;
   for (int i = 0; i < definition.IndexCount(); ++i)
     copy->AddIndexCopy(definition.IndexRow(i));
+  // Each table is looked up once, however many key rows name it (a lookup asks the server).
+  std::map<std::string, std::string> targets;
+  auto target = [&](const std::string &table) {
+    auto found = targets.find(table);
+    if (found == targets.end())
+      found = targets.emplace(table, TargetTableName(table)).first;
+    return found->second;
+  };
   for (int i = 0; i < definition.ConstraintCount(); ++i) {
     TqvResConstraintItemInfo &row = copy->AddConstraintCopy(definition.ConstraintRow(i));
-    row.FkTableName = TargetTableName(row.FkTableName);
-    row.PkTableName = TargetTableName(row.PkTableName);
+    row.FkTableName = target(row.FkTableName);
+    row.PkTableName = target(row.PkTableName);
   }
   return copy;
 }
