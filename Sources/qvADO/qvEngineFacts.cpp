@@ -55,6 +55,16 @@ std::vector<TqvEngineFacts> builtInRows() {
                   // The MariaDB driver answers SQL_ATTR_QUERY_TIMEOUT with "changed to default";
                   // the server ends statements itself (MariaDB; seconds).
                   "SET SESSION max_statement_time = %d"});
+  // SQLite through the SQLite3 ODBC driver (never the SQLite 2 one, "SQLite"). The driver
+  // enforces foreign keys only when asked (FKSupport), and a database another process holds
+  // locked is waited for a few seconds (Timeout, milliseconds) instead of the driver's 100.
+  rows.push_back({dbtSQLite,
+                  "SQLite",
+                  {"SQLite"},
+                  {{"Data Source", "Database"}},
+                  {},
+                  {{"FKSupport", "1"}, {"Timeout", "5000"}},
+                  {"SQLite3"}});
   return rows;
 }
 

@@ -18,7 +18,9 @@ enum TqvDBType : int {
   dbtSQLAnyWhere = 3,
   dbtMySQL = 4,
   // No engine: the generic ("Common") dialect and builder.
-  dbtUnknown = 5
+  dbtUnknown = 5,
+  // The embedded engine: a database is one file, no server.
+  dbtSQLite = 6
 };
 
 using TqvKeyPair = std::pair<std::string, std::string>;

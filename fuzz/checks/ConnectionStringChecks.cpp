@@ -3,6 +3,7 @@
 #include "qvADO/qvConnectionString.h"
 #include "qvADO/qvDatabaseError.h"
 #include "qvCore/text/qvSysUtils.h"
+#include "qvDB/engines/SQLite/qvSQLiteConnectionInfo.h"
 #include "qvDB/registry/qvConnectionInfo.h"
 #include "qvDB/registry/qvDBInfo.h"
 #include "qvDB/registry/qvEngineTable.h"
@@ -185,8 +186,12 @@ void CheckConnectionValue(std::string_view input) {
       FUZZ_EXPECT(got == expected, std::string(what) + " reads " + Show(got) + " instead of " +
                                        Show(expected) + " from " + where);
     };
-    expectField(engine->UserKey(), user, "the user");
-    expectField(engine->PasswordKey(), password, "the password");
+    // An engine without users (SQLite) keeps neither user nor password.
+    const bool hasUsers = !engine->UserKey().empty();
+    if (hasUsers) {
+      expectField(engine->UserKey(), user, "the user");
+      expectField(engine->PasswordKey(), password, "the password");
+    }
     switch (engine->DBType()) {
     case dbtOracle:
       expectField(engine->ServerKey(),
@@ -201,6 +206,10 @@ void CheckConnectionValue(std::string_view input) {
     case dbtSQLAnyWhere:
       expectField(engine->DatabaseKey(), database, "the database");
       break;
+    case dbtSQLite:
+      expectField(engine->DatabaseKey(), TqvSQLiteConnectionInfo::DatabaseFile(database),
+                  "the database file");
+      break;
     default:
       expectField(engine->ServerKey(), server, "the server");
       expectField(engine->DatabaseKey(), database, "the database");
@@ -208,7 +217,7 @@ void CheckConnectionValue(std::string_view input) {
     if (engine->DBType() != dbtUnknown) {
       FUZZ_EXPECT(TqvDBInfo::EngineNameOf(built) == engine->EngineName(),
                   "the engine of " + where + " is " + TqvDBInfo::EngineNameOf(built));
-      FUZZ_EXPECT(TqvDBInfo::UserOf(built) == user && TqvDBInfo::PasswordOf(built) == password,
+      FUZZ_EXPECT(!hasUsers || (TqvDBInfo::UserOf(built) == user && TqvDBInfo::PasswordOf(built) == password),
                   "the registry reads other fields from " + where);
     }
     checkMasked(built);

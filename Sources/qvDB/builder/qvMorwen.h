@@ -118,7 +118,7 @@ public:
 
   // The foreign keys of other tables that reference the live table (none when it does not
   // exist): what a rebuild of it keeps and creates again.
-  std::vector<TqvIncomingKey> IncomingKeys(const std::string &table);
+  virtual std::vector<TqvIncomingKey> IncomingKeys(const std::string &table);
 
   // The name BuildTable creates and looks up a table under: the upper-case form of the name,
   // except on SQL Server, which keeps its case.

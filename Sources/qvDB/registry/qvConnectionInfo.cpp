@@ -72,6 +72,8 @@ std::string TqvCustomConnectionInfo::BuildConnectionString(const std::string &se
 }
 
 std::string TqvCustomConnectionInfo::ConnectionValue(const std::string &s, const std::string &key) const {
+  if (key.empty()) // a key the engine does not have (SQLite's user)
+    return {};
   const std::string extendedKey = ExtendedPropertiesKey();
   if (key != extendedKey && s.find(extendedKey) != std::string::npos) {
     std::string inner = ConnectionValue(ConnectionValue(s, extendedKey), key);

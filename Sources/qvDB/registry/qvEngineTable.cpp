@@ -23,6 +23,10 @@
 #include "qvDB/engines/SQLServer/qvSQLServerConnectionInfo.h"
 #include "qvDB/engines/SQLServer/qvSQLServerDialect.h"
 #include "qvDB/engines/SQLServer/qvSQLServerMorwen.h"
+#include "qvDB/engines/SQLite/qvSQLiteConnectionInfo.h"
+#include "qvDB/engines/SQLite/qvSQLiteDBResController.h"
+#include "qvDB/engines/SQLite/qvSQLiteDialect.h"
+#include "qvDB/engines/SQLite/qvSQLiteMorwen.h"
 
 #include <vector>
 
@@ -73,6 +77,15 @@ std::vector<TqvEngineRow> builtInRows() {
        &TqvSQLAnyWhereMorwen::Class,
        &TqvSQLAnyWhereDBResController::Class,
        {128, true, "\"\\", 127, 32767, 32767, 32767, 32767}},
+      // SQLite takes any name (quoted) and does not enforce lengths; a decimal is stored as an
+      // 8-byte float once it has more digits than that holds (docs/types.md).
+      {"SQLite",
+       &connectionInfo<TqvSQLiteConnectionInfo>,
+       &dialect<TqvSQLiteInfo>,
+       &MakeGenerator<TqvSQLiteParser>,
+       &TqvSQLiteMorwen::Class,
+       &TqvSQLiteDBResController::Class,
+       {0, false, "", 0, 0, 0, 0, 0}},
   };
 }
 

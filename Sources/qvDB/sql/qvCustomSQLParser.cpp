@@ -314,31 +314,34 @@ std::string TqvCustomSQLParser::TableScript(const std::string &table, const TqvR
   if ((parts & qvPartTable) && definition.ColumnCount() == 0)
     throw EqvDefinitionError("The definition of table " + table + " has no columns: it is not built");
   destructive_.clear();
+  if (!recreate && TableExists(table))
+    return Trim(AlterTableScript(table, definition, parts));
+  return Trim(CreateScript(table, definition, recreate, parts));
+}
+
+std::string TqvCustomSQLParser::CreateScript(const std::string &table, const TqvResTableInfo &definition,
+                                             bool recreate, int parts) const {
   std::string script;
-  if (!recreate && TableExists(table)) {
-    script = AlterTableScript(table, definition, parts);
-  } else {
-    if (parts & qvPartTable) {
-      const std::string clauses = ColumnClauses(definition);
-      if (!clauses.empty())
-        script = Info().CreateTableSQL(table, clauses);
-      AppendStatement(script, CountersScript(table, definition));
-    }
-    if (parts & qvPartIndexes)
-      AppendStatement(script, IndexesScript(table, definition));
-    if ((parts & qvPartTable) && (parts & qvPartIndexes))
-      AppendStatement(script, KeyedIdentityScript(table, definition));
-    if (parts & qvPartForeignKeys)
-      AppendStatement(script, ForeignKeysScript(table, definition));
-    if (recreate && (parts & qvPartTable)) {
-      const std::string drop = Info().IfExistsSQL(table) + lineBreak + Info().DropTableSQL(table);
-      if (TableExists(table))
-        NoteDestructive(drop, "drops table " + table + " with its rows to create it again (rebuild)");
-      AppendStatement(script, drop, true);
-      AppendStatement(script, DropIncomingKeysScript(table), true);
-    }
+  if (parts & qvPartTable) {
+    const std::string clauses = ColumnClauses(definition);
+    if (!clauses.empty())
+      script = Info().CreateTableSQL(table, clauses);
+    AppendStatement(script, CountersScript(table, definition));
   }
-  return Trim(script);
+  if (parts & qvPartIndexes)
+    AppendStatement(script, IndexesScript(table, definition));
+  if ((parts & qvPartTable) && (parts & qvPartIndexes))
+    AppendStatement(script, KeyedIdentityScript(table, definition));
+  if (parts & qvPartForeignKeys)
+    AppendStatement(script, ForeignKeysScript(table, definition));
+  if (recreate && (parts & qvPartTable)) {
+    const std::string drop = Info().IfExistsSQL(table) + lineBreak + Info().DropTableSQL(table);
+    if (TableExists(table))
+      NoteDestructive(drop, "drops table " + table + " with its rows to create it again (rebuild)");
+    AppendStatement(script, drop, true);
+    AppendStatement(script, DropIncomingKeysScript(table), true);
+  }
+  return script;
 }
 
 std::string TqvCustomSQLParser::AlterTableScript(const std::string &table, const TqvResTableInfo &definition,

@@ -137,7 +137,12 @@ public:
   std::string IndexesScript(const std::string &table, const TqvResTableInfo &definition) const;
   std::string ForeignKeysScript(const std::string &table, const TqvResTableInfo &definition) const;
   std::string DropIncomingKeysScript(const std::string &table) const;
-  std::string AlterTableScript(const std::string &table, const TqvResTableInfo &definition, int parts) const;
+  // The script altering the live table to the definition, and the one creating it (dropping
+  // it first with recreate): the two halves of TableScript.
+  virtual std::string AlterTableScript(const std::string &table, const TqvResTableInfo &definition,
+                                       int parts) const;
+  virtual std::string CreateScript(const std::string &table, const TqvResTableInfo &definition, bool recreate,
+                                   int parts) const;
 
   // The definition's index rows (constraint rows) folded into one row per index
   // (foreign key), with column names that need delimiters quoted.
@@ -145,6 +150,8 @@ public:
   void MergedConstraints(const TqvResTableInfo &definition, TqvResTableConstraintInfo &target) const;
 
 protected:
+  // Whether the live database has the table (false without a builder).
+  bool TableExists(const std::string &table) const;
   // Records, while TablePlan classifies, that statements (one or more, as they go into the
   // script) are destructive for reason (none when empty); TablePlan attaches it to them.
   // TableScript starts a new record.
@@ -198,7 +205,6 @@ private:
   std::string IdentityStatements(std::span<const std::string_view> texts, const std::string &table,
                                  const std::string &column, long long last) const;
 
-  bool TableExists(const std::string &table) const;
   TqvParserHost &LiveBuilder() const;
 
   // The difference report of ColumnDiff, with the default's line or without it.

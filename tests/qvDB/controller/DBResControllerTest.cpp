@@ -383,12 +383,12 @@ TEST_F(DBResController, ManyTableOperationsReportAnUnreadableTableAndGoOn) {
   EXPECT_FALSE(controller_.CheckDefinitionFile("NoFile"));
 }
 
-TEST(DBResControllerRegistry, FiveEnginesInTheOrderOfTheEngineLists) {
+TEST(DBResControllerRegistry, EnginesInTheOrderOfTheEngineLists) {
   TqvDBList list;
   RegisterControllerClasses(list);
   RegisterControllerClasses(list); // a second registration changes nothing
   EXPECT_EQ(list.Names(),
-            (std::vector<std::string>{"Access", "SQLServer", "Oracle", "MySQL", "SQLAnyWhere"}));
+            (std::vector<std::string>{"Access", "SQLServer", "Oracle", "MySQL", "SQLAnyWhere", "SQLite"}));
   for (const std::string &engine : list.Names()) {
     auto controller = CreateController(UpperCase(engine), list);
     ASSERT_TRUE(controller) << engine;

@@ -16,13 +16,13 @@ TEST(DBList, ControllerClassesRegisterInTheOrderOfTheEngineLists) {
   TqvDBList list;
   RegisterControllerClasses(list);
   EXPECT_EQ(list.Names(),
-            (std::vector<std::string>{"Access", "SQLServer", "Oracle", "MySQL", "SQLAnyWhere"}));
+            (std::vector<std::string>{"Access", "SQLServer", "Oracle", "MySQL", "SQLAnyWhere", "SQLite"}));
   std::vector<std::string> names{"stale"};
   list.GetNames(names);
-  EXPECT_EQ(names.size(), 5u);
+  EXPECT_EQ(names.size(), 6u);
   // Registering again changes nothing.
   RegisterControllerClasses(list);
-  EXPECT_EQ(list.Count(), 5);
+  EXPECT_EQ(list.Count(), 6);
   ASSERT_NE(list.Find("mysql"), nullptr);
   EXPECT_EQ(list.BuilderClassOf(list.Find("MYSQL")).ClassName(), "TqvMySQLMorwen");
   EXPECT_TRUE(list.Contains("sqlanywhere"));
@@ -76,7 +76,7 @@ TEST(DBList, ControllerClassesRegisteredFirstWin) {
   list.Register(controller);
   RegisterControllerClasses(list);
   EXPECT_EQ(list.Names().front(), "SQLServer");
-  EXPECT_EQ(list.Count(), 5);
+  EXPECT_EQ(list.Count(), 6);
   EXPECT_EQ(list.Find("SQLServer")->ControllerClass, &controller);
   EXPECT_EQ(list.BuilderClassOf(list.Find("SQLServer")).ClassName(), "TqvSQLServerMorwen");
   list.Clear();

@@ -334,7 +334,7 @@ TEST(SQLParser, PrimaryKeyDiffReadsTheLiveKey) {
   EXPECT_THROW(parser(SQLServer)->PrimaryKeyDiff(definition), EqvError);
 }
 
-TEST(SQLParser, FactoryKnowsTheFiveEnginesIgnoringCase) {
+TEST(SQLParser, FactoryKnowsEveryEngineIgnoringCase) {
   EXPECT_EQ(&CreateSQLParser("mysql", nullptr)->Info(), &TqvMySQLInfo::Instance());
   EXPECT_EQ(&CreateSQLParser("SQLSERVER", nullptr)->Info(), &TqvSQLServerInfo::Instance());
   EXPECT_EQ(&CreateSQLParser("sqlanywhere", nullptr)->Info(), &TqvSQLAnyWhereInfo::Instance());
@@ -343,5 +343,5 @@ TEST(SQLParser, FactoryKnowsTheFiveEnginesIgnoringCase) {
   EXPECT_EQ(CreateSQLParser("Common", nullptr), nullptr);
   EXPECT_EQ(CreateSQLParser("Postgres", nullptr), nullptr);
   EXPECT_EQ(EngineNames(),
-            (std::vector<std::string>{"Access", "SQLServer", "Oracle", "MySQL", "SQLAnyWhere"}));
+            (std::vector<std::string>{"Access", "SQLServer", "Oracle", "MySQL", "SQLAnyWhere", "SQLite"}));
 }
