@@ -38,6 +38,8 @@ void printShortUsage(std::ostream &out) {
     name.resize(std::max<std::size_t>(name.size(), 11), ' ');
     out << "  " << name << "  " << command.summary << "\n";
   }
+  out << "\nWith a folder and no connection options, the commands that work on a database use the\n"
+      << "embedded one: the SQLite file default.db in the application folder, made on first use.\n";
   out << "\nExit status: 0 done, 1 failed (the message says why), 2 wrong command line,\n"
       << "130 or 143 stopped by SIGINT or SIGTERM (the work in progress undone).\n";
 }
