@@ -28,7 +28,7 @@ const char *const schema[] = {
     "  \"select\" INT NOT NULL,\n"
     "  [line no] SMALLINT NOT NULL,\n"
     "  parent_code NVARCHAR(50),\n"
-    "  parent_id INTEGER,\n"
+    "  parent_id INTEGER, -- CONSTRAINT \"not it\" PRIMARY KEY\n"
     "  CONSTRAINT \"PK Order\" PRIMARY KEY (\"select\", [line no]),\n"
     "  CONSTRAINT fk_order_parent FOREIGN KEY (parent_id) REFERENCES \"parent table\"\n"
     "    ON DELETE CASCADE ON UPDATE RESTRICT,\n"
@@ -92,6 +92,7 @@ TEST_F(SQLiteCatalogReader, CatalogIsMainAndTablesLeaveSQLitesOwnOut) {
   EXPECT_EQ(rows(*rowset(adSchemaTables, {"MAIN", TqvVariant(), "IT'S \"Q\""}), {"TABLE_NAME"}),
             Lines{"it's \"q\""});
   EXPECT_EQ(rowset(adSchemaTables, {TqvVariant(), TqvVariant(), "it's"})->RecordCount(), 0);
+  EXPECT_EQ(rowset(adSchemaColumns, {TqvVariant(), TqvVariant(), "x' OR '1'='1"})->RecordCount(), 0);
   EXPECT_EQ(rowset(adSchemaTables, {"temp"})->RecordCount(), 0);
   EXPECT_EQ(rowset(adSchemaColumns, {"other", TqvVariant(), "Order"})->RecordCount(), 0);
   EXPECT_EQ(rowset(adSchemaForeignKeys, {TqvVariant(), TqvVariant(), TqvVariant(), "other"})->RecordCount(),

@@ -100,7 +100,9 @@ private:
   std::unordered_map<std::string, size_t> byName_;
 };
 
-Tables readTables(TqvConnection &c, const Restriction &table) {
+// The tables and views, with their primary keys unless withKeys is false: then the caller fills
+// them from the columns it reads (addKeys), sparing a second scan of every table.
+Tables readTables(TqvConnection &c, const Restriction &table, bool withKeys = true) {
   Rows r = query(c, "SELECT m.name, m.type, m.sql, (SELECT count(*) FROM pragma_index_list(m.name, 'main') il"
                     " WHERE il.origin = 'pk') FROM sqlite_master m WHERE m.type IN ('table', 'view') AND" +
                         userObjects + nameIs("m.name", table) + " ORDER BY m.name");
@@ -115,6 +117,8 @@ Tables readTables(TqvConnection &c, const Restriction &table) {
     tables.list.push_back(std::move(t));
   }
   tables.index();
+  if (!withKeys)
+    return tables;
   Rows k = query(c, "SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name, 'main') p"
                     " WHERE m.type = 'table' AND" +
                         userObjects + nameIs("m.name", table) + " AND p.pk > 0 ORDER BY m.name, p.pk");
@@ -153,13 +157,31 @@ std::unique_ptr<TqvRecordset> primaryKeysRowset(const Tables &tables, const std:
 
 // ---- Columns
 
-std::unique_ptr<TqvRecordset> columnsRowset(TqvConnection &c, const Tables &tables, const Restriction &table,
-                                            const Restriction &column, const std::string &catalog) {
-  Rows r = query(c, "SELECT m.name, p.cid, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk"
-                    " FROM sqlite_master m JOIN pragma_table_info(m.name, 'main') p"
-                    " WHERE m.type IN ('table', 'view') AND" +
-                        userObjects + nameIs("m.name", table) + nameIs("p.name", column) +
-                        " ORDER BY m.name, p.cid");
+Rows readColumns(TqvConnection &c, const Restriction &table, const Restriction &column) {
+  return query(c, "SELECT m.name, p.cid, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk"
+                  " FROM sqlite_master m JOIN pragma_table_info(m.name, 'main') p"
+                  " WHERE m.type IN ('table', 'view') AND" +
+                      userObjects + nameIs("m.name", table) + nameIs("p.name", column) +
+                      " ORDER BY m.name, p.cid");
+}
+
+// The primary keys of the tables from every column of them (readColumns without restrictions).
+void addKeys(Tables &tables, const Rows &columns) {
+  for (auto &t : tables.list)
+    t.key.clear();
+  std::unordered_map<Table *, std::vector<std::pair<std::int64_t, std::string>>> keys;
+  for (long long i = 0; i < columns.count(); ++i)
+    if (columns.integer(i, 6) > 0)
+      if (Table *t = tables.find(columns.text(i, 0)); t && !t->view)
+        keys[t].emplace_back(columns.integer(i, 6), columns.text(i, 2));
+  for (auto &entry : keys) {
+    std::sort(entry.second.begin(), entry.second.end());
+    for (auto &column : entry.second)
+      entry.first->key.push_back(std::move(column.second));
+  }
+}
+
+std::unique_ptr<TqvRecordset> columnsRowset(const Rows &r, const Tables &tables, const std::string &catalog) {
   auto rowset = NewSchemaRowset(adSchemaColumns);
   TqvSchemaRow row(*rowset);
   for (long long i = 0; i < r.count(); ++i) {
@@ -237,10 +259,12 @@ std::string constraintIndexName(const Table &t, const std::string &origin, const
 
 // Every index of the tables, each table's primary key first, the others by name.
 std::vector<Index> readIndexes(TqvConnection &c, const Tables &tables, const Restriction &table) {
+  // The CREATE INDEX text is looked up only for partial indexes (sqlite_master has no index on names).
   Rows r = query(c, "SELECT m.name, il.name, il.\"unique\", il.origin, il.partial, x.cid, x.name, x.\"desc\","
-                    " ix.sql FROM sqlite_master m JOIN pragma_index_list(m.name, 'main') il"
+                    " CASE WHEN il.partial THEN (SELECT ix.sql FROM sqlite_master ix WHERE ix.type = 'index'"
+                    " AND ix.name = il.name) END"
+                    " FROM sqlite_master m JOIN pragma_index_list(m.name, 'main') il"
                     " JOIN pragma_index_xinfo(il.name, 'main') x"
-                    " LEFT JOIN sqlite_master ix ON ix.type = 'index' AND ix.name = il.name"
                     " WHERE m.type = 'table' AND" +
                         userObjects + nameIs("m.name", table) +
                         " AND x.key = 1 ORDER BY m.name, il.name, x.seqno");
@@ -503,7 +527,7 @@ std::unique_ptr<TqvRecordset> TqvSQLiteCatalogReader::Rowset(TqvConnection &c, i
   case adSchemaTables:
     return tablesRowset(readTables(c, at(2)), at(3), catalog);
   case adSchemaColumns:
-    return columnsRowset(c, readTables(c, at(2)), at(2), at(3), catalog);
+    return columnsRowset(readColumns(c, at(2), at(3)), readTables(c, at(2)), catalog);
   case adSchemaPrimaryKeys:
     return primaryKeysRowset(readTables(c, at(2)), catalog);
   case adSchemaIndexes: {
@@ -525,12 +549,14 @@ std::unique_ptr<TqvSchemaCache> TqvSQLiteCatalogReader::Snapshot(TqvConnection &
                                                                  const std::string &database) {
   const std::string catalog = catalogName(database);
   auto cache = std::make_unique<TqvSchemaCache>(catalog, false);
-  const Tables tables = readTables(c, std::nullopt);
+  Tables tables = readTables(c, std::nullopt, false);
+  const Rows columns = readColumns(c, std::nullopt, std::nullopt);
+  addKeys(tables, columns);
   const std::vector<Index> indexes = readIndexes(c, tables, std::nullopt);
   const std::vector<ForeignKey> keys = readForeignKeys(c, tables, std::nullopt, std::nullopt);
   cache->Put(adSchemaCatalogs, catalogsRowset(catalog));
   cache->Put(adSchemaTables, tablesRowset(tables, std::nullopt, catalog));
-  cache->Put(adSchemaColumns, columnsRowset(c, tables, std::nullopt, std::nullopt, catalog));
+  cache->Put(adSchemaColumns, columnsRowset(columns, tables, catalog));
   cache->Put(adSchemaPrimaryKeys, primaryKeysRowset(tables, catalog));
   cache->Put(adSchemaIndexes, indexesRowset(indexes, std::nullopt, std::nullopt, catalog));
   cache->Put(adSchemaForeignKeys, foreignKeysRowset(keys, catalog));

@@ -40,6 +40,6 @@ public:
   static std::unique_ptr<TqvRecordset> Rowset(TqvConnection &connection, int schema,
                                               const std::vector<TqvVariant> &restrictions,
                                               const std::string &database);
-  // Every schema rowset of the database, read in five set-based queries.
+  // Every schema rowset of the database, read in four set-based queries.
   static std::unique_ptr<TqvSchemaCache> Snapshot(TqvConnection &connection, const std::string &database);
 };
