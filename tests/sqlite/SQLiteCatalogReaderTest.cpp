@@ -102,6 +102,12 @@ TEST_F(SQLiteCatalogReader, CatalogIsMainAndTablesLeaveSQLitesOwnOut) {
       TqvSQLiteCatalogReader::Rowset(connection, adSchemaTables, {"shop", TqvVariant(), "wr"}, "shop");
   EXPECT_EQ(rows(*named, {"TABLE_CATALOG", "TABLE_NAME"}), Lines{"shop|wr"});
   EXPECT_THROW(rowset(99), EqvError);
+  // ODBC escape sequences and parameter marks in names are names too.
+  connection.Execute("CREATE TABLE \"a{d '2020-01-01'}b\" (\"?\" INT, \"{fn x()}\" TEXT)", nullptr,
+                     adCmdText | adExecuteNoRecords);
+  EXPECT_EQ(
+      rows(*rowset(adSchemaColumns, {TqvVariant(), TqvVariant(), "a{d '2020-01-01'}b"}), {"COLUMN_NAME"}),
+      (Lines{"?", "{fn x()}"}));
 }
 
 TEST_F(SQLiteCatalogReader, ColumnsCarryTheDeclaredTypeDefaultAndNullability) {
@@ -251,4 +257,23 @@ TEST_F(SQLiteCatalogReader, SnapshotAnswersAsTheRowsetsDo) {
         EXPECT_EQ(cached->ValueAt(r, f), direct->ValueAt(r, f))
             << kind << " row " << r << " field " << direct->Field(f).Name;
   }
+}
+
+TEST_F(SQLiteCatalogReader, KeysAddedByAlterTableKeepTheirNames) {
+  // SQLite writes the added column into the stored CREATE text, before the table constraints.
+  for (const char *sql :
+       {"CREATE TABLE n (a INT, CONSTRAINT k1 FOREIGN KEY (a) REFERENCES wr)",
+        "ALTER TABLE n ADD COLUMN b INT CONSTRAINT k2 REFERENCES \"Parent Table\" ON DELETE CASCADE"})
+    connection.Execute(sql, nullptr, adCmdText | adExecuteNoRecords);
+  const std::vector<TqvVariant> n{TqvVariant(), TqvVariant(), TqvVariant(), TqvVariant(), TqvVariant(), "n"};
+  const Lines expected{"a|wr|k|k1|NO ACTION", "b|Parent Table|id|k2|CASCADE"};
+  EXPECT_EQ(rows(*rowset(adSchemaForeignKeys, n),
+                 {"FK_COLUMN_NAME", "PK_TABLE_NAME", "PK_COLUMN_NAME", "FK_NAME", "DELETE_RULE"}),
+            expected);
+  // A fresh connection parses the schema from the stored text again.
+  TqvConnection again;
+  again.Open(connection.ConnectionString());
+  EXPECT_EQ(rows(*TqvSQLiteCatalogReader::Rowset(again, adSchemaForeignKeys, n, ""),
+                 {"FK_COLUMN_NAME", "PK_TABLE_NAME", "PK_COLUMN_NAME", "FK_NAME", "DELETE_RULE"}),
+            expected);
 }
