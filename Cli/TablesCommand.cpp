@@ -39,7 +39,8 @@ const Command TablesCommand = {
     "list the tables of a folder of definitions or of a database",
     "Lists the tables of the folder, one per line, in file-name order (the file names\n"
     "without \".qv\"), each followed by a tab and \"exists\" or \"missing\": whether the\n"
-    "database (without a connection: the embedded default database) has the table. With --from-db the tables of the\n"
+    "database (without a connection: the embedded default database) has the table. With --from-db the tables "
+    "of the\n"
     "database are listed instead (the connection must name a database). A folder without\n"
     "definition files is an error.",
     options,

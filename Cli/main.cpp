@@ -4,6 +4,7 @@
 
 #include "qvADO/qvConnectionString.h"
 #include "qvCore/text/qvCancellation.h"
+#include "qvCore/text/qvLocale.h"
 #include "qvDB/builder/qvSQLLog.h"
 #include "qvDB/registry/qvDBResControllers.h"
 #include "qvDB/registry/qvProgramSettings.h"
@@ -108,6 +109,8 @@ const cli::Command *findCommand(const std::string &name) {
 } // namespace
 
 int main(int argc, char **argv) {
+  // Text reaches drivers without wide-character calls (SQLite's) in the character set of LC_CTYPE.
+  UseUtf8CharacterType();
   RegisterControllerClasses();
   UseProgramSettingsDrivers();
   const std::vector<std::string> args(argv + 1, argv + argc);

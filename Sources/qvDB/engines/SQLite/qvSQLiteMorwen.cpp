@@ -4,8 +4,11 @@
 #include "qvADO/qvTransaction.h"
 #include "qvCore/model/qvDBInfo.h"
 #include "qvCore/text/qvErrors.h"
+#include "qvCore/text/qvLocale.h"
 #include "qvCore/text/qvScopeGuard.h"
 #include "qvCore/text/qvSysUtils.h"
+#include "qvDB/builder/qvSchemaCache.h"
+#include "qvDB/engines/SQLite/qvSQLiteCatalogReader.h"
 #include "qvDB/engines/SQLite/qvSQLiteConnectionInfo.h"
 #include "qvDB/engines/SQLite/qvSQLiteDatabaseFile.h"
 #include "qvDB/engines/SQLite/qvSQLiteDialect.h"
@@ -59,11 +62,24 @@ const TqvBuilderClass &TqvSQLiteMorwen::BuilderClass() const {
   return Class();
 }
 
+std::unique_ptr<TqvRecordset> TqvSQLiteMorwen::ReadSchema(int schema,
+                                                          const std::vector<TqvVariant> &restrictions) {
+  return TqvSQLiteCatalogReader::Rowset(OpenConnection(), schema, restrictions, OwnerName());
+}
+
+std::unique_ptr<TqvSchemaCache> TqvSQLiteMorwen::ReadCatalogSnapshot(const std::string &owner) {
+  return TqvSQLiteCatalogReader::Snapshot(OpenConnection(), owner);
+}
+
 std::string TqvSQLiteMorwen::databaseFile() const {
   return qvsqlite::DatabaseFileOf(ConnectionString());
 }
 
 void TqvSQLiteMorwen::Open() {
+  // The driver takes text in the character set of LC_CTYPE only.
+  if (!UseUtf8CharacterType())
+    throw EqvError(databaseFile() + ": the system has no UTF-8 locale, so text outside ASCII would be "
+                                    "corrupted on its way to SQLite; install one (C.UTF-8)");
   qvsqlite::CheckDatabaseFile(databaseFile());
   try {
     TqvMorwen::Open();

@@ -41,6 +41,11 @@ public:
                    const std::string &folder) override;
 
 protected:
+  // Structure is read from SQLite's own catalogue (TqvSQLiteCatalogReader): the driver's ODBC
+  // catalogue misreads defaults, key names and descending index columns.
+  std::unique_ptr<TqvRecordset> ReadSchema(int schema, const std::vector<TqvVariant> &restrictions) override;
+  std::unique_ptr<TqvSchemaCache> ReadCatalogSnapshot(const std::string &owner) override;
+  bool SnapshotHoldsConstraints() const override { return true; }
   bool LengthsInCharacters() const override { return true; }
 
 private:

@@ -15,11 +15,6 @@ const TqvSQLiteInfo &sqlite() {
   return TqvSQLiteInfo::Instance();
 }
 
-bool isIntegerType(const TqvSQLDataType &types, const std::string &name) {
-  const int pos = types.IndexOfType(name);
-  return pos == tpTinyInt || pos == tpSmallInt || pos == tpInt || pos == tpBigInt;
-}
-
 // "CONSTRAINT name " where the key has a name.
 std::string constraintName(const std::string &name) {
   return Trim(name).empty() ? std::string() : "CONSTRAINT " + sqlite().QuoteName(Trim(name)) + " ";
@@ -33,20 +28,6 @@ const TqvCustomSQLInfo &TqvSQLiteParser::InfoClass() const {
 
 bool TqvSQLiteParser::ComparesClustered() const {
   return false;
-}
-
-std::string TqvSQLiteParser::ColumnDiff(const TqvResRecordInfo &oldColumn,
-                                        const TqvResRecordInfo &newColumn) const {
-  const TqvSQLDataType &common = TqvSQLDataType::Instance();
-  if ((oldColumn.Identity || newColumn.Identity) && !SameText(oldColumn.TypeName, newColumn.TypeName) &&
-      isIntegerType(common, LowerCase(oldColumn.TypeName)) &&
-      isIntegerType(common, LowerCase(newColumn.TypeName))) {
-    TqvResRecordInfo same(nullptr);
-    same.Assign(newColumn, true, false);
-    same.TypeName = oldColumn.TypeName;
-    return TqvCustomSQLParser::ColumnDiff(oldColumn, same);
-  }
-  return TqvCustomSQLParser::ColumnDiff(oldColumn, newColumn);
 }
 
 std::string TqvSQLiteParser::CreateTableStatement(const std::string &table,
