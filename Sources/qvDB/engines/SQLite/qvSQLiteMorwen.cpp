@@ -51,6 +51,15 @@ bool isForeignKeyCheck(const std::string &statement) {
   return StartsText("PRAGMA FOREIGN_KEY_CHECK", normalized(statement));
 }
 
+// The error again, naming the file where SQLite's own text does not (a read-only or locked
+// database); the SQL state and code stay for callers that tell errors apart.
+[[noreturn]] void rethrowNamingFile(const std::string &file, const EqvDatabaseError &error) {
+  const std::string explained = qvsqlite::ExplainFileError(file, error.what());
+  if (explained.empty())
+    throw error;
+  throw EqvDatabaseError(explained, error.SQLState, error.NativeError);
+}
+
 } // namespace
 
 TqvSQLiteMorwen::TqvSQLiteMorwen() : TqvMorwen(dbtSQLite, &MakeParser<TqvSQLiteParser>) {}
@@ -64,11 +73,19 @@ const TqvBuilderClass &TqvSQLiteMorwen::BuilderClass() const {
 
 std::unique_ptr<TqvRecordset> TqvSQLiteMorwen::ReadSchema(int schema,
                                                           const std::vector<TqvVariant> &restrictions) {
-  return TqvSQLiteCatalogReader::Rowset(OpenConnection(), schema, restrictions, OwnerName());
+  try {
+    return TqvSQLiteCatalogReader::Rowset(OpenConnection(), schema, restrictions, OwnerName());
+  } catch (const EqvDatabaseError &error) {
+    rethrowNamingFile(databaseFile(), error);
+  }
 }
 
 std::unique_ptr<TqvSchemaCache> TqvSQLiteMorwen::ReadCatalogSnapshot(const std::string &owner) {
-  return TqvSQLiteCatalogReader::Snapshot(OpenConnection(), owner);
+  try {
+    return TqvSQLiteCatalogReader::Snapshot(OpenConnection(), owner);
+  } catch (const EqvDatabaseError &error) {
+    rethrowNamingFile(databaseFile(), error);
+  }
 }
 
 std::string TqvSQLiteMorwen::databaseFile() const {
@@ -84,10 +101,15 @@ void TqvSQLiteMorwen::Open() {
   try {
     TqvMorwen::Open();
   } catch (const EqvDatabaseError &error) {
-    const std::string explained = qvsqlite::ExplainFileError(databaseFile(), error.what());
-    if (explained.empty())
-      throw;
-    throw EqvError(explained);
+    rethrowNamingFile(databaseFile(), error);
+  }
+}
+
+std::unique_ptr<TqvRecordset> TqvSQLiteMorwen::Execute(const std::string &statement, int options) {
+  try {
+    return TqvMorwen::Execute(statement, options);
+  } catch (const EqvDatabaseError &error) {
+    rethrowNamingFile(databaseFile(), error);
   }
 }
 
@@ -131,10 +153,7 @@ void TqvSQLiteMorwen::ExecuteScript(const std::string &script) {
     }
     transaction.Commit();
   } catch (const EqvDatabaseError &error) {
-    const std::string explained = qvsqlite::ExplainFileError(databaseFile(), error.what());
-    if (explained.empty())
-      throw;
-    throw EqvError(explained);
+    rethrowNamingFile(databaseFile(), error);
   }
 }
 

@@ -13,6 +13,9 @@ public:
   const TqvBuilderClass &BuilderClass() const override;
 
   void Open() override;
+  // Errors about the file (read-only, locked) name it.
+  std::unique_ptr<TqvRecordset> Execute(const std::string &statement,
+                                        int options = qvado::adCmdText) override;
   // SQLite's one database is "main".
   std::string OwnerName() override { return "main"; }
   // In one transaction. "PRAGMA foreign_keys" statements take effect around it (SQLite ignores
