@@ -12,6 +12,7 @@
 #include "qvDB/registry/qvDBInfo.h"
 #include "qvDB/registry/qvDBList.h"
 #include "qvDB/registry/qvDBResControllers.h"
+#include "qvDB/registry/qvEmbeddedDatabase.h"
 #include "qvDB/registry/qvEngineTable.h"
 #include "qvDB/registry/qvProgramSettings.h"
 #include "qvDB/schemes/qvDBResSchemeController.h"
@@ -227,18 +228,10 @@ Target ResolveTarget(const Args &args, bool needConnection) {
   target.ConnectionString = ConnectionFromOptions(args);
   // Nothing named: the embedded database in the application folder, which needs no server.
   if (needConnection && target.ConnectionString.empty() && !args.Has("engine"))
-    target.ConnectionString = EmbeddedDefaultConnection();
+    target.ConnectionString = EmbeddedDatabaseConnection();
   if (needConnection && target.ConnectionString.empty())
     throw UsageError("missing option '--connection' (or '--engine' with '--server', '--database', '--user')");
   return target;
-}
-
-std::string EmbeddedDefaultFile() {
-  return (std::filesystem::path(AppFolder()) / "default.db").string();
-}
-
-std::string EmbeddedDefaultConnection() {
-  return TqvDBInfo::InfoClassOfName("SQLite").BuildConnectionString({}, EmbeddedDefaultFile(), {}, {});
 }
 
 std::unique_ptr<TqvDBResController> OpenController(const Target &target, const Args &args,

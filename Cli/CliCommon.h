@@ -68,14 +68,9 @@ struct Target {
 // From --scheme (a stored scheme: its folder and connection) or --folder with the
 // connection options. Missing both, or giving both, is a UsageError; a scheme that does not
 // exist is an EqvError. needConnection: a folder without connection options (and without
-// --engine) works on the embedded default database; --engine without the rest of a connection
-// is a UsageError.
+// --engine) works on the embedded default database (qvEmbeddedDatabase.h); --engine without the rest of a
+// connection is a UsageError.
 Target ResolveTarget(const Args &args, bool needConnection);
-
-// The embedded default database: "default.db", a SQLite file in the application folder (created
-// on first use), and the connection string naming it.
-std::string EmbeddedDefaultFile();
-std::string EmbeddedDefaultConnection();
 
 // The controller of a target: the engine's controller (by --engine, else by the connection
 // string's provider or driver; the generic one without either), its work folder set (which
