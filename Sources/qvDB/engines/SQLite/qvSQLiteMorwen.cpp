@@ -6,6 +6,7 @@
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvScopeGuard.h"
 #include "qvCore/text/qvSysUtils.h"
+#include "qvDB/engines/SQLite/qvSQLiteCatalogReader.h"
 #include "qvDB/engines/SQLite/qvSQLiteConnectionInfo.h"
 #include "qvDB/engines/SQLite/qvSQLiteDatabaseFile.h"
 #include "qvDB/engines/SQLite/qvSQLiteDialect.h"
@@ -134,6 +135,15 @@ bool TqvSQLiteMorwen::BuildTable(const std::string &table, const TqvResTableInfo
 
 std::vector<TqvIncomingKey> TqvSQLiteMorwen::IncomingKeys(const std::string &) {
   return {};
+}
+
+std::unique_ptr<TqvRecordset> TqvSQLiteMorwen::ReadSchema(int schema,
+                                                          const std::vector<TqvVariant> &restrictions) {
+  return TqvSQLiteCatalogReader::Rowset(OpenConnection(), schema, restrictions, OwnerName());
+}
+
+std::unique_ptr<TqvSchemaCache> TqvSQLiteMorwen::ReadCatalogSnapshot(const std::string &) {
+  return TqvSQLiteCatalogReader::Snapshot(OpenConnection(), OwnerName());
 }
 
 std::string TqvSQLiteMorwen::DefaultDatabaseFile(const std::string &name) {

@@ -25,6 +25,12 @@ public:
                   int parts) override;
   // None: the foreign keys of other tables stay declared while a table is made anew.
   std::vector<TqvIncomingKey> IncomingKeys(const std::string &table) override;
+  // Structure is read from SQLite's own catalogue (TqvSQLiteCatalogReader): the driver's ODBC
+  // catalogue loses the quotes of defaults, the names of keys and the order of index columns.
+  std::unique_ptr<TqvRecordset> ReadSchema(int schema, const std::vector<TqvVariant> &restrictions) override;
+  std::unique_ptr<TqvSchemaCache> ReadCatalogSnapshot(const std::string &owner) override;
+  // The constraint list comes from the same catalogue as the snapshot's.
+  bool SnapshotHoldsConstraints() const override { return true; }
 
   // NAME.db in the "Data" folder of the application (a name with a path or ending in ".db" is
   // that file).
