@@ -263,8 +263,23 @@ std::string TqvSQLiteParser::RebuildScript(const std::string &table, const TqvRe
 std::string TqvSQLiteParser::InPlaceScript(const std::string &table, const TqvResTableInfo &definition,
                                            const TqvResTableInfo &live, int parts) const {
   std::string script;
-  if (parts & qvPartTable)
-    script = AlterColumnsScript(definition, live, table);
+  if (parts & qvPartTable) {
+    // Only added columns and renames are left (RebuildReason): every other column is as defined,
+    // whatever way the catalogue spells it (an identity column's integer type, for one).
+    TqvResTableInfo renamed;
+    LiveAfterRenames(definition, live, Info(), renamed);
+    for (int i = 0; i < definition.ColumnCount(); ++i) {
+      const TqvResRecordInfo &column = definition.Column(i);
+      if (!column.Valid)
+        continue;
+      if (renamed.FindColumn(column.Name) == nullptr)
+        AppendStatement(script, Info().AddColumnSQL(table, ColumnClause(column, true, true)));
+      else if (live.FindColumn(column.Name) == nullptr)
+        if (const TqvResRecordInfo *source = RenamedColumn(column, definition, live))
+          AppendStatement(script, Info().RenameColumnSQL(table, Trim(source->Name), Trim(column.Name),
+                                                         ColumnClause(column, true, true)));
+    }
+  }
   if (parts & qvPartIndexes) {
     // The primary key is the same (RebuildReason) whatever the catalogue calls it.
     TqvResTableInfo renamed;

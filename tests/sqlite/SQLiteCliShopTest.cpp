@@ -1,0 +1,279 @@
+// morwen-cli on SQLite database files: the sample folder built into a new file settles (a second
+// build runs no statement); changed definitions build and settle, each keeping every row of the
+// tables it changes and of the tables referencing them, also where the table is made anew; a
+// change that would lose a column is refused without --allow-destructive and flagged by diff,
+// one that loses nothing is not; a change that would leave rows without the row they reference
+// fails, naming the table, and changes nothing.
+#include "SQLiteSupport.h"
+
+#include "qvCore/text/qvSysUtils.h"
+#include "qvDB/engines/SQLite/qvSQLiteConnectionInfo.h"
+#include "support/CliRun.h"
+#include "support/TestSupport.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace sqlitetest;
+using testsupport::CliHome;
+using testsupport::CliRun;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Statements the CLI prints when it runs any.
+const char *const statementWords[] = {"CREATE ", "ALTER ", "DROP ", "INSERT ", "PRAGMA "};
+
+std::string statementIn(const std::string &out) {
+  for (const char *word : statementWords)
+    if (out.find(word) != std::string::npos)
+      return word;
+  return {};
+}
+
+// The sample folder copied, and a database file beside it, for the CLI runs of one test.
+class ShopOnSQLite {
+public:
+  ShopOnSQLite() : folder_(testsupport::copyOfShop(home_.Dir())), file_((home_ / "shop.db").string()) {}
+
+  const fs::path &Folder() const { return folder_; }
+  const std::string &File() const { return file_; }
+
+  CliRun Run(const std::string &command, std::vector<std::string> extra = {}) const {
+    std::vector<std::string> args = {command,      "--folder", folder_.string(), "--engine", "SQLite",
+                                     "--database", file_};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return home_.Run(args);
+  }
+
+  // Three customers, an address and an order for each; Addresses and Orders reference Customers.
+  void InsertRows() const {
+    const auto builder = Builder();
+    for (int n = 1; n <= 3; ++n) {
+      const std::string i = std::to_string(n);
+      builder->ExecuteScript(
+          "INSERT INTO Customers (Email, Name, Phone, MemberLevel, CreditLimit, RegisteredAt, Note) VALUES "
+          "('c" +
+          i + "@example.com', 'Customer " + i + "', '1380000000" + i + "', " + i + ", " + i +
+          "00.50, '2024-01-0" + i + " 10:00:00', 'note " + i + "');\r\n" +
+          "INSERT INTO Addresses (CustomerId, AddressNo, Receiver, Phone, Province, City, Street, PostCode, "
+          "IsDefault) VALUES (" +
+          i + ", 1, 'R" + i + "', NULL, 'P', 'C" + i + "', 'Street " + i + "', '10000" + i + "', 1);\r\n" +
+          "INSERT INTO Orders (OrderNo, CustomerId, ShipCustomerId, ShipAddressNo, OrderDate, Status, "
+          "TotalAmount, Currency, Remark) VALUES ('O" +
+          i + "', " + i + ", " + i + ", 1, '2024-02-0" + i + "', 1, " + i + "9.90, 'CNY', NULL)");
+    }
+  }
+
+  // Every row of the tables that reference Customers and of Customers itself, over their columns
+  // (but dropped).
+  std::map<std::string, std::string> Rows(const std::string &dropped = {}) const {
+    const auto builder = Builder();
+    std::map<std::string, std::string> rows;
+    for (const char *table : {"Customers", "Addresses", "Orders"}) {
+      std::vector<std::string> columns;
+      for (const std::string &column : ColumnNames(*builder, table))
+        if (!SameText(column, dropped))
+          columns.push_back(column);
+      rows[table] =
+          std::to_string(RowCount(*builder, table)) + " rows\n" + RowsText(*builder, table, columns);
+    }
+    return rows;
+  }
+
+  std::unique_ptr<TqvSQLiteMorwen> Builder() const {
+    auto builder = std::make_unique<TqvSQLiteMorwen>();
+    builder->SetConnectionString(
+        TqvSQLiteConnectionInfo::Instance().BuildConnectionString({}, file_, {}, {}));
+    return builder;
+  }
+
+private:
+  CliHome home_;
+  fs::path folder_;
+  std::string file_;
+};
+
+// Sets attribute to value in every element of the kind (ROW, INDEX, TABLECONSTRAINT) of the
+// definition file whose key attribute (NAME, INDEXNAME, FKNAME) is key; fails when none is.
+void setAttribute(const fs::path &file, const std::string &element, const std::string &keyAttribute,
+                  const std::string &key, const std::string &attribute, const std::string &value) {
+  std::string text = testsupport::readFile(file);
+  int changed = 0;
+  for (std::size_t at = text.find("<" + element + " "); at != std::string::npos;
+       at = text.find("<" + element + " ", at + 1)) {
+    const std::size_t end = text.find("/>", at);
+    const std::string keyText = " " + keyAttribute + "=\"" + key + "\"";
+    const std::size_t keyAt = text.find(keyText, at);
+    if (keyAt == std::string::npos || keyAt > end)
+      continue;
+    const std::string attributeText = " " + attribute + "=\"";
+    const std::size_t valueAt = text.find(attributeText, at);
+    ASSERT_LT(valueAt, end) << element << " " << key << " has no " << attribute << " in " << file;
+    const std::size_t valueStart = valueAt + attributeText.size();
+    text.replace(valueStart, text.find('"', valueStart) - valueStart, value);
+    ++changed;
+  }
+  ASSERT_GT(changed, 0) << "no " << element << " " << key << " in " << file;
+  testsupport::writeFile(file, text);
+}
+
+struct Edit {
+  const char *file;
+  const char *element;
+  const char *keyAttribute;
+  const char *key;
+  const char *attribute;
+  const char *value;
+};
+
+// What diff tells of the changed table.
+enum class Outcome { Differs, Destructive, Matches };
+
+struct ShopChange {
+  const char *name;
+  std::vector<Edit> edits;
+  const char *table;
+  Outcome outcome = Outcome::Differs;
+  // The column the change drops with its values.
+  const char *dropped = "";
+};
+
+const ShopChange shopChanges[] = {
+    {"TypeOfAReferencedTable",
+     {{"Customers.qv", "ROW", "NAME", "MemberLevel", "TYPENAME", "smallint"}},
+     "Customers"},
+    {"LengthOfAReferencedTable", {{"Customers.qv", "ROW", "NAME", "Name", "LENGTH", "80"}}, "Customers"},
+    {"Nullability", {{"Customers.qv", "ROW", "NAME", "Name", "ALLOWNULL", "1"}}, "Customers"},
+    {"NotNull", {{"Customers.qv", "ROW", "NAME", "Phone", "ALLOWNULL", "0"}}, "Customers"},
+    {"DefaultOfAReferencingTable", {{"Orders.qv", "ROW", "NAME", "Currency", "DEFAULT", "'USD'"}}, "Orders"},
+    {"DroppedColumn",
+     {{"Customers.qv", "ROW", "NAME", "Note", "VALID", "0"}},
+     "Customers",
+     Outcome::Destructive,
+     "Note"},
+    {"RenamedColumn",
+     {{"Customers.qv", "ROW", "NAME", "Phone", "OLDCOLUMNNAME", "Phone"},
+      {"Customers.qv", "ROW", "NAME", "Phone", "NAME", "Mobile"}},
+     "Customers"},
+    {"DroppedIndex",
+     {{"Customers.qv", "INDEX", "INDEXNAME", "IX_Customers_Registered", "VALID", "0"}},
+     "Customers"},
+    {"ChangedIndex",
+     {{"Customers.qv", "INDEX", "INDEXNAME", "IX_Customers_Registered", "COLUMNNAME", "Name"}},
+     "Customers"},
+    {"DroppedUniqueConstraint",
+     {{"Customers.qv", "INDEX", "INDEXNAME", "UQ_Customers_Email", "VALID", "0"}},
+     "Customers"},
+    {"UniqueConstraintOnOtherColumn",
+     {{"Customers.qv", "INDEX", "INDEXNAME", "UQ_Customers_Email", "COLUMNNAME", "Phone"}},
+     "Customers"},
+    {"ForeignKeyRule",
+     {{"Orders.qv", "TABLECONSTRAINT", "FKNAME", "FK_Orders_Customers", "DELETERULE", "CASCADE"}},
+     "Orders"},
+    {"DroppedForeignKey",
+     {{"Addresses.qv", "TABLECONSTRAINT", "FKNAME", "FK_Addresses_Customers", "VALID", "0"}},
+     "Addresses"},
+    {"NoIdentity", {{"Customers.qv", "ROW", "NAME", "CustomerId", "IDENTITY", "0"}}, "Customers"},
+    // SQLite's INTEGER PRIMARY KEY stands for every integer type of an identity column.
+    {"IdentityOfOtherIntegerType",
+     {{"Customers.qv", "ROW", "NAME", "CustomerId", "TYPENAME", "bigint"}},
+     "Customers",
+     Outcome::Matches},
+};
+
+class SQLiteShopChange : public ::testing::TestWithParam<ShopChange> {};
+
+// A change is shown by its name when a test fails.
+[[maybe_unused]] void PrintTo(const ShopChange &change, std::ostream *out) {
+  *out << change.name;
+}
+} // namespace
+
+TEST(SQLiteCliShop, BuildsIntoANewFileThenRunsNothing) {
+  ShopOnSQLite shop;
+  const CliRun build = shop.Run("build");
+  ASSERT_EQ(build.status, 0) << build.err << build.out;
+  std::size_t creates = 0;
+  for (auto at = build.out.find("CREATE TABLE "); at != std::string::npos;
+       at = build.out.find("CREATE TABLE ", at + 1))
+    ++creates;
+  EXPECT_EQ(creates, 9u) << build.out;
+
+  const CliRun again = shop.Run("build");
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(statementIn(again.out), "") << again.out;
+  const CliRun diff = shop.Run("diff");
+  EXPECT_EQ(diff.status, 0) << diff.out << diff.err;
+}
+
+TEST_P(SQLiteShopChange, SettlesKeepingEveryRow) {
+  const ShopChange &change = GetParam();
+  const bool destructive = change.outcome == Outcome::Destructive;
+  ShopOnSQLite shop;
+  ASSERT_EQ(shop.Run("build").status, 0);
+  shop.InsertRows();
+  const auto untouched = shop.Rows();
+  // Values are compared by position: a renamed column keeps its place.
+  const auto before = shop.Rows(change.dropped);
+  for (const Edit &edit : change.edits)
+    setAttribute(shop.Folder() / edit.file, edit.element, edit.keyAttribute, edit.key, edit.attribute,
+                 edit.value);
+
+  const CliRun diff = shop.Run("diff");
+  EXPECT_EQ(diff.status, change.outcome == Outcome::Matches ? 0 : 1) << diff.out << diff.err;
+  const std::size_t at = diff.out.find(std::string(change.table) + "\t");
+  ASSERT_NE(at, std::string::npos) << diff.out;
+  const std::string line = diff.out.substr(at, diff.out.find('\n', at) - at);
+  EXPECT_EQ(line.find("\tmatches") != std::string::npos, change.outcome == Outcome::Matches) << line;
+  EXPECT_EQ(line.ends_with("; destructive"), destructive) << line;
+
+  const CliRun build = shop.Run("build");
+  if (destructive) {
+    EXPECT_NE(build.status, 0) << build.out;
+    EXPECT_NE(build.err.find("destructive: "), std::string::npos) << build.err;
+    EXPECT_EQ(statementIn(build.out), "") << "a refused build ran statements:\n" << build.out;
+    EXPECT_EQ(shop.Rows(), untouched) << "a refused build changed the file";
+    const CliRun allowed = shop.Run("build", {"--allow-destructive"});
+    ASSERT_EQ(allowed.status, 0) << allowed.err << allowed.out;
+  } else {
+    ASSERT_EQ(build.status, 0) << build.err << build.out;
+    if (change.outcome == Outcome::Matches) {
+      EXPECT_EQ(statementIn(build.out), "") << build.out;
+    }
+  }
+  const CliRun again = shop.Run("build");
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(statementIn(again.out), "") << "the change does not settle:\n" << again.out;
+  EXPECT_EQ(shop.Run("diff").status, 0);
+  EXPECT_EQ(shop.Rows(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SQLiteShopChange, ::testing::ValuesIn(shopChanges),
+                         [](const ::testing::TestParamInfo<ShopChange> &info) { return info.param.name; });
+
+// Orders' foreign key to Customers moved to Suppliers, which has no rows: the rebuild of Orders
+// would leave every order without its supplier. It fails naming the table, and Orders keeps its
+// key and its rows.
+TEST(SQLiteCliShop, ARebuildThatWouldOrphanRowsFailsAndChangesNothing) {
+  ShopOnSQLite shop;
+  ASSERT_EQ(shop.Run("build").status, 0);
+  shop.InsertRows();
+  const auto before = shop.Rows();
+  const auto keyBefore = QueryText(*shop.Builder(), "SELECT sql FROM sqlite_master WHERE name = 'Orders'");
+  setAttribute(shop.Folder() / "Orders.qv", "TABLECONSTRAINT", "FKNAME", "FK_Orders_Customers", "PKTABLENAME",
+               "Suppliers");
+  setAttribute(shop.Folder() / "Orders.qv", "TABLECONSTRAINT", "FKNAME", "FK_Orders_Customers",
+               "PKCOLUMNNAME", "SupplierId");
+
+  const CliRun build = shop.Run("build", {"--table", "Orders"});
+  EXPECT_NE(build.status, 0) << build.out << build.err;
+  EXPECT_NE(build.err.find("The foreign key of table ORDERS no longer holds"), std::string::npos)
+      << build.err;
+  EXPECT_NE(build.err.find("nothing was changed"), std::string::npos) << build.err;
+  EXPECT_EQ(QueryText(*shop.Builder(), "SELECT sql FROM sqlite_master WHERE name = 'Orders'"), keyBefore);
+  EXPECT_EQ(QueryText(*shop.Builder(), "SELECT count(*) FROM sqlite_master WHERE name LIKE 'qv_new_%'"), "0");
+  EXPECT_EQ(shop.Rows(), before);
+}
