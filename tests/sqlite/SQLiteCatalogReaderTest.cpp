@@ -37,8 +37,8 @@ const char *const schema[] = {
     "CREATE UNIQUE INDEX ix_partial ON \"Order\" (parent_code) WHERE parent_code IS NOT NULL",
     "CREATE INDEX ix_expression ON \"Order\" (parent_id + 1)",
     // CJK names; AUTOINCREMENT only as a quoted name.
-    "CREATE TABLE \"顧客 `x`\" (\"番号\" INTEGER PRIMARY KEY, \"名前\" VARCHAR(20) UNIQUE,"
-    " CONSTRAINT \"AUTOINCREMENT\" CHECK (\"番号\" > 0))",
+    ("CREATE TABLE \"顧客 `x`\" (\"番号\" INTEGER PRIMARY KEY, \"名前\" VARCHAR(20) UNIQUE,"
+     " CONSTRAINT \"AUTOINCREMENT\" CHECK (\"番号\" > 0))"),
     "CREATE TABLE \"it's \"\"q\"\"\" (a INT)",
     "CREATE TABLE wr (k TEXT PRIMARY KEY DESC, v INT) WITHOUT ROWID",
     "CREATE VIEW v_parent AS SELECT id, code FROM \"Parent Table\"",
@@ -262,18 +262,23 @@ TEST_F(SQLiteCatalogReader, SnapshotAnswersAsTheRowsetsDo) {
 TEST_F(SQLiteCatalogReader, KeysAddedByAlterTableKeepTheirNames) {
   // SQLite writes the added column into the stored CREATE text, before the table constraints.
   for (const char *sql :
-       {"CREATE TABLE n (a INT, CONSTRAINT k1 FOREIGN KEY (a) REFERENCES wr)",
+       {"CREATE TABLE n (a INT, CONSTRAINT k1 FOREIGN KEY (a) REFERENCES wr DEFERRABLE INITIALLY DEFERRED)",
         "ALTER TABLE n ADD COLUMN b INT CONSTRAINT k2 REFERENCES \"Parent Table\" ON DELETE CASCADE"})
     connection.Execute(sql, nullptr, adCmdText | adExecuteNoRecords);
   const std::vector<TqvVariant> n{TqvVariant(), TqvVariant(), TqvVariant(), TqvVariant(), TqvVariant(), "n"};
-  const Lines expected{"a|wr|k|k1|NO ACTION", "b|Parent Table|id|k2|CASCADE"};
-  EXPECT_EQ(rows(*rowset(adSchemaForeignKeys, n),
-                 {"FK_COLUMN_NAME", "PK_TABLE_NAME", "PK_COLUMN_NAME", "FK_NAME", "DELETE_RULE"}),
+  const Lines expected{"a|wr|k|k1|NO ACTION|1", "b|Parent Table|id|k2|CASCADE|3"};
+  EXPECT_EQ(rows(*rowset(adSchemaForeignKeys, n), {"FK_COLUMN_NAME", "PK_TABLE_NAME", "PK_COLUMN_NAME",
+                                                   "FK_NAME", "DELETE_RULE", "DEFERRABILITY"}),
             expected);
   // A fresh connection parses the schema from the stored text again.
   TqvConnection again;
   again.Open(connection.ConnectionString());
-  EXPECT_EQ(rows(*TqvSQLiteCatalogReader::Rowset(again, adSchemaForeignKeys, n, ""),
-                 {"FK_COLUMN_NAME", "PK_TABLE_NAME", "PK_COLUMN_NAME", "FK_NAME", "DELETE_RULE"}),
-            expected);
+  EXPECT_EQ(
+      rows(*TqvSQLiteCatalogReader::Rowset(again, adSchemaForeignKeys, n, ""),
+           {"FK_COLUMN_NAME", "PK_TABLE_NAME", "PK_COLUMN_NAME", "FK_NAME", "DELETE_RULE", "DEFERRABILITY"}),
+      expected);
+  EXPECT_EQ(rows(*rowset(adSchemaTableConstraints,
+                         {TqvVariant(), TqvVariant(), TqvVariant(), TqvVariant(), TqvVariant(), "n"}),
+                 {"CONSTRAINT_NAME", "IS_DEFERRABLE", "INITIALLY_DEFERRED"}),
+            (Lines{"k1|1|1", "k2|0|0"}));
 }

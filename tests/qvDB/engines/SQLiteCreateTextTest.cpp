@@ -86,3 +86,20 @@ TEST(SQLiteCreateText, IndexFilterIsTheTextAfterTheTopLevelWhere) {
   EXPECT_EQ(SQLiteIndexFilter("CREATE INDEX \"where\" ON t (\"where\")"), "");
   EXPECT_EQ(SQLiteIndexFilter("CREATE INDEX ix ON t ((SELECT 1 WHERE 1))"), "");
 }
+
+TEST(SQLiteCreateText, ForeignKeysKnowWhetherTheyAreDeferred) {
+  const auto t = ParseSQLiteCreateTable(
+      "CREATE TABLE t (a INT REFERENCES p DEFERRABLE INITIALLY DEFERRED NOT NULL,"
+      " b INT REFERENCES p ON DELETE SET NULL NOT DEFERRABLE INITIALLY DEFERRED,"
+      " c INT REFERENCES p (x) DEFERRABLE CONSTRAINT later CHECK (c > 0), d INT NOT NULL REFERENCES p"
+      " DEFAULT 'DEFERRABLE', FOREIGN KEY (d) REFERENCES p MATCH FULL DEFERRABLE INITIALLY DEFERRED,"
+      " FOREIGN KEY (c) REFERENCES q ON UPDATE CASCADE)");
+  std::vector<std::string> states;
+  for (const auto &key : t.foreignKeys)
+    states.push_back(join(key.columns) + ">" + key.parent + ":" +
+                     (!key.deferrable         ? "no"
+                      : key.initiallyDeferred ? "deferred"
+                                              : "immediate"));
+  EXPECT_EQ(states, (std::vector<std::string>{"a>p:deferred", "b>p:no", "c>p:immediate", "d>p:no",
+                                              "d>p:deferred", "c>q:no"}));
+}

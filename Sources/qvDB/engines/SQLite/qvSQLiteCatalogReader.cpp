@@ -338,12 +338,13 @@ std::unique_ptr<TqvRecordset> indexesRowset(const std::vector<Index> &indexes, c
 // ---- Foreign keys
 
 struct ForeignKey {
-  const Table *table;
+  const Table *table = nullptr;
   std::string name;
   std::string parent; // the parent table's name as created, or as written when it does not exist
   std::vector<std::string> columns, parentColumns;
   std::string updateRule, deleteRule;
   TqvVariant keyName; // the parent's key the columns reference, when it has a name
+  int deferrability = DBPROPVAL_DF_NOT_DEFERRABLE;
 };
 
 // "CASCADE", "SET NULL", "SET DEFAULT" or "NO ACTION"; RESTRICT refuses at once where NO ACTION
@@ -352,26 +353,28 @@ std::string ruleText(const std::string &rule) {
   return SameText(rule, "RESTRICT") ? std::string("NO ACTION") : UpperCase(rule);
 }
 
-// The name the CREATE text gives the key SQLite numbers id. SQLite numbers a table's keys from
-// the last written, so id is the written key count - 1 - id, if that one has the same columns
-// and parent (checked: a table altered since may number them otherwise).
-std::string declaredKeyName(const Table &t, std::int64_t id, const std::vector<std::string> &columns,
-                            const std::string &parent) {
+// The key SQLite numbers id as the CREATE text writes it (for its name and deferrability), or
+// nullptr. SQLite numbers a table's keys from the last written, so it is the written key
+// count - 1 - id, if that one has the same columns and parent (checked: should the numbering
+// ever differ, the one written key with those columns and parent is taken).
+const TqvSQLiteCreateTable::ForeignKey *declaredKey(const Table &t, std::int64_t id,
+                                                    const std::vector<std::string> &columns,
+                                                    const std::string &parent) {
   const auto &declared = t.create.foreignKeys;
   const auto matches = [&](const TqvSQLiteCreateTable::ForeignKey &key) {
     return SameText(key.parent, parent) && sameNames(key.columns, columns);
   };
   const std::int64_t written = std::int64_t(declared.size()) - 1 - id;
   if (written >= 0 && written < std::int64_t(declared.size()) && matches(declared[size_t(written)]))
-    return declared[size_t(written)].name;
-  std::string found;
-  int count = 0;
+    return &declared[size_t(written)];
+  const TqvSQLiteCreateTable::ForeignKey *found = nullptr;
   for (const auto &key : declared)
     if (matches(key)) {
-      found = key.name;
-      ++count;
+      if (found)
+        return nullptr;
+      found = &key;
     }
-  return count == 1 ? found : std::string();
+  return found;
 }
 
 TqvVariant referencedKeyName(const Table *parent, const std::vector<std::string> &columns) {
@@ -406,14 +409,11 @@ std::vector<ForeignKey> readForeignKeys(TqvConnection &c, const Tables &tables, 
     const std::int64_t id = r.integer(first, 1);
     const std::string written = r.text(first, 2);
     const Table *parent = tables.find(written);
-    ForeignKey key{t,
-                   {},
-                   parent ? parent->name : written,
-                   {},
-                   {},
-                   ruleText(r.text(first, 5)),
-                   ruleText(r.text(first, 6)),
-                   {}};
+    ForeignKey key;
+    key.table = t;
+    key.parent = parent ? parent->name : written;
+    key.updateRule = ruleText(r.text(first, 5));
+    key.deleteRule = ruleText(r.text(first, 6));
     bool toKey = true; // REFERENCES parent without columns: the parent's primary key
     for (long long i = first; i < end; ++i) {
       key.columns.push_back(r.text(i, 3));
@@ -422,7 +422,13 @@ std::vector<ForeignKey> readForeignKeys(TqvConnection &c, const Tables &tables, 
     }
     if (toKey && parent && parent->key.size() == key.columns.size())
       key.parentColumns = parent->key;
-    key.name = declaredKeyName(*t, id, key.columns, written);
+    const TqvSQLiteCreateTable::ForeignKey *declared = declaredKey(*t, id, key.columns, written);
+    if (declared) {
+      key.name = declared->name;
+      key.deferrability = !declared->deferrable         ? DBPROPVAL_DF_NOT_DEFERRABLE
+                          : declared->initiallyDeferred ? DBPROPVAL_DF_INITIALLY_DEFERRED
+                                                        : DBPROPVAL_DF_INITIALLY_IMMEDIATE;
+    }
     if (key.name.empty())
       key.name = "FK_" + t->name + "_" + std::to_string(id);
     key.keyName = referencedKeyName(parent, key.parentColumns);
@@ -450,7 +456,7 @@ std::unique_ptr<TqvRecordset> foreignKeysRowset(const std::vector<ForeignKey> &k
           .Set("DELETE_RULE", key.deleteRule)
           .Set("PK_NAME", key.keyName)
           .Set("FK_NAME", key.name)
-          .Set("DEFERRABILITY", DBPROPVAL_DF_NOT_DEFERRABLE)
+          .Set("DEFERRABILITY", key.deferrability)
           .Append();
   return rowset;
 }
@@ -463,16 +469,17 @@ std::unique_ptr<TqvRecordset> constraintsRowset(const Tables &tables, const std:
   struct Constraint {
     std::string name;
     const char *type;
+    int deferrability = DBPROPVAL_DF_NOT_DEFERRABLE;
   };
   // By table name: the keys may come from another reading of the tables than the indexes.
   std::unordered_map<std::string, std::vector<Constraint>> byTable;
   for (const auto &ix : indexes)
     if (ix.origin == "pk")
-      byTable[LowerCase(ix.table->name)].push_back({ix.name, "PRIMARY KEY"});
+      byTable[LowerCase(ix.table->name)].push_back({ix.name, "PRIMARY KEY", DBPROPVAL_DF_NOT_DEFERRABLE});
     else if (ix.origin == "u")
-      byTable[LowerCase(ix.table->name)].push_back({ix.name, "UNIQUE"});
+      byTable[LowerCase(ix.table->name)].push_back({ix.name, "UNIQUE", DBPROPVAL_DF_NOT_DEFERRABLE});
   for (const auto &key : keys)
-    byTable[LowerCase(key.table->name)].push_back({key.name, "FOREIGN KEY"});
+    byTable[LowerCase(key.table->name)].push_back({key.name, "FOREIGN KEY", key.deferrability});
   auto rowset = NewSchemaRowset(adSchemaTableConstraints);
   TqvSchemaRow row(*rowset);
   for (const auto &t : tables.list)
@@ -484,8 +491,8 @@ std::unique_ptr<TqvRecordset> constraintsRowset(const Tables &tables, const std:
           .Set("TABLE_CATALOG", catalog)
           .Set("TABLE_NAME", t.name)
           .Set("CONSTRAINT_TYPE", constraint.type)
-          .Set("IS_DEFERRABLE", false)
-          .Set("INITIALLY_DEFERRED", false)
+          .Set("IS_DEFERRABLE", constraint.deferrability != DBPROPVAL_DF_NOT_DEFERRABLE)
+          .Set("INITIALLY_DEFERRED", constraint.deferrability == DBPROPVAL_DF_INITIALLY_DEFERRED)
           .Append();
     }
   return rowset;

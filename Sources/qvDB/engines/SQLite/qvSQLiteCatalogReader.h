@@ -4,13 +4,14 @@
 // one set-based query per kind of rowset for the whole database.
 //
 // The ODBC catalogue of the SQLite driver is not used: it reports descending index columns as
-// ascending, strips the quotes of string defaults, gives keys no names and lists the indexes
-// SQLite makes for keys under their internal sqlite_autoindex_* names. These rowsets have the
+// ascending, strips the outer quotes of string defaults and reports "NULL" for no default, gives
+// no TYPE_NAME, keys no names, the rowid key as nullable and lists the indexes SQLite makes for
+// keys under their internal sqlite_autoindex_* names. These rowsets have the
 // OLE DB shape and codes of the ODBC-based ones, and:
 //  - TYPE_NAME is the declared type as written; DATA_TYPE, lengths and precisions follow from it
 //    (qvSQLiteColumnType.h);
 //  - COLUMN_DEFAULT is the default as SQLite keeps it, an SQL literal or expression as written
-//    ('abc' with its quotes, 0, CURRENT_TIMESTAMP);
+//    ('abc' with its quotes, 0, CURRENT_TIMESTAMP); DEFAULT NULL is no default;
 //  - the column of a rowid table's INTEGER PRIMARY KEY is not nullable, and an identity
 //    (IS_AUTOINCREMENT) when the table is declared with AUTOINCREMENT; the primary key columns
 //    of a WITHOUT ROWID table are not nullable either;
@@ -23,9 +24,10 @@
 //    partial indexes carry their condition in FILTER_CONDITION. Indexes on expressions are not
 //    listed: the rowset has no place for an expression;
 //  - foreign keys written without the parent's columns (REFERENCES P) list the columns of the
-//    parent's primary key; RESTRICT reads as "NO ACTION", as it does for the other engines.
+//    parent's primary key; RESTRICT reads as "NO ACTION", as it does for the other engines;
+//    DEFERRABILITY is read from the CREATE text (SQLite's pragmas do not tell it).
 // The database is called "main" unless a database name is given: the rowsets carry that name as
-// their catalog, and a catalog restriction naming anything else answers no rows. Table and
+// their catalog, and a catalog restriction naming neither it nor "main" answers no rows. Table and
 // column names compare ignoring ASCII case, as SQLite compares them.
 #include "qvADO/qvConnection.h"
 #include "qvDB/builder/qvSchemaCache.h"

@@ -73,6 +73,37 @@ std::vector<std::string> columnList(const Tokens &t, size_t from, size_t end, si
   return columns;
 }
 
+// Whether a column constraint starts at token i (which ends a foreign-key clause before it).
+bool startsColumnConstraint(const Tokens &t, size_t i, size_t end) {
+  const TqvSQLiteToken &token = t[i];
+  if (token.Is("NOT"))
+    return i + 1 < end && t[i + 1].Is("NULL");
+  if (token.Is("NULL"))
+    return i == 0 || !t[i - 1].Is("SET");
+  return token.Is("CONSTRAINT") || token.Is("PRIMARY") || token.Is("UNIQUE") || token.Is("CHECK") ||
+         token.Is("DEFAULT") || token.Is("COLLATE") || token.Is("GENERATED") || token.Is("AS") ||
+         token.Is("REFERENCES");
+}
+
+// The [NOT] DEFERRABLE [INITIALLY DEFERRED | IMMEDIATE] of the foreign-key clause whose parent
+// name is at token from; the clause ends at end or at the next column constraint.
+void readDeferrable(const Tokens &t, size_t from, size_t end, TqvSQLiteCreateTable::ForeignKey &key) {
+  int depth = 0;
+  for (size_t i = from + 1; i < end; ++i) {
+    if (t[i].IsSymbol('(')) {
+      ++depth;
+    } else if (t[i].IsSymbol(')')) {
+      --depth;
+    } else if (depth == 0 && startsColumnConstraint(t, i, end)) {
+      return;
+    } else if (depth == 0 && t[i].Is("DEFERRABLE")) {
+      key.deferrable = !(i > 0 && t[i - 1].Is("NOT"));
+      key.initiallyDeferred =
+          key.deferrable && i + 2 < end && t[i + 1].Is("INITIALLY") && t[i + 2].Is("DEFERRED");
+    }
+  }
+}
+
 // A table constraint: [CONSTRAINT name] PRIMARY KEY (...) | UNIQUE (...) | FOREIGN KEY (...)
 // REFERENCES parent ... | CHECK (...).
 void tableConstraint(const Tokens &t, size_t pos, size_t end, TqvSQLiteCreateTable &out) {
@@ -90,10 +121,13 @@ void tableConstraint(const Tokens &t, size_t pos, size_t end, TqvSQLiteCreateTab
   } else if (t[pos].Is("UNIQUE")) {
     out.uniques.push_back({name, columnList(t, pos, end, next)});
   } else if (t[pos].Is("FOREIGN")) {
-    TqvSQLiteCreateTable::ForeignKey key{name, columnList(t, pos, end, next), {}};
+    TqvSQLiteCreateTable::ForeignKey key;
+    key.name = name;
+    key.columns = columnList(t, pos, end, next);
     for (size_t i = next; i + 1 < end; ++i)
       if (t[i].Is("REFERENCES")) {
         key.parent = t[i + 1].text;
+        readDeferrable(t, i + 1, end, key);
         break;
       }
     out.foreignKeys.push_back(std::move(key));
@@ -128,7 +162,14 @@ void columnDefinition(const Tokens &t, size_t pos, size_t end, TqvSQLiteCreateTa
       out.uniques.push_back({pending, {column}});
       pending.clear();
     } else if (token.Is("REFERENCES")) {
-      out.foreignKeys.push_back({pending, {column}, i + 1 < end ? t[i + 1].text : std::string()});
+      TqvSQLiteCreateTable::ForeignKey key;
+      key.name = pending;
+      key.columns = {column};
+      if (i + 1 < end) {
+        key.parent = t[i + 1].text;
+        readDeferrable(t, i + 1, end, key);
+      }
+      out.foreignKeys.push_back(std::move(key));
       pending.clear();
       ++i;
     } else if (token.Is("NOT") || token.Is("NULL") || token.Is("CHECK") || token.Is("DEFAULT") ||

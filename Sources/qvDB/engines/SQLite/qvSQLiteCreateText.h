@@ -37,6 +37,8 @@ struct TqvSQLiteCreateTable {
     std::string name; // empty when the statement gives none
     std::vector<std::string> columns;
     std::string parent;
+    bool deferrable = false;        // DEFERRABLE (not NOT DEFERRABLE)
+    bool initiallyDeferred = false; // DEFERRABLE INITIALLY DEFERRED
   };
   bool autoincrement = false;
   bool withoutRowid = false; // WITHOUT ROWID after the column list
