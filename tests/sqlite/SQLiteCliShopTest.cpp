@@ -148,6 +148,7 @@ const ShopChange shopChanges[] = {
     {"LengthOfAReferencedTable", {{"Customers.qv", "ROW", "NAME", "Name", "LENGTH", "80"}}, "Customers"},
     {"Nullability", {{"Customers.qv", "ROW", "NAME", "Name", "ALLOWNULL", "1"}}, "Customers"},
     {"NotNull", {{"Customers.qv", "ROW", "NAME", "Phone", "ALLOWNULL", "0"}}, "Customers"},
+    {"Decimal", {{"Customers.qv", "ROW", "NAME", "CreditLimit", "TYPENAME", "decimal"}}, "Customers"},
     {"DefaultOfAReferencingTable", {{"Orders.qv", "ROW", "NAME", "Currency", "DEFAULT", "'USD'"}}, "Orders"},
     {"DroppedColumn",
      {{"Customers.qv", "ROW", "NAME", "Note", "VALID", "0"}},
@@ -274,6 +275,26 @@ TEST(SQLiteCliShop, ARebuildThatWouldOrphanRowsFailsAndChangesNothing) {
       << build.err;
   EXPECT_NE(build.err.find("nothing was changed"), std::string::npos) << build.err;
   EXPECT_EQ(QueryText(*shop.Builder(), "SELECT sql FROM sqlite_master WHERE name = 'Orders'"), keyBefore);
+  EXPECT_EQ(QueryText(*shop.Builder(), "SELECT count(*) FROM sqlite_master WHERE name LIKE 'qv_new_%'"), "0");
+  EXPECT_EQ(shop.Rows(), before);
+}
+
+// Addresses.Phone becomes NOT NULL while rows hold NULL there: the table cannot be made anew with
+// them. The build fails naming the column, and the file keeps the table as it was, rows and all.
+TEST(SQLiteCliShop, NotNullOnAColumnHoldingNullsFailsAndChangesNothing) {
+  ShopOnSQLite shop;
+  ASSERT_EQ(shop.Run("build").status, 0);
+  shop.InsertRows();
+  const auto before = shop.Rows();
+  const auto tableBefore =
+      QueryText(*shop.Builder(), "SELECT sql FROM sqlite_master WHERE name = 'ADDRESSES'");
+  setAttribute(shop.Folder() / "Addresses.qv", "ROW", "NAME", "Phone", "ALLOWNULL", "0");
+
+  const CliRun build = shop.Run("build", {"--allow-destructive"});
+  EXPECT_NE(build.status, 0) << build.out << build.err;
+  EXPECT_NE(build.err.find("Phone"), std::string::npos) << build.err;
+  EXPECT_EQ(QueryText(*shop.Builder(), "SELECT sql FROM sqlite_master WHERE name = 'ADDRESSES'"),
+            tableBefore);
   EXPECT_EQ(QueryText(*shop.Builder(), "SELECT count(*) FROM sqlite_master WHERE name LIKE 'qv_new_%'"), "0");
   EXPECT_EQ(shop.Rows(), before);
 }
