@@ -9,6 +9,7 @@
 #include "qvDB/registry/qvProgramSettings.h"
 
 #include <algorithm>
+#include <clocale>
 #include <csignal>
 #include <iostream>
 #include <iterator>
@@ -18,6 +19,16 @@
 namespace {
 
 const char *const program = "morwen-cli";
+
+// Every text of the program is UTF-8. A driver without wide-character entry points (the SQLite3
+// ODBC driver) receives statements and names converted into the character set of LC_CTYPE,
+// which under the "C" locale keeps one byte of each character: names outside ASCII would reach
+// the database mangled. So characters are UTF-8 whatever the user's locale.
+void useUtf8Characters() {
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr && std::setlocale(LC_CTYPE, "C.utf8") == nullptr)
+    std::cerr << program << ": warning: no UTF-8 locale (C.UTF-8): names outside ASCII may not reach the "
+              << "database intact\n";
+}
 
 void printCommandHelp(std::ostream &out, const cli::Command &command) {
   out << "Usage: " << program << " " << command.name << " " << command.synopsis << "\n\n"
@@ -106,6 +117,7 @@ const cli::Command *findCommand(const std::string &name) {
 } // namespace
 
 int main(int argc, char **argv) {
+  useUtf8Characters();
   RegisterControllerClasses();
   UseProgramSettingsDrivers();
   const std::vector<std::string> args(argv + 1, argv + argc);

@@ -41,11 +41,12 @@ public:
   const fs::path &Folder() const { return folder_; }
   const std::string &File() const { return file_; }
 
-  CliRun Run(const std::string &command, std::vector<std::string> extra = {}) const {
+  CliRun Run(const std::string &command, std::vector<std::string> extra = {},
+             std::map<std::string, std::string> env = {}) const {
     std::vector<std::string> args = {command,      "--folder", folder_.string(), "--engine", "SQLite",
                                      "--database", file_};
     args.insert(args.end(), extra.begin(), extra.end());
-    return home_.Run(args);
+    return home_.Run(args, env);
   }
 
   // Three customers, an address and an order for each; Addresses and Orders reference Customers.
@@ -297,4 +298,20 @@ TEST(SQLiteCliShop, NotNullOnAColumnHoldingNullsFailsAndChangesNothing) {
             tableBefore);
   EXPECT_EQ(QueryText(*shop.Builder(), "SELECT count(*) FROM sqlite_master WHERE name LIKE 'qv_new_%'"), "0");
   EXPECT_EQ(shop.Rows(), before);
+}
+
+// Names outside ASCII reach the database intact whatever the user's locale: a column named in
+// Chinese is built, read back and settles.
+TEST(SQLiteCliShop, NamesOutsideAsciiSettleUnderAnyLocale) {
+  ShopOnSQLite shop;
+  setAttribute(shop.Folder() / "Customers.qv", "ROW", "NAME", "Note", "NAME", "备注");
+  for (const char *locale : {"C", "C.UTF-8"}) {
+    const CliRun build = shop.Run("build", {}, {{"LC_ALL", locale}});
+    ASSERT_EQ(build.status, 0) << locale << "\n" << build.err;
+    const CliRun diff = shop.Run("diff", {"--table", "Customers"}, {{"LC_ALL", locale}});
+    EXPECT_EQ(diff.out, "Customers\tmatches\n") << locale << "\n" << diff.err;
+  }
+  const auto builder = shop.Builder();
+  EXPECT_EQ(QueryText(*builder, "SELECT count(*) FROM pragma_table_info('CUSTOMERS') WHERE name = '备注'"),
+            "1");
 }
