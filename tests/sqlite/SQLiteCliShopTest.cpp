@@ -293,7 +293,10 @@ TEST(SQLiteCliShop, NotNullOnAColumnHoldingNullsFailsAndChangesNothing) {
 
   const CliRun build = shop.Run("build", {"--allow-destructive"});
   EXPECT_NE(build.status, 0) << build.out << build.err;
-  EXPECT_NE(build.err.find("Phone"), std::string::npos) << build.err;
+  EXPECT_NE(build.err.find("Table ADDRESSES could not be made anew with its rows: "), std::string::npos)
+      << build.err;
+  EXPECT_NE(build.err.find("ADDRESSES.Phone"), std::string::npos) << build.err;
+  EXPECT_NE(build.err.find("; nothing was changed"), std::string::npos) << build.err;
   EXPECT_EQ(QueryText(*shop.Builder(), "SELECT sql FROM sqlite_master WHERE name = 'ADDRESSES'"),
             tableBefore);
   EXPECT_EQ(QueryText(*shop.Builder(), "SELECT count(*) FROM sqlite_master WHERE name LIKE 'qv_new_%'"), "0");
