@@ -56,6 +56,17 @@ TEST_F(SQLiteRebuild, TheTablesTriggersAreMadeAgain) {
   EXPECT_EQ(QueryText(*builder, "SELECT MemberLevel FROM Customers WHERE Email = 'c9'"), "2");
 }
 
+// Views and other tables' triggers that name the table go on working; SQLite's own way of
+// renaming would refuse the rename while they name a table that is gone.
+TEST_F(SQLiteRebuild, ViewsAndTriggersNamingTheTableStay) {
+  builder->ExecuteScript("CREATE VIEW customer_names AS SELECT Name FROM Customers");
+  builder->ExecuteScript("CREATE TRIGGER supplier_customer AFTER INSERT ON Suppliers BEGIN "
+                         "UPDATE Customers SET MemberLevel = 3; END");
+  rebuildCustomers();
+  EXPECT_EQ(QueryText(*builder, "SELECT count(*) FROM customer_names"), "3");
+  EXPECT_EQ(QueryText(*builder, "PRAGMA legacy_alter_table"), "0");
+}
+
 TEST_F(SQLiteRebuild, ForeignKeysAreEnforcedAgainAfterARebuildAndAfterAFailedOne) {
   builder->ExecuteScript(
       "INSERT INTO Addresses (CustomerId, AddressNo, Receiver, Province, City, Street, IsDefault) "
@@ -69,6 +80,7 @@ TEST_F(SQLiteRebuild, ForeignKeysAreEnforcedAgainAfterARebuildAndAfterAFailedOne
   livetest::Table(schema, "Addresses").ConstraintRow(0).PkColumnName = "SupplierId";
   EXPECT_THROW(livetest::BuildAll(*builder, schema), std::exception);
   EXPECT_EQ(QueryText(*builder, "PRAGMA foreign_keys"), "1");
+  EXPECT_EQ(QueryText(*builder, "PRAGMA legacy_alter_table"), "0");
   EXPECT_THROW(
       builder->ExecuteScript("INSERT INTO Orders (OrderNo, CustomerId, ShipCustomerId, ShipAddressNo, "
                              "OrderDate, Status, TotalAmount, Currency) VALUES ('x', 99, 99, 1, "

@@ -38,7 +38,9 @@ INSERT INTO qv_new_CHILD (Id, ParentId, Qty, Tag) SELECT Id, ParentId, Qty, Tag 
 DELETE FROM sqlite_sequence WHERE name = 'qv_new_CHILD';
 INSERT INTO sqlite_sequence (name, seq) SELECT 'qv_new_CHILD', seq FROM sqlite_sequence WHERE name = 'CHILD' COLLATE NOCASE;
 DROP TABLE CHILD;
+PRAGMA legacy_alter_table = ON;
 ALTER TABLE qv_new_CHILD RENAME TO CHILD;
+PRAGMA legacy_alter_table = OFF;
 CREATE INDEX IX_Child_Parent ON CHILD (ParentId,Qty);
 PRAGMA foreign_key_check(CHILD);
 PRAGMA foreign_keys = ON;

@@ -100,6 +100,9 @@ void TqvSQLiteMorwen::ExecuteScript(const std::string &script) {
   const bool keysOff = std::any_of(pieces.begin(), pieces.end(), [](const std::string &piece) {
     return normalized(piece) == "PRAGMA FOREIGN_KEYS = OFF";
   });
+  const bool legacyRename = std::any_of(pieces.begin(), pieces.end(), [](const std::string &piece) {
+    return normalized(piece) == "PRAGMA LEGACY_ALTER_TABLE = ON";
+  });
   auto connection = GetConnection();
   if (!connection)
     CheckConnection(true);
@@ -109,9 +112,12 @@ void TqvSQLiteMorwen::ExecuteScript(const std::string &script) {
     // SQLite changes foreign-key enforcement only outside a transaction.
     if (keysOff)
       ExecSQL("PRAGMA foreign_keys = OFF", true);
+    // Also when the script fails: enforcement, and renames in the current way, are on again.
     TqvScopeGuard keysOn([&] {
       if (keysOff && connection->IsOpen())
         connection->Execute("PRAGMA foreign_keys = ON", nullptr, qvado::adExecuteNoRecords);
+      if (legacyRename && connection->IsOpen())
+        connection->Execute("PRAGMA legacy_alter_table = OFF", nullptr, qvado::adExecuteNoRecords);
     });
     TqvTransaction transaction(*connection);
     for (const auto &piece : pieces) {

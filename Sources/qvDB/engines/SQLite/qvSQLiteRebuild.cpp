@@ -247,7 +247,12 @@ std::string TqvSQLiteParser::RebuildScript(const std::string &table, const TqvRe
     NoteDestructive(drop, "drops the column" + std::string(lost.find(',') == std::string::npos ? " " : "s ") +
                               lost + " of " + table + " with their values (the table is made anew)");
   AppendStatement(script, drop);
+  // Views and triggers that name the table keep naming it: renaming in SQLite's legacy way leaves
+  // them as they are (the current way checks them first and fails, the table they name being
+  // gone at that moment).
+  AppendStatement(script, "PRAGMA legacy_alter_table = ON");
   AppendStatement(script, sqlite().RenameTableSQL(building, table));
+  AppendStatement(script, "PRAGMA legacy_alter_table = OFF");
   AppendStatement(script, PlainIndexesScript(table, target));
   // The table's triggers went with it: they are created again as the catalogue held them.
   if (Builder() != nullptr)
