@@ -318,3 +318,27 @@ TEST(SQLiteCliShop, NamesOutsideAsciiSettleUnderAnyLocale) {
   EXPECT_EQ(QueryText(*builder, "SELECT count(*) FROM pragma_table_info('CUSTOMERS') WHERE name = '备注'"),
             "1");
 }
+
+// --rebuild makes a table anew without its rows: refused without --allow-destructive; with it,
+// a table other tables' rows reference is left as it was (their rows would lose theirs), one
+// that nothing references is made anew empty.
+TEST(SQLiteCliShop, RebuildEmptiesOnlyATableNoRowReferences) {
+  ShopOnSQLite shop;
+  ASSERT_EQ(shop.Run("build").status, 0);
+  shop.InsertRows();
+  const auto before = shop.Rows();
+
+  const CliRun refused = shop.Run("build", {"--table", "Customers", "--rebuild"});
+  EXPECT_NE(refused.status, 0) << refused.out;
+  EXPECT_NE(refused.err.find("destructive: "), std::string::npos) << refused.err;
+  const CliRun referenced = shop.Run("build", {"--table", "Customers", "--rebuild", "--allow-destructive"});
+  EXPECT_NE(referenced.status, 0) << referenced.out;
+  EXPECT_NE(referenced.err.find("no longer holds"), std::string::npos) << referenced.err;
+  EXPECT_EQ(shop.Rows(), before);
+
+  const CliRun orders = shop.Run("build", {"--table", "Orders", "--rebuild", "--allow-destructive"});
+  ASSERT_EQ(orders.status, 0) << orders.err;
+  EXPECT_EQ(RowCount(*shop.Builder(), "ORDERS"), 0);
+  EXPECT_EQ(RowCount(*shop.Builder(), "CUSTOMERS"), 3);
+  EXPECT_EQ(statementIn(shop.Run("build").out), "");
+}
