@@ -121,6 +121,9 @@ void setAttribute(const fs::path &file, const std::string &element, const std::s
   testsupport::writeFile(file, text);
 }
 
+// Sets an attribute of elements of a definition file (TABLE, ROW, INDEX, TABLECONSTRAINT); or,
+// without element, writes value into the
+// file before the text key (a new index or foreign-key element).
 struct Edit {
   const char *file;
   const char *element;
@@ -129,6 +132,36 @@ struct Edit {
   const char *attribute;
   const char *value;
 };
+
+void apply(const fs::path &folder, const Edit &edit) {
+  if (edit.element != nullptr) {
+    setAttribute(folder / edit.file, edit.element, edit.keyAttribute, edit.key, edit.attribute, edit.value);
+    return;
+  }
+  std::string text = testsupport::readFile(folder / edit.file);
+  const std::size_t at = text.find(edit.key);
+  ASSERT_NE(at, std::string::npos) << edit.key << " in " << edit.file;
+  text.insert(at, edit.value);
+  testsupport::writeFile(folder / edit.file, text);
+}
+
+const char *const addedIndex =
+    "<INDEX VALID=\"1\" TABLENAME=\"Customers\" INDEXNAME=\"IX_Customers_Name\" PRIMARYKEY=\"0\" "
+    "CONSTRAINT=\"0\" "
+    "UNIQUE=\"0\" CLUSTERED=\"0\" INDEXTYPE=\"1\" AUTOUPDATE=\"0\" NULLCOLLATION=\"-1\" "
+    "ORDINALPOSITION=\"1\" "
+    "COLUMNNAME=\"Name\" COLLATION=\"1\" CARDINALITY=\"-1\" INTEGRATED=\"0\" REMARK=\"\"/>\n";
+const char *const addedUniqueConstraint =
+    "<INDEX VALID=\"1\" TABLENAME=\"Customers\" INDEXNAME=\"UQ_Customers_Phone\" PRIMARYKEY=\"0\" "
+    "CONSTRAINT=\"1\" "
+    "UNIQUE=\"1\" CLUSTERED=\"0\" INDEXTYPE=\"1\" AUTOUPDATE=\"0\" NULLCOLLATION=\"-1\" "
+    "ORDINALPOSITION=\"1\" "
+    "COLUMNNAME=\"Phone\" COLLATION=\"1\" CARDINALITY=\"-1\" INTEGRATED=\"0\" REMARK=\"\"/>\n";
+const char *const addedForeignKey =
+    "<TABLECONSTRAINT VALID=\"1\" TABLENAME=\"Orders\" PKTABLENAME=\"Customers\" PKCOLUMNNAME=\"CustomerId\" "
+    "FKTABLENAME=\"Orders\" FKCOLUMNNAME=\"ShipCustomerId\" ORDINAL=\"1\" UPDATERULE=\"NO ACTION\" "
+    "DELETERULE=\"NO ACTION\" PKNAME=\"PK_Customers\" FKNAME=\"FK_Orders_ShipCustomer\" DEFERRABILITY=\"-1\" "
+    "REMARK=\"\"/>\n";
 
 // What diff tells of the changed table.
 enum class Outcome { Differs, Destructive, Matches };
@@ -140,6 +173,8 @@ struct ShopChange {
   Outcome outcome = Outcome::Differs;
   // The column the change drops with its values.
   const char *dropped = "";
+  // Edits of the sample folder before its first build.
+  std::vector<Edit> setup = {};
 };
 
 const ShopChange shopChanges[] = {
@@ -179,6 +214,24 @@ const ShopChange shopChanges[] = {
      {{"Addresses.qv", "TABLECONSTRAINT", "FKNAME", "FK_Addresses_Customers", "VALID", "0"}},
      "Addresses"},
     {"NoIdentity", {{"Customers.qv", "ROW", "NAME", "CustomerId", "IDENTITY", "0"}}, "Customers"},
+    {"IdentityOn",
+     {{"Customers.qv", "ROW", "NAME", "CustomerId", "IDENTITY", "1"}},
+     "Customers",
+     Outcome::Differs,
+     "",
+     {{"Customers.qv", "ROW", "NAME", "CustomerId", "IDENTITY", "0"}}},
+    {"AddedIndex",
+     {{"Customers.qv", nullptr, nullptr, "</TABLEINDEXS>", nullptr, addedIndex},
+      {"Customers.qv", "TABLE", "NAME", "Customers", "INDEXCOUNT", "4"}},
+     "Customers"},
+    {"AddedUniqueConstraint",
+     {{"Customers.qv", nullptr, nullptr, "</TABLEINDEXS>", nullptr, addedUniqueConstraint},
+      {"Customers.qv", "TABLE", "NAME", "Customers", "INDEXCOUNT", "4"}},
+     "Customers"},
+    {"AddedForeignKey",
+     {{"Orders.qv", nullptr, nullptr, "</TABLECONSTRAINTS>", nullptr, addedForeignKey},
+      {"Orders.qv", "TABLE", "NAME", "Orders", "CONSTRAINTCOUNT", "4"}},
+     "Orders"},
     // SQLite's INTEGER PRIMARY KEY stands for every integer type of an identity column.
     {"IdentityOfOtherIntegerType",
      {{"Customers.qv", "ROW", "NAME", "CustomerId", "TYPENAME", "bigint"}},
@@ -215,14 +268,15 @@ TEST_P(SQLiteShopChange, SettlesKeepingEveryRow) {
   const ShopChange &change = GetParam();
   const bool destructive = change.outcome == Outcome::Destructive;
   ShopOnSQLite shop;
+  for (const Edit &edit : change.setup)
+    apply(shop.Folder(), edit);
   ASSERT_EQ(shop.Run("build").status, 0);
   shop.InsertRows();
   const auto untouched = shop.Rows();
   // Values are compared by position: a renamed column keeps its place.
   const auto before = shop.Rows(change.dropped);
   for (const Edit &edit : change.edits)
-    setAttribute(shop.Folder() / edit.file, edit.element, edit.keyAttribute, edit.key, edit.attribute,
-                 edit.value);
+    apply(shop.Folder(), edit);
 
   const CliRun diff = shop.Run("diff");
   EXPECT_EQ(diff.status, change.outcome == Outcome::Matches ? 0 : 1) << diff.out << diff.err;
