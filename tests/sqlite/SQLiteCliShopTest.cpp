@@ -122,8 +122,7 @@ void setAttribute(const fs::path &file, const std::string &element, const std::s
 }
 
 // Sets an attribute of elements of a definition file (TABLE, ROW, INDEX, TABLECONSTRAINT); or,
-// without element, writes value into the
-// file before the text key (a new index or foreign-key element).
+// without element, writes value into the file before the text key (a new index or foreign key).
 struct Edit {
   const char *file;
   const char *element;
