@@ -194,6 +194,15 @@ const ShopChange shopChanges[] = {
      {{"Customers.qv", "ROW", "NAME", "Phone", "OLDCOLUMNNAME", "Phone"},
       {"Customers.qv", "ROW", "NAME", "Phone", "NAME", "Mobile"}},
      "Customers"},
+    // Orders made anew (a longer Remark) while its column CustomerId, which a foreign key and an
+    // index use, is renamed.
+    {"RenamedKeyColumnOfARebuiltTable",
+     {{"Orders.qv", "ROW", "NAME", "CustomerId", "OLDCOLUMNNAME", "CustomerId"},
+      {"Orders.qv", "ROW", "NAME", "CustomerId", "NAME", "BuyerId"},
+      {"Orders.qv", "ROW", "NAME", "Remark", "LENGTH", "300"},
+      {"Orders.qv", "INDEX", "COLUMNNAME", "CustomerId", "COLUMNNAME", "BuyerId"},
+      {"Orders.qv", "TABLECONSTRAINT", "FKCOLUMNNAME", "CustomerId", "FKCOLUMNNAME", "BuyerId"}},
+     "Orders"},
     {"DroppedIndex",
      {{"Customers.qv", "INDEX", "INDEXNAME", "IX_Customers_Registered", "VALID", "0"}},
      "Customers"},
