@@ -10,6 +10,7 @@
 #include "qvDB/registry/qvProgramSettings.h"
 
 #include <algorithm>
+#include <clocale>
 #include <csignal>
 #include <iostream>
 #include <iterator>
@@ -110,7 +111,9 @@ const cli::Command *findCommand(const std::string &name) {
 
 int main(int argc, char **argv) {
   // Text reaches drivers without wide-character calls (SQLite's) in the character set of LC_CTYPE.
-  UseUtf8CharacterType();
+  if (!UseUtf8CharacterType())
+    std::cerr << program << ": warning: no UTF-8 locale (C.UTF-8): text outside ASCII may not reach the "
+              << "database intact\n";
   RegisterControllerClasses();
   UseProgramSettingsDrivers();
   const std::vector<std::string> args(argv + 1, argv + argc);

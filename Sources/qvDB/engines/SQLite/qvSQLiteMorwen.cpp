@@ -14,6 +14,7 @@
 #include "qvDB/engines/SQLite/qvSQLiteDialect.h"
 #include "qvDB/sql/qvSQLScript.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -60,6 +61,24 @@ bool isForeignKeyCheck(const std::string &statement) {
   throw EqvDatabaseError(explained, error.SQLState, error.NativeError);
 }
 
+// The error of a script that makes a table anew (under "qv_new_<table>") as one that names the
+// table and says that nothing was changed (the transaction is rolled back); empty for others.
+std::string explainRebuildError(const std::string &message) {
+  const std::string building = "qv_new_";
+  const std::size_t at = message.find(building);
+  if (at == std::string::npos)
+    return {};
+  std::size_t end = at + building.size();
+  while (end < message.size() && (std::isalnum(static_cast<unsigned char>(message[end])) ||
+                                  message[end] == '_' || static_cast<unsigned char>(message[end]) >= 0x80))
+    ++end;
+  std::string text = message;
+  for (std::size_t from = text.find(building); from != std::string::npos; from = text.find(building, from))
+    text.erase(from, building.size());
+  return "Table " + message.substr(at + building.size(), end - at - building.size()) +
+         " could not be made anew with its rows: " + text + "; nothing was changed";
+}
+
 } // namespace
 
 TqvSQLiteMorwen::TqvSQLiteMorwen() : TqvMorwen(dbtSQLite, &MakeParser<TqvSQLiteParser>) {}
@@ -80,9 +99,9 @@ std::unique_ptr<TqvRecordset> TqvSQLiteMorwen::ReadSchema(int schema,
   }
 }
 
-std::unique_ptr<TqvSchemaCache> TqvSQLiteMorwen::ReadCatalogSnapshot(const std::string &owner) {
+std::unique_ptr<TqvSchemaCache> TqvSQLiteMorwen::ReadCatalogSnapshot(const std::string &) {
   try {
-    return TqvSQLiteCatalogReader::Snapshot(OpenConnection(), owner);
+    return TqvSQLiteCatalogReader::Snapshot(OpenConnection(), OwnerName());
   } catch (const EqvDatabaseError &error) {
     rethrowNamingFile(databaseFile(), error);
   }
@@ -118,6 +137,9 @@ void TqvSQLiteMorwen::ExecuteScript(const std::string &script) {
   const bool keysOff = std::any_of(pieces.begin(), pieces.end(), [](const std::string &piece) {
     return normalized(piece) == "PRAGMA FOREIGN_KEYS = OFF";
   });
+  const bool legacyRename = std::any_of(pieces.begin(), pieces.end(), [](const std::string &piece) {
+    return normalized(piece) == "PRAGMA LEGACY_ALTER_TABLE = ON";
+  });
   auto connection = GetConnection();
   if (!connection)
     CheckConnection(true);
@@ -127,9 +149,12 @@ void TqvSQLiteMorwen::ExecuteScript(const std::string &script) {
     // SQLite changes foreign-key enforcement only outside a transaction.
     if (keysOff)
       ExecSQL("PRAGMA foreign_keys = OFF", true);
+    // Also when the script fails: enforcement, and renames in the current way, are on again.
     TqvScopeGuard keysOn([&] {
       if (keysOff && connection->IsOpen())
         connection->Execute("PRAGMA foreign_keys = ON", nullptr, qvado::adExecuteNoRecords);
+      if (legacyRename && connection->IsOpen())
+        connection->Execute("PRAGMA legacy_alter_table = OFF", nullptr, qvado::adExecuteNoRecords);
     });
     TqvTransaction transaction(*connection);
     for (const auto &piece : pieces) {
@@ -153,6 +178,9 @@ void TqvSQLiteMorwen::ExecuteScript(const std::string &script) {
     }
     transaction.Commit();
   } catch (const EqvDatabaseError &error) {
+    const std::string rebuild = explainRebuildError(error.what());
+    if (!rebuild.empty() && qvsqlite::ExplainFileError(databaseFile(), error.what()).empty())
+      throw EqvDatabaseError(rebuild, error.SQLState, error.NativeError);
     rethrowNamingFile(databaseFile(), error);
   }
 }

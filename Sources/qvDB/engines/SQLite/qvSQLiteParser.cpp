@@ -35,6 +35,8 @@ std::string TqvSQLiteParser::CreateTableStatement(const std::string &table,
   std::string clauses = ColumnClauses(definition);
   if (clauses.empty())
     return {};
+  // Errors name the table as its definition does, also while it is built under another name.
+  const std::string &shown = Trim(definition.Header().Name).empty() ? table : definition.Header().Name;
   TqvResTableIndexInfo indexes;
   MergedIndexes(definition, indexes);
   // An identity column is the table's INTEGER PRIMARY KEY, declared with the column.
@@ -44,7 +46,7 @@ std::string TqvSQLiteParser::CreateTableStatement(const std::string &table,
       if (!identity.empty())
         throw EqvDefinitionError(Format("Table %s has two identity columns (%s, %s): SQLite numbers only "
                                         "the table's INTEGER PRIMARY KEY",
-                                        {table, identity, definition.Column(i).Name}));
+                                        {shown, identity, definition.Column(i).Name}));
       identity = Trim(definition.Column(i).Name);
     }
   bool identityIsKey = identity.empty();
@@ -65,7 +67,7 @@ std::string TqvSQLiteParser::CreateTableStatement(const std::string &table,
   if (!identityIsKey)
     throw EqvDefinitionError(Format("Table %s: its identity column %s must be the whole primary key, "
                                     "since SQLite numbers only the table's INTEGER PRIMARY KEY",
-                                    {table, identity}));
+                                    {shown, identity}));
   TqvResTableConstraintInfo keys;
   MergedConstraints(definition, keys);
   for (int i = 0; i < keys.Count(); ++i) {
