@@ -5,8 +5,10 @@
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/engines/SQLite/qvSQLiteColumnType.h"
 #include "qvDB/engines/SQLite/qvSQLiteCreateText.h"
+#include "qvDB/engines/SQLite/qvSQLiteSchemaText.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -40,10 +42,11 @@ bool sameNames(const std::vector<std::string> &a, const std::vector<std::string>
                                             [](const auto &x, const auto &y) { return SameText(x, y); });
 }
 
+// The rows of a catalogue query, or rows built alike from the CREATE texts.
 struct Rows {
-  std::unique_ptr<TqvRecordset> rs;
-  long long count() const { return rs->RecordCount(); }
-  const TqvVariant &at(long long row, int col) const { return rs->ValueAt(row, col); }
+  std::vector<std::vector<TqvVariant>> cells;
+  long long count() const { return static_cast<long long>(cells.size()); }
+  const TqvVariant &at(long long row, int col) const { return cells[size_t(row)][size_t(col)]; }
   std::string text(long long row, int col) const { return at(row, col).ToString(); }
   TqvVariant textOrNull(long long row, int col) const {
     const TqvVariant &v = at(row, col);
@@ -61,7 +64,12 @@ Rows query(TqvConnection &connection, const std::string &sql) {
   auto rs = connection.Execute(sql);
   if (!rs)
     throw EqvError("The catalogue query returned no rows: " + sql);
-  return {std::move(rs)};
+  Rows rows;
+  rows.cells.resize(size_t(rs->RecordCount()));
+  for (long long r = 0; r < rs->RecordCount(); ++r)
+    for (int f = 0; f < rs->FieldCount(); ++f)
+      rows.cells[size_t(r)].push_back(rs->ValueAt(r, f));
+  return rows;
 }
 
 // ---- Tables
@@ -157,12 +165,12 @@ std::unique_ptr<TqvRecordset> primaryKeysRowset(const Tables &tables, const std:
 
 // ---- Columns
 
-Rows readColumns(TqvConnection &c, const Restriction &table, const Restriction &column) {
+// tables: a condition on m (" AND ..."), or none.
+Rows readColumns(TqvConnection &c, const std::string &tables, const Restriction &column) {
   return query(c, "SELECT m.name, p.cid, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk"
                   " FROM sqlite_master m JOIN pragma_table_info(m.name, 'main') p"
                   " WHERE m.type IN ('table', 'view') AND" +
-                      userObjects + nameIs("m.name", table) + nameIs("p.name", column) +
-                      " ORDER BY m.name, p.cid");
+                      userObjects + tables + nameIs("p.name", column) + " ORDER BY m.name, p.cid");
 }
 
 // The primary keys of the tables from every column of them (readColumns without restrictions).
@@ -257,17 +265,22 @@ std::string constraintIndexName(const Table &t, const std::string &origin, const
   return indexName;
 }
 
-// Every index of the tables, each table's primary key first, the others by name.
-std::vector<Index> readIndexes(TqvConnection &c, const Tables &tables, const Restriction &table) {
+// The key columns of the indexes of the tables (a condition on m, or none): table, index, unique,
+// origin, partial, column number (negative: an expression), column, descending, the CREATE INDEX
+// text of a partial index.
+Rows readIndexRows(TqvConnection &c, const std::string &tables) {
   // The CREATE INDEX text is looked up only for partial indexes (sqlite_master has no index on names).
-  Rows r = query(c, "SELECT m.name, il.name, il.\"unique\", il.origin, il.partial, x.cid, x.name, x.\"desc\","
-                    " CASE WHEN il.partial THEN (SELECT ix.sql FROM sqlite_master ix WHERE ix.type = 'index'"
-                    " AND ix.name = il.name) END"
-                    " FROM sqlite_master m JOIN pragma_index_list(m.name, 'main') il"
-                    " JOIN pragma_index_xinfo(il.name, 'main') x"
-                    " WHERE m.type = 'table' AND" +
-                        userObjects + nameIs("m.name", table) +
-                        " AND x.key = 1 ORDER BY m.name, il.name, x.seqno");
+  return query(c, "SELECT m.name, il.name, il.\"unique\", il.origin, il.partial, x.cid, x.name, x.\"desc\","
+                  " CASE WHEN il.partial THEN (SELECT ix.sql FROM sqlite_master ix WHERE ix.type = 'index'"
+                  " AND ix.name = il.name) END"
+                  " FROM sqlite_master m JOIN pragma_index_list(m.name, 'main') il"
+                  " JOIN pragma_index_xinfo(il.name, 'main') x"
+                  " WHERE m.type = 'table' AND" +
+                      userObjects + tables + " AND x.key = 1 ORDER BY m.name, il.name, x.seqno");
+}
+
+// Every index of the tables, each table's primary key first, the others by name.
+std::vector<Index> indexesOf(const Rows &r, const Tables &tables) {
   std::unordered_map<const Table *, std::vector<Index>> byTable;
   for (long long first = 0; first < r.count();) {
     long long end = first;
@@ -388,14 +401,18 @@ TqvVariant referencedKeyName(const Table *parent, const std::vector<std::string>
   return {};
 }
 
+// The foreign-key columns of the tables (a condition on m, or none): table, id, parent, column,
+// parent's column, update rule, delete rule.
+Rows readForeignKeyRows(TqvConnection &c, const std::string &fkTables, const Restriction &pkTable) {
+  return query(c, "SELECT m.name, f.id, f.\"table\", f.\"from\", f.\"to\", f.on_update, f.on_delete"
+                  " FROM sqlite_master m JOIN pragma_foreign_key_list(m.name, 'main') f"
+                  " WHERE m.type = 'table' AND" +
+                      userObjects + fkTables + nameIs("f.\"table\"", pkTable) +
+                      " ORDER BY m.name, f.id, f.seq");
+}
+
 // tables: every table of the database (the parents of the keys are looked up in it).
-std::vector<ForeignKey> readForeignKeys(TqvConnection &c, const Tables &tables, const Restriction &fkTable,
-                                        const Restriction &pkTable) {
-  Rows r = query(c, "SELECT m.name, f.id, f.\"table\", f.\"from\", f.\"to\", f.on_update, f.on_delete"
-                    " FROM sqlite_master m JOIN pragma_foreign_key_list(m.name, 'main') f"
-                    " WHERE m.type = 'table' AND" +
-                        userObjects + nameIs("m.name", fkTable) + nameIs("f.\"table\"", pkTable) +
-                        " ORDER BY m.name, f.id, f.seq");
+std::vector<ForeignKey> foreignKeysOf(const Rows &r, const Tables &tables) {
   std::vector<ForeignKey> keys;
   for (long long first = 0; first < r.count();) {
     long long end = first;
@@ -508,6 +525,191 @@ std::string catalogName(const std::string &database) {
   return database.empty() ? std::string("main") : database;
 }
 
+// ---- Snapshots
+
+std::unique_ptr<TqvSchemaCache> snapshot(const std::string &catalog, const Tables &tables,
+                                         const Rows &columns, const Rows &indexRows,
+                                         const Rows &foreignKeyRows) {
+  auto cache = std::make_unique<TqvSchemaCache>(catalog, false);
+  const std::vector<Index> indexes = indexesOf(indexRows, tables);
+  const std::vector<ForeignKey> keys = foreignKeysOf(foreignKeyRows, tables);
+  cache->Put(adSchemaCatalogs, catalogsRowset(catalog));
+  cache->Put(adSchemaTables, tablesRowset(tables, std::nullopt, catalog));
+  cache->Put(adSchemaColumns, columnsRowset(columns, tables, catalog));
+  cache->Put(adSchemaPrimaryKeys, primaryKeysRowset(tables, catalog));
+  cache->Put(adSchemaIndexes, indexesRowset(indexes, std::nullopt, std::nullopt, catalog));
+  cache->Put(adSchemaForeignKeys, foreignKeysRowset(keys, catalog));
+  cache->Put(adSchemaTableConstraints,
+             constraintsRowset(tables, indexes, keys, std::nullopt, std::nullopt, catalog));
+  return cache;
+}
+
+// Whether SQLite keeps its texts as the schema text reader reads them: the standard type names
+// are given in capitals since 3.37.
+bool textsReadable(TqvConnection &c) {
+  const Rows r = query(c, "SELECT sqlite_version()");
+  if (r.count() != 1)
+    return false;
+  int major = 0, minor = 0;
+  return std::sscanf(r.text(0, 0).c_str(), "%d.%d", &major, &minor) == 2 &&
+         (major > 3 || (major == 3 && minor >= 37));
+}
+
+// " AND m.name IN (...)" for the names.
+std::string namesAre(const std::vector<std::string> &names) {
+  std::string list;
+  for (const auto &name : names)
+    list += (list.empty() ? "" : ", ") + literal(name);
+  return " AND m.name IN (" + list + ")";
+}
+
+// An index of a table read from its CREATE INDEX text (empty for SQLite's own indexes of keys).
+struct TextIndex {
+  TqvSQLiteTableFacts::Index index;
+  std::string sql;
+};
+
+// The indexes of a table read from its texts: SQLite's own indexes of keys, checked against the
+// ones sqlite_master lists, and those of the CREATE INDEX texts (master rows: type, name,
+// tbl_name, sql). Nothing when a text is not read for certain or the lists differ.
+std::optional<std::vector<TextIndex>> textIndexes(const TqvSQLiteTableFacts &facts, const Rows &master,
+                                                  const std::vector<long long> &rows) {
+  std::vector<TextIndex> out;
+  std::vector<std::string> made, listed;
+  for (const auto &index : facts.indexes) {
+    out.push_back({index, {}});
+    if (!(facts.withoutRowid && index.origin == "pk")) // the table itself: not listed
+      made.push_back(index.name);
+  }
+  for (long long row : rows) {
+    const TqvVariant &sql = master.at(row, 3);
+    if (sql.IsNull()) {
+      listed.push_back(master.text(row, 1));
+      continue;
+    }
+    auto index = ReadSQLiteIndexText(master.text(row, 1), sql.ToString(), facts);
+    if (!index)
+      return std::nullopt;
+    out.push_back({std::move(*index), sql.ToString()});
+  }
+  std::sort(made.begin(), made.end());
+  std::sort(listed.begin(), listed.end());
+  if (made != listed)
+    return std::nullopt;
+  return out;
+}
+
+// The rows the pragmas would give for one table, from its texts.
+void addTextRows(const std::string &table, const TqvSQLiteTableFacts &facts,
+                 const std::vector<TextIndex> &indexes, Rows &columns, Rows &indexRows,
+                 Rows &foreignKeyRows) {
+  for (size_t i = 0; i < facts.columns.size(); ++i) {
+    const auto &column = facts.columns[i];
+    columns.cells.push_back({table, std::int64_t(i), column.name, column.type, std::int64_t(column.notNull),
+                             column.defaultText ? TqvVariant(*column.defaultText) : TqvVariant(),
+                             std::int64_t(column.keyPosition)});
+  }
+  for (const auto &[index, sql] : indexes)
+    for (const auto &column : index.columns)
+      indexRows.cells.push_back({table, index.name, std::int64_t(index.unique), index.origin,
+                                 std::int64_t(index.partial), std::int64_t(0), column.name,
+                                 std::int64_t(column.descending),
+                                 index.partial ? TqvVariant(sql) : TqvVariant()});
+  const size_t count = facts.foreignKeys.size();
+  for (size_t id = 0; id < count; ++id) {
+    const auto &key = facts.foreignKeys[count - 1 - id];
+    for (size_t i = 0; i < key.columns.size(); ++i)
+      foreignKeyRows.cells.push_back({table, std::int64_t(id), key.parent, key.columns[i],
+                                      key.parentColumns[i] ? TqvVariant(*key.parentColumns[i]) : TqvVariant(),
+                                      key.onUpdate, key.onDelete});
+  }
+}
+
+// Rows of several tables in the order of the catalogue queries: by table name, each table's rows
+// in the order they came.
+void orderByTable(Rows &rows) {
+  static const std::string none;
+  const auto name = [](const std::vector<TqvVariant> &row) -> const std::string & {
+    const auto *text = std::get_if<std::string>(&row[0].value());
+    return text ? *text : none;
+  };
+  std::stable_sort(rows.cells.begin(), rows.cells.end(),
+                   [&](const auto &a, const auto &b) { return name(a) < name(b); });
+}
+
+struct FromTexts {
+  Tables tables;
+  Rows columns, indexes, foreignKeys;
+};
+
+// Every table, column, index and foreign key from the texts of sqlite_master in one query; the
+// columns of views, and tables whose texts are not read for certain, through the pragmas.
+FromTexts readTexts(TqvConnection &c) {
+  const Rows master = query(c, "SELECT type, name, tbl_name, sql FROM sqlite_master");
+  std::vector<long long> objects;
+  std::unordered_map<std::string, std::vector<long long>> indexesOfTable;
+  for (long long i = 0; i < master.count(); ++i) {
+    const std::string type = master.text(i, 0);
+    const std::string name = master.text(i, 1);
+    if (type == "index")
+      indexesOfTable[master.text(i, 2)].push_back(i);
+    else if ((type == "table" || type == "view") &&
+             !(name.size() >= 7 && SameText(name.substr(0, 7), "sqlite_")))
+      objects.push_back(i);
+  }
+  std::sort(objects.begin(), objects.end(), [&](long long a, long long b) {
+    return std::get<std::string>(master.at(a, 1).value()) < std::get<std::string>(master.at(b, 1).value());
+  });
+  FromTexts out;
+  std::vector<std::string> throughPragmas, views;
+  for (long long i : objects) {
+    Table t;
+    t.name = master.text(i, 1);
+    t.view = master.text(i, 0) == "view";
+    const TqvVariant &sql = master.at(i, 3);
+    if (t.view) {
+      views.push_back(t.name);
+      out.tables.list.push_back(std::move(t));
+      continue;
+    }
+    t.create = ParseSQLiteCreateTable(sql.ToString());
+    auto facts = sql.IsNull() ? std::nullopt : ReadSQLiteTableText(t.name, sql.ToString());
+    std::optional<std::vector<TextIndex>> indexes;
+    if (facts)
+      indexes = textIndexes(*facts, master, indexesOfTable[t.name]);
+    if (!indexes) {
+      throughPragmas.push_back(t.name);
+      out.tables.list.push_back(std::move(t));
+      continue;
+    }
+    t.keyIndex = std::any_of(facts->indexes.begin(), facts->indexes.end(),
+                             [](const auto &index) { return index.origin == "pk"; });
+    addTextRows(t.name, *facts, *indexes, out.columns, out.indexes, out.foreignKeys);
+    out.tables.list.push_back(std::move(t));
+  }
+  out.tables.index();
+  if (!throughPragmas.empty() || !views.empty()) {
+    std::vector<std::string> withColumns = throughPragmas;
+    withColumns.insert(withColumns.end(), views.begin(), views.end());
+    for (auto &row : readColumns(c, namesAre(withColumns), std::nullopt).cells)
+      out.columns.cells.push_back(std::move(row));
+    orderByTable(out.columns);
+  }
+  if (!throughPragmas.empty()) {
+    const std::string condition = namesAre(throughPragmas);
+    for (auto &row : readIndexRows(c, condition).cells) {
+      if (Table *t = out.tables.find(row[0].ToString()); t && row[3].ToString() == "pk")
+        t->keyIndex = true;
+      out.indexes.cells.push_back(std::move(row));
+    }
+    for (auto &row : readForeignKeyRows(c, condition, std::nullopt).cells)
+      out.foreignKeys.cells.push_back(std::move(row));
+    orderByTable(out.foreignKeys);
+  }
+  addKeys(out.tables, out.columns);
+  return out;
+}
+
 } // namespace
 
 std::unique_ptr<TqvRecordset> TqvSQLiteCatalogReader::Rowset(TqvConnection &c, int schema,
@@ -534,40 +736,41 @@ std::unique_ptr<TqvRecordset> TqvSQLiteCatalogReader::Rowset(TqvConnection &c, i
   case adSchemaTables:
     return tablesRowset(readTables(c, at(2)), at(3), catalog);
   case adSchemaColumns:
-    return columnsRowset(readColumns(c, at(2), at(3)), readTables(c, at(2)), catalog);
+    return columnsRowset(readColumns(c, nameIs("m.name", at(2)), at(3)), readTables(c, at(2)), catalog);
   case adSchemaPrimaryKeys:
     return primaryKeysRowset(readTables(c, at(2)), catalog);
   case adSchemaIndexes: {
     const Tables tables = readTables(c, at(4));
-    return indexesRowset(readIndexes(c, tables, at(4)), at(2), at(3), catalog);
+    return indexesRowset(indexesOf(readIndexRows(c, nameIs("m.name", at(4))), tables), at(2), at(3), catalog);
   }
   case adSchemaForeignKeys:
-    return foreignKeysRowset(readForeignKeys(c, readTables(c, std::nullopt), at(5), at(2)), catalog);
+    return foreignKeysRowset(
+        foreignKeysOf(readForeignKeyRows(c, nameIs("m.name", at(5)), at(2)), readTables(c, std::nullopt)),
+        catalog);
   default: { // adSchemaTableConstraints
     const Tables tables = readTables(c, std::nullopt);
     const Tables own = readTables(c, at(5));
-    return constraintsRowset(own, readIndexes(c, own, at(5)), readForeignKeys(c, tables, at(5), std::nullopt),
-                             at(2), at(6), catalog);
+    const std::string ownTables = nameIs("m.name", at(5));
+    return constraintsRowset(own, indexesOf(readIndexRows(c, ownTables), own),
+                             foreignKeysOf(readForeignKeyRows(c, ownTables, std::nullopt), tables), at(2),
+                             at(6), catalog);
   }
   }
 }
 
+std::unique_ptr<TqvSchemaCache> TqvSQLiteCatalogReader::SnapshotThroughPragmas(TqvConnection &c,
+                                                                               const std::string &database) {
+  Tables tables = readTables(c, std::nullopt, false);
+  const Rows columns = readColumns(c, "", std::nullopt);
+  addKeys(tables, columns);
+  return snapshot(catalogName(database), tables, columns, readIndexRows(c, ""),
+                  readForeignKeyRows(c, "", std::nullopt));
+}
+
 std::unique_ptr<TqvSchemaCache> TqvSQLiteCatalogReader::Snapshot(TqvConnection &c,
                                                                  const std::string &database) {
-  const std::string catalog = catalogName(database);
-  auto cache = std::make_unique<TqvSchemaCache>(catalog, false);
-  Tables tables = readTables(c, std::nullopt, false);
-  const Rows columns = readColumns(c, std::nullopt, std::nullopt);
-  addKeys(tables, columns);
-  const std::vector<Index> indexes = readIndexes(c, tables, std::nullopt);
-  const std::vector<ForeignKey> keys = readForeignKeys(c, tables, std::nullopt, std::nullopt);
-  cache->Put(adSchemaCatalogs, catalogsRowset(catalog));
-  cache->Put(adSchemaTables, tablesRowset(tables, std::nullopt, catalog));
-  cache->Put(adSchemaColumns, columnsRowset(columns, tables, catalog));
-  cache->Put(adSchemaPrimaryKeys, primaryKeysRowset(tables, catalog));
-  cache->Put(adSchemaIndexes, indexesRowset(indexes, std::nullopt, std::nullopt, catalog));
-  cache->Put(adSchemaForeignKeys, foreignKeysRowset(keys, catalog));
-  cache->Put(adSchemaTableConstraints,
-             constraintsRowset(tables, indexes, keys, std::nullopt, std::nullopt, catalog));
-  return cache;
+  if (!textsReadable(c))
+    return SnapshotThroughPragmas(c, database);
+  FromTexts texts = readTexts(c);
+  return snapshot(catalogName(database), texts.tables, texts.columns, texts.indexes, texts.foreignKeys);
 }

@@ -211,7 +211,10 @@ std::vector<TqvSQLiteToken> SQLiteTokens(const std::string &sql) {
       continue;
     }
     TqvSQLiteToken token{TqvSQLiteToken::Symbol, {}, i, i};
-    if (c == '\'') {
+    if ((c == 'x' || c == 'X') && i + 1 < n && sql[i + 1] == '\'') {
+      token.kind = TqvSQLiteToken::Blob;
+      i = readQuoted(sql, i + 1, '\'', false, token.text);
+    } else if (c == '\'') {
       token.kind = TqvSQLiteToken::String;
       i = readQuoted(sql, i, '\'', true, token.text);
     } else if (c == '"' || c == '`') {

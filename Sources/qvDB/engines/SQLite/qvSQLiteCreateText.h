@@ -8,10 +8,10 @@
 #include <vector>
 
 struct TqvSQLiteToken {
-  enum Kind { Word, Identifier, String, Number, Symbol };
+  enum Kind { Word, Identifier, String, Number, Symbol, Blob };
   Kind kind;
-  // Words and symbols as written; identifiers and strings without their quotes, doubled
-  // quotes made single.
+  // Words, numbers and symbols as written; identifiers and strings without their quotes, doubled
+  // quotes made single; blobs (x'00ff') as the hexadecimal digits.
   std::string text;
   size_t offset; // where the token starts in the statement
   size_t end;    // one past its last character
