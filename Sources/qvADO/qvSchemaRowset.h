@@ -13,7 +13,8 @@
 // Throws EqvError for a schema this layer does not provide.
 std::unique_ptr<TqvRecordset> NewSchemaRowset(int schema);
 
-// Fills one row of a schema rowset by field name; fields not set stay NULL.
+// Fills one row of a schema rowset by field name; fields not set stay NULL. Rows are mostly set
+// field by field in the same order, so the field that came next last time is tried first.
 class TqvSchemaRow {
 public:
   explicit TqvSchemaRow(TqvRecordset &rowset);
@@ -25,6 +26,8 @@ private:
   TqvRecordset &rowset_;
   std::vector<TqvVariant> values_;
   std::unordered_map<std::string, int> fields_;
+  std::vector<std::pair<std::string, int>> order_; // the fields as the last rows set them
+  size_t next_ = 0;                                // the place in order_ of the next Set
 };
 
 // The text of restriction i of a schema rowset: none when it is not given, NULL or empty.

@@ -44,9 +44,21 @@ bool sameNames(const std::vector<std::string> &a, const std::vector<std::string>
 
 // The rows of a catalogue query, or rows built alike from the CREATE texts.
 struct Rows {
-  std::vector<std::vector<TqvVariant>> cells;
-  long long count() const { return static_cast<long long>(cells.size()); }
-  const TqvVariant &at(long long row, int col) const { return cells[size_t(row)][size_t(col)]; }
+  std::unique_ptr<TqvRecordset> rs;           // the query's rows, or
+  std::vector<std::vector<TqvVariant>> cells; // the rows built
+  long long count() const { return rs ? rs->RecordCount() : static_cast<long long>(cells.size()); }
+  const TqvVariant &at(long long row, int col) const {
+    return rs ? rs->ValueAt(row, col) : cells[size_t(row)][size_t(col)];
+  }
+  // Appends the rows of other (built rows only).
+  void append(const Rows &other) {
+    for (long long r = 0; r < other.count(); ++r) {
+      std::vector<TqvVariant> row;
+      for (int f = 0; f < (other.rs ? other.rs->FieldCount() : int(other.cells[size_t(r)].size())); ++f)
+        row.push_back(other.at(r, f));
+      cells.push_back(std::move(row));
+    }
+  }
   std::string text(long long row, int col) const { return at(row, col).ToString(); }
   TqvVariant textOrNull(long long row, int col) const {
     const TqvVariant &v = at(row, col);
@@ -65,10 +77,7 @@ Rows query(TqvConnection &connection, const std::string &sql) {
   if (!rs)
     throw EqvError("The catalogue query returned no rows: " + sql);
   Rows rows;
-  rows.cells.resize(size_t(rs->RecordCount()));
-  for (long long r = 0; r < rs->RecordCount(); ++r)
-    for (int f = 0; f < rs->FieldCount(); ++f)
-      rows.cells[size_t(r)].push_back(rs->ValueAt(r, f));
+  rows.rs = std::move(rs);
   return rows;
 }
 
@@ -192,12 +201,16 @@ void addKeys(Tables &tables, const Rows &columns) {
 std::unique_ptr<TqvRecordset> columnsRowset(const Rows &r, const Tables &tables, const std::string &catalog) {
   auto rowset = NewSchemaRowset(adSchemaColumns);
   TqvSchemaRow row(*rowset);
+  std::unordered_map<std::string, TqvSQLiteColumnType> types; // a database declares few
   for (long long i = 0; i < r.count(); ++i) {
     const Table *t = tables.find(r.text(i, 0));
     if (!t)
       continue; // created after the tables were read
     const std::string declared = r.text(i, 3);
-    const TqvSQLiteColumnType type = SQLiteColumnType(declared);
+    auto knownType = types.find(declared);
+    if (knownType == types.end())
+      knownType = types.emplace(declared, SQLiteColumnType(declared)).first;
+    const TqvSQLiteColumnType &type = knownType->second;
     const bool key = r.integer(i, 6) > 0;
     const bool rowid = key && t->rowidKey();
     const bool nullable = r.integer(i, 4) == 0 && !(key && (rowid || t->create.withoutRowid));
@@ -648,18 +661,22 @@ FromTexts readTexts(TqvConnection &c) {
   const Rows master = query(c, "SELECT type, name, tbl_name, sql FROM sqlite_master");
   std::vector<long long> objects;
   std::unordered_map<std::string, std::vector<long long>> indexesOfTable;
+  static const std::string none;
+  const auto text = [&](long long row, int column) -> const std::string & {
+    const auto *value = std::get_if<std::string>(&master.at(row, column).value());
+    return value ? *value : none;
+  };
   for (long long i = 0; i < master.count(); ++i) {
-    const std::string type = master.text(i, 0);
-    const std::string name = master.text(i, 1);
+    const std::string &type = text(i, 0);
+    const std::string &name = text(i, 1);
     if (type == "index")
-      indexesOfTable[master.text(i, 2)].push_back(i);
+      indexesOfTable[text(i, 2)].push_back(i);
     else if ((type == "table" || type == "view") &&
              !(name.size() >= 7 && SameText(name.substr(0, 7), "sqlite_")))
       objects.push_back(i);
   }
-  std::sort(objects.begin(), objects.end(), [&](long long a, long long b) {
-    return std::get<std::string>(master.at(a, 1).value()) < std::get<std::string>(master.at(b, 1).value());
-  });
+  std::sort(objects.begin(), objects.end(),
+            [&](long long a, long long b) { return text(a, 1) < text(b, 1); });
   FromTexts out;
   std::vector<std::string> throughPragmas, views;
   for (long long i : objects) {
@@ -672,8 +689,9 @@ FromTexts readTexts(TqvConnection &c) {
       out.tables.list.push_back(std::move(t));
       continue;
     }
-    t.create = ParseSQLiteCreateTable(sql.ToString());
-    auto facts = sql.IsNull() ? std::nullopt : ReadSQLiteTableText(t.name, sql.ToString());
+    const std::vector<TqvSQLiteToken> tokens = SQLiteTokens(text(i, 3));
+    t.create = ParseSQLiteCreateTable(tokens);
+    auto facts = sql.IsNull() ? std::nullopt : ReadSQLiteTableText(t.name, text(i, 3), tokens);
     std::optional<std::vector<TextIndex>> indexes;
     if (facts)
       indexes = textIndexes(*facts, master, indexesOfTable[t.name]);
@@ -691,19 +709,17 @@ FromTexts readTexts(TqvConnection &c) {
   if (!throughPragmas.empty() || !views.empty()) {
     std::vector<std::string> withColumns = throughPragmas;
     withColumns.insert(withColumns.end(), views.begin(), views.end());
-    for (auto &row : readColumns(c, namesAre(withColumns), std::nullopt).cells)
-      out.columns.cells.push_back(std::move(row));
+    out.columns.append(readColumns(c, namesAre(withColumns), std::nullopt));
     orderByTable(out.columns);
   }
   if (!throughPragmas.empty()) {
     const std::string condition = namesAre(throughPragmas);
-    for (auto &row : readIndexRows(c, condition).cells) {
-      if (Table *t = out.tables.find(row[0].ToString()); t && row[3].ToString() == "pk")
+    const Rows indexes = readIndexRows(c, condition);
+    for (long long i = 0; i < indexes.count(); ++i)
+      if (Table *t = out.tables.find(indexes.text(i, 0)); t && indexes.text(i, 3) == "pk")
         t->keyIndex = true;
-      out.indexes.cells.push_back(std::move(row));
-    }
-    for (auto &row : readForeignKeyRows(c, condition, std::nullopt).cells)
-      out.foreignKeys.cells.push_back(std::move(row));
+    out.indexes.append(indexes);
+    out.foreignKeys.append(readForeignKeyRows(c, condition, std::nullopt));
     orderByTable(out.foreignKeys);
   }
   addKeys(out.tables, out.columns);

@@ -187,11 +187,14 @@ bool startsTableConstraint(const TqvSQLiteToken &token) {
 } // namespace
 
 bool TqvSQLiteToken::Is(const char *keyword) const {
-  return kind == Word && SameText(text, keyword);
+  // The first letters compared before the whole word: most words are not the keyword.
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  return kind == Word && !text.empty() && lower(text[0]) == lower(keyword[0]) && SameText(text, keyword);
 }
 
 std::vector<TqvSQLiteToken> SQLiteTokens(const std::string &sql) {
   std::vector<TqvSQLiteToken> tokens;
+  tokens.reserve(sql.size() / 4);
   size_t i = 0;
   const size_t n = sql.size();
   while (i < n) {
@@ -247,8 +250,11 @@ std::vector<TqvSQLiteToken> SQLiteTokens(const std::string &sql) {
 }
 
 TqvSQLiteCreateTable ParseSQLiteCreateTable(const std::string &sql) {
+  return ParseSQLiteCreateTable(SQLiteTokens(sql));
+}
+
+TqvSQLiteCreateTable ParseSQLiteCreateTable(const std::vector<TqvSQLiteToken> &t) {
   TqvSQLiteCreateTable out;
-  const Tokens t = SQLiteTokens(sql);
   for (const auto &token : t)
     if (token.Is("AUTOINCREMENT"))
       out.autoincrement = true;

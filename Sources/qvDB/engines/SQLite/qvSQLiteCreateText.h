@@ -49,6 +49,8 @@ struct TqvSQLiteCreateTable {
 };
 
 TqvSQLiteCreateTable ParseSQLiteCreateTable(const std::string &sql);
+// The same from the statement's tokens (SQLiteTokens).
+TqvSQLiteCreateTable ParseSQLiteCreateTable(const std::vector<TqvSQLiteToken> &tokens);
 
 // The condition of a partial index (the text after its WHERE), empty for a full index.
 std::string SQLiteIndexFilter(const std::string &createIndexSql);

@@ -69,7 +69,7 @@ std::string keptType(std::string type) {
 
 class Reader {
 public:
-  explicit Reader(const std::string &sql) : sql_(sql), t_(SQLiteTokens(sql)) {}
+  Reader(const std::string &sql, const std::vector<TqvSQLiteToken> &tokens) : sql_(sql), t_(tokens) {}
 
   bool atEnd() const { return p_ >= t_.size(); }
   const TqvSQLiteToken &peek() const {
@@ -117,7 +117,7 @@ public:
 
 private:
   const std::string &sql_;
-  std::vector<TqvSQLiteToken> t_;
+  const std::vector<TqvSQLiteToken> &t_;
   size_t p_ = 0;
 };
 
@@ -367,8 +367,8 @@ void tableConstraint(Reader &r, Table &table) {
   }
 }
 
-Table readCreateTable(const std::string &sql) {
-  Reader r(sql);
+Table readCreateTable(const std::string &sql, const std::vector<TqvSQLiteToken> &tokens) {
+  Reader r(sql, tokens);
   expect(r.word("CREATE") && r.word("TABLE"));
   if (r.word("IF"))
     expect(r.word("NOT") && r.word("EXISTS"));
@@ -483,8 +483,13 @@ Facts facts(const std::string &tableName, Table &table) {
 } // namespace
 
 std::optional<TqvSQLiteTableFacts> ReadSQLiteTableText(const std::string &tableName, const std::string &sql) {
+  return ReadSQLiteTableText(tableName, sql, SQLiteTokens(sql));
+}
+
+std::optional<TqvSQLiteTableFacts> ReadSQLiteTableText(const std::string &tableName, const std::string &sql,
+                                                       const std::vector<TqvSQLiteToken> &tokens) {
   try {
-    Table table = readCreateTable(sql);
+    Table table = readCreateTable(sql, tokens);
     return facts(tableName, table);
   } catch (const Unsure &) {
     return std::nullopt;
@@ -494,7 +499,8 @@ std::optional<TqvSQLiteTableFacts> ReadSQLiteTableText(const std::string &tableN
 std::optional<TqvSQLiteTableFacts::Index> ReadSQLiteIndexText(const std::string &name, const std::string &sql,
                                                               const TqvSQLiteTableFacts &table) {
   try {
-    Reader r(sql);
+    const std::vector<TqvSQLiteToken> tokens = SQLiteTokens(sql);
+    Reader r(sql, tokens);
     Facts::Index index;
     index.name = name;
     index.origin = "c";

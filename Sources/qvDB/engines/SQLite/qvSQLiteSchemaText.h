@@ -24,6 +24,8 @@
 // Where a text holds anything the reader does not understand for certain (a construct it does
 // not read, a quoted type name, an index on an expression, two keys on the same columns, which
 // SQLite would merge), it answers nothing and the caller asks SQLite's pragmas.
+#include "qvDB/engines/SQLite/qvSQLiteCreateText.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +65,9 @@ struct TqvSQLiteTableFacts {
 // The facts of table `table` from its CREATE TABLE text; nothing when the text is not read for
 // certain.
 std::optional<TqvSQLiteTableFacts> ReadSQLiteTableText(const std::string &table, const std::string &sql);
+// The same from the statement's tokens (SQLiteTokens of sql).
+std::optional<TqvSQLiteTableFacts> ReadSQLiteTableText(const std::string &table, const std::string &sql,
+                                                       const std::vector<TqvSQLiteToken> &tokens);
 
 // The index a CREATE INDEX text makes on table (read by ReadSQLiteTableText), named `name`;
 // nothing when the text is not read for certain (an index on an expression among others).
