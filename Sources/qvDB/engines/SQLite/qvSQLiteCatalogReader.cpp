@@ -60,6 +60,19 @@ struct Rows {
     }
   }
   std::string text(long long row, int col) const { return at(row, col).ToString(); }
+  // The text of a value without copying it, when it is held as text.
+  std::string_view view(long long row, int col) const {
+    const TqvVariant &v = at(row, col);
+    if (const auto *text = std::get_if<std::string>(&v.value()))
+      return *text;
+    scratch = v.ToString();
+    return scratch;
+  }
+  // The value, moved out of built rows (copied from a query's).
+  TqvVariant take(long long row, int col) {
+    return rs ? rs->ValueAt(row, col) : std::move(cells[size_t(row)][size_t(col)]);
+  }
+  mutable std::string scratch;
   TqvVariant textOrNull(long long row, int col) const {
     const TqvVariant &v = at(row, col);
     return v.IsNull() ? TqvVariant() : TqvVariant(v.ToString());
@@ -198,39 +211,48 @@ void addKeys(Tables &tables, const Rows &columns) {
   }
 }
 
-std::unique_ptr<TqvRecordset> columnsRowset(const Rows &r, const Tables &tables, const std::string &catalog) {
+// Hashes std::string keys and std::string_view look-ups alike.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+// r: its names, types and defaults are moved into the rowset.
+std::unique_ptr<TqvRecordset> columnsRowset(Rows &r, const Tables &tables, const std::string &catalog) {
   auto rowset = NewSchemaRowset(adSchemaColumns);
   TqvSchemaRow row(*rowset);
-  std::unordered_map<std::string, TqvSQLiteColumnType> types; // a database declares few
+  // A database declares few types.
+  std::unordered_map<std::string, TqvSQLiteColumnType, TextHash, std::equal_to<>> types;
+  const Table *t = nullptr;
   for (long long i = 0; i < r.count(); ++i) {
-    const Table *t = tables.find(r.text(i, 0));
+    if (!t || t->name != r.view(i, 0))
+      t = tables.find(r.text(i, 0));
     if (!t)
       continue; // created after the tables were read
-    const std::string declared = r.text(i, 3);
-    auto knownType = types.find(declared);
+    auto knownType = types.find(r.view(i, 3));
     if (knownType == types.end())
-      knownType = types.emplace(declared, SQLiteColumnType(declared)).first;
+      knownType = types.emplace(r.text(i, 3), SQLiteColumnType(r.text(i, 3))).first;
     const TqvSQLiteColumnType &type = knownType->second;
     const bool key = r.integer(i, 6) > 0;
     const bool rowid = key && t->rowidKey();
     const bool nullable = r.integer(i, 4) == 0 && !(key && (rowid || t->create.withoutRowid));
     // DEFAULT NULL is no default.
-    TqvVariant def = r.textOrNull(i, 5);
-    if (SameText(def.ToString(), "NULL"))
-      def = TqvVariant();
+    TqvVariant def = r.at(i, 5).IsNull() || SameText(r.view(i, 5), "NULL") ? TqvVariant() : r.take(i, 5);
+    if (!def.IsNull() && !def.IsText())
+      def = TqvVariant(def.ToString());
     int flags = type.flags;
     if (nullable)
       flags |= DBCOLUMNFLAGS_ISNULLABLE | DBCOLUMNFLAGS_MAYBENULL;
     row.Set("TABLE_CATALOG", catalog)
         .Set("TABLE_NAME", t->name)
-        .Set("COLUMN_NAME", r.text(i, 2))
+        .Set("COLUMN_NAME", r.take(i, 2))
         .Set("ORDINAL_POSITION", r.integer(i, 1) + 1)
         .Set("COLUMN_HASDEFAULT", !def.IsNull())
         .Set("COLUMN_DEFAULT", def)
         .Set("COLUMN_FLAGS", flags)
         .Set("IS_NULLABLE", nullable)
         .Set("DATA_TYPE", type.dataType)
-        .Set("TYPE_NAME", declared)
+        .Set("TYPE_NAME", r.take(i, 3))
         .Set("IS_AUTOINCREMENT", rowid && t->create.autoincrement);
     if (type.length) {
       row.Set("CHARACTER_MAXIMUM_LENGTH", *type.length);
@@ -540,9 +562,8 @@ std::string catalogName(const std::string &database) {
 
 // ---- Snapshots
 
-std::unique_ptr<TqvSchemaCache> snapshot(const std::string &catalog, const Tables &tables,
-                                         const Rows &columns, const Rows &indexRows,
-                                         const Rows &foreignKeyRows) {
+std::unique_ptr<TqvSchemaCache> snapshot(const std::string &catalog, const Tables &tables, Rows &columns,
+                                         const Rows &indexRows, const Rows &foreignKeyRows) {
   auto cache = std::make_unique<TqvSchemaCache>(catalog, false);
   const std::vector<Index> indexes = indexesOf(indexRows, tables);
   const std::vector<ForeignKey> keys = foreignKeysOf(foreignKeyRows, tables);
@@ -751,8 +772,10 @@ std::unique_ptr<TqvRecordset> TqvSQLiteCatalogReader::Rowset(TqvConnection &c, i
     return catalogsRowset(catalog);
   case adSchemaTables:
     return tablesRowset(readTables(c, at(2)), at(3), catalog);
-  case adSchemaColumns:
-    return columnsRowset(readColumns(c, nameIs("m.name", at(2)), at(3)), readTables(c, at(2)), catalog);
+  case adSchemaColumns: {
+    Rows columns = readColumns(c, nameIs("m.name", at(2)), at(3));
+    return columnsRowset(columns, readTables(c, at(2)), catalog);
+  }
   case adSchemaPrimaryKeys:
     return primaryKeysRowset(readTables(c, at(2)), catalog);
   case adSchemaIndexes: {
@@ -777,7 +800,7 @@ std::unique_ptr<TqvRecordset> TqvSQLiteCatalogReader::Rowset(TqvConnection &c, i
 std::unique_ptr<TqvSchemaCache> TqvSQLiteCatalogReader::SnapshotThroughPragmas(TqvConnection &c,
                                                                                const std::string &database) {
   Tables tables = readTables(c, std::nullopt, false);
-  const Rows columns = readColumns(c, "", std::nullopt);
+  Rows columns = readColumns(c, "", std::nullopt);
   addKeys(tables, columns);
   return snapshot(catalogName(database), tables, columns, readIndexRows(c, ""),
                   readForeignKeyRows(c, "", std::nullopt));
