@@ -60,19 +60,6 @@ struct Rows {
     }
   }
   std::string text(long long row, int col) const { return at(row, col).ToString(); }
-  // The text of a value without copying it, when it is held as text.
-  std::string_view view(long long row, int col) const {
-    const TqvVariant &v = at(row, col);
-    if (const auto *text = std::get_if<std::string>(&v.value()))
-      return *text;
-    scratch = v.ToString();
-    return scratch;
-  }
-  // The value, moved out of built rows (copied from a query's).
-  TqvVariant take(long long row, int col) {
-    return rs ? rs->ValueAt(row, col) : std::move(cells[size_t(row)][size_t(col)]);
-  }
-  mutable std::string scratch;
   TqvVariant textOrNull(long long row, int col) const {
     const TqvVariant &v = at(row, col);
     return v.IsNull() ? TqvVariant() : TqvVariant(v.ToString());
@@ -187,23 +174,41 @@ std::unique_ptr<TqvRecordset> primaryKeysRowset(const Tables &tables, const std:
 
 // ---- Columns
 
+// One column as table_info lists it, with its table's name.
+struct ColumnRow {
+  std::string table;
+  std::int64_t cid = 0;
+  std::string name, type;
+  bool notNull = false;
+  std::optional<std::string> defaultText;
+  std::int64_t key = 0; // the place in the primary key, 0 for none
+};
+using ColumnRows = std::vector<ColumnRow>;
+
 // tables: a condition on m (" AND ..."), or none.
-Rows readColumns(TqvConnection &c, const std::string &tables, const Restriction &column) {
-  return query(c, "SELECT m.name, p.cid, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk"
-                  " FROM sqlite_master m JOIN pragma_table_info(m.name, 'main') p"
-                  " WHERE m.type IN ('table', 'view') AND" +
-                      userObjects + tables + nameIs("p.name", column) + " ORDER BY m.name, p.cid");
+ColumnRows readColumns(TqvConnection &c, const std::string &tables, const Restriction &column) {
+  const Rows r = query(c, "SELECT m.name, p.cid, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk"
+                          " FROM sqlite_master m JOIN pragma_table_info(m.name, 'main') p"
+                          " WHERE m.type IN ('table', 'view') AND" +
+                              userObjects + tables + nameIs("p.name", column) + " ORDER BY m.name, p.cid");
+  ColumnRows out;
+  out.reserve(size_t(r.count()));
+  for (long long i = 0; i < r.count(); ++i)
+    out.push_back({r.text(i, 0), r.integer(i, 1), r.text(i, 2), r.text(i, 3), r.integer(i, 4) != 0,
+                   r.at(i, 5).IsNull() ? std::nullopt : std::optional<std::string>(r.text(i, 5)),
+                   r.integer(i, 6)});
+  return out;
 }
 
 // The primary keys of the tables from every column of them (readColumns without restrictions).
-void addKeys(Tables &tables, const Rows &columns) {
+void addKeys(Tables &tables, const ColumnRows &columns) {
   for (auto &t : tables.list)
     t.key.clear();
   std::unordered_map<Table *, std::vector<std::pair<std::int64_t, std::string>>> keys;
-  for (long long i = 0; i < columns.count(); ++i)
-    if (columns.integer(i, 6) > 0)
-      if (Table *t = tables.find(columns.text(i, 0)); t && !t->view)
-        keys[t].emplace_back(columns.integer(i, 6), columns.text(i, 2));
+  for (const auto &column : columns)
+    if (column.key > 0)
+      if (Table *t = tables.find(column.table); t && !t->view)
+        keys[t].emplace_back(column.key, column.name);
   for (auto &entry : keys) {
     std::sort(entry.second.begin(), entry.second.end());
     for (auto &column : entry.second)
@@ -217,42 +222,43 @@ struct TextHash {
   size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
-// r: its names, types and defaults are moved into the rowset.
-std::unique_ptr<TqvRecordset> columnsRowset(Rows &r, const Tables &tables, const std::string &catalog) {
+// columns: their names, types and defaults are moved into the rowset.
+std::unique_ptr<TqvRecordset> columnsRowset(ColumnRows &columns, const Tables &tables,
+                                            const std::string &catalog) {
   auto rowset = NewSchemaRowset(adSchemaColumns);
   TqvSchemaRow row(*rowset);
   // A database declares few types.
   std::unordered_map<std::string, TqvSQLiteColumnType, TextHash, std::equal_to<>> types;
   const Table *t = nullptr;
-  for (long long i = 0; i < r.count(); ++i) {
-    if (!t || t->name != r.view(i, 0))
-      t = tables.find(r.text(i, 0));
+  for (auto &column : columns) {
+    if (!t || t->name != column.table)
+      t = tables.find(column.table);
     if (!t)
       continue; // created after the tables were read
-    auto knownType = types.find(r.view(i, 3));
+    auto knownType = types.find(std::string_view(column.type));
     if (knownType == types.end())
-      knownType = types.emplace(r.text(i, 3), SQLiteColumnType(r.text(i, 3))).first;
+      knownType = types.emplace(column.type, SQLiteColumnType(column.type)).first;
     const TqvSQLiteColumnType &type = knownType->second;
-    const bool key = r.integer(i, 6) > 0;
+    const bool key = column.key > 0;
     const bool rowid = key && t->rowidKey();
-    const bool nullable = r.integer(i, 4) == 0 && !(key && (rowid || t->create.withoutRowid));
+    const bool nullable = !column.notNull && !(key && (rowid || t->create.withoutRowid));
     // DEFAULT NULL is no default.
-    TqvVariant def = r.at(i, 5).IsNull() || SameText(r.view(i, 5), "NULL") ? TqvVariant() : r.take(i, 5);
-    if (!def.IsNull() && !def.IsText())
-      def = TqvVariant(def.ToString());
+    TqvVariant def;
+    if (column.defaultText && !SameText(*column.defaultText, "NULL"))
+      def = TqvVariant(std::move(*column.defaultText));
     int flags = type.flags;
     if (nullable)
       flags |= DBCOLUMNFLAGS_ISNULLABLE | DBCOLUMNFLAGS_MAYBENULL;
     row.Set("TABLE_CATALOG", catalog)
         .Set("TABLE_NAME", t->name)
-        .Set("COLUMN_NAME", r.take(i, 2))
-        .Set("ORDINAL_POSITION", r.integer(i, 1) + 1)
+        .Set("COLUMN_NAME", std::move(column.name))
+        .Set("ORDINAL_POSITION", column.cid + 1)
         .Set("COLUMN_HASDEFAULT", !def.IsNull())
-        .Set("COLUMN_DEFAULT", def)
+        .Set("COLUMN_DEFAULT", std::move(def))
         .Set("COLUMN_FLAGS", flags)
         .Set("IS_NULLABLE", nullable)
         .Set("DATA_TYPE", type.dataType)
-        .Set("TYPE_NAME", r.take(i, 3))
+        .Set("TYPE_NAME", std::move(column.type))
         .Set("IS_AUTOINCREMENT", rowid && t->create.autoincrement);
     if (type.length) {
       row.Set("CHARACTER_MAXIMUM_LENGTH", *type.length);
@@ -562,8 +568,9 @@ std::string catalogName(const std::string &database) {
 
 // ---- Snapshots
 
-std::unique_ptr<TqvSchemaCache> snapshot(const std::string &catalog, const Tables &tables, Rows &columns,
-                                         const Rows &indexRows, const Rows &foreignKeyRows) {
+std::unique_ptr<TqvSchemaCache> snapshot(const std::string &catalog, const Tables &tables,
+                                         ColumnRows &columns, const Rows &indexRows,
+                                         const Rows &foreignKeyRows) {
   auto cache = std::make_unique<TqvSchemaCache>(catalog, false);
   const std::vector<Index> indexes = indexesOf(indexRows, tables);
   const std::vector<ForeignKey> keys = foreignKeysOf(foreignKeyRows, tables);
@@ -634,14 +641,12 @@ std::optional<std::vector<TextIndex>> textIndexes(const TqvSQLiteTableFacts &fac
 }
 
 // The rows the pragmas would give for one table, from its texts.
-void addTextRows(const std::string &table, const TqvSQLiteTableFacts &facts,
-                 const std::vector<TextIndex> &indexes, Rows &columns, Rows &indexRows,
-                 Rows &foreignKeyRows) {
+void addTextRows(const std::string &table, TqvSQLiteTableFacts &facts, const std::vector<TextIndex> &indexes,
+                 ColumnRows &columns, Rows &indexRows, Rows &foreignKeyRows) {
   for (size_t i = 0; i < facts.columns.size(); ++i) {
-    const auto &column = facts.columns[i];
-    columns.cells.push_back({table, std::int64_t(i), column.name, column.type, std::int64_t(column.notNull),
-                             column.defaultText ? TqvVariant(*column.defaultText) : TqvVariant(),
-                             std::int64_t(column.keyPosition)});
+    auto &column = facts.columns[i];
+    columns.push_back({table, std::int64_t(i), std::move(column.name), std::move(column.type), column.notNull,
+                       std::move(column.defaultText), column.keyPosition});
   }
   for (const auto &[index, sql] : indexes)
     for (const auto &column : index.columns)
@@ -659,6 +664,13 @@ void addTextRows(const std::string &table, const TqvSQLiteTableFacts &facts,
   }
 }
 
+// Columns of several tables in the order of the catalogue queries: by table name, each table's
+// in the order they came.
+void orderByTable(ColumnRows &columns) {
+  std::stable_sort(columns.begin(), columns.end(),
+                   [](const ColumnRow &a, const ColumnRow &b) { return a.table < b.table; });
+}
+
 // Rows of several tables in the order of the catalogue queries: by table name, each table's rows
 // in the order they came.
 void orderByTable(Rows &rows) {
@@ -673,7 +685,8 @@ void orderByTable(Rows &rows) {
 
 struct FromTexts {
   Tables tables;
-  Rows columns, indexes, foreignKeys;
+  ColumnRows columns;
+  Rows indexes, foreignKeys;
 };
 
 // Every table, column, index and foreign key from the texts of sqlite_master in one query; the
@@ -730,7 +743,8 @@ FromTexts readTexts(TqvConnection &c) {
   if (!throughPragmas.empty() || !views.empty()) {
     std::vector<std::string> withColumns = throughPragmas;
     withColumns.insert(withColumns.end(), views.begin(), views.end());
-    out.columns.append(readColumns(c, namesAre(withColumns), std::nullopt));
+    for (auto &column : readColumns(c, namesAre(withColumns), std::nullopt))
+      out.columns.push_back(std::move(column));
     orderByTable(out.columns);
   }
   if (!throughPragmas.empty()) {
@@ -773,7 +787,7 @@ std::unique_ptr<TqvRecordset> TqvSQLiteCatalogReader::Rowset(TqvConnection &c, i
   case adSchemaTables:
     return tablesRowset(readTables(c, at(2)), at(3), catalog);
   case adSchemaColumns: {
-    Rows columns = readColumns(c, nameIs("m.name", at(2)), at(3));
+    ColumnRows columns = readColumns(c, nameIs("m.name", at(2)), at(3));
     return columnsRowset(columns, readTables(c, at(2)), catalog);
   }
   case adSchemaPrimaryKeys:
@@ -800,7 +814,7 @@ std::unique_ptr<TqvRecordset> TqvSQLiteCatalogReader::Rowset(TqvConnection &c, i
 std::unique_ptr<TqvSchemaCache> TqvSQLiteCatalogReader::SnapshotThroughPragmas(TqvConnection &c,
                                                                                const std::string &database) {
   Tables tables = readTables(c, std::nullopt, false);
-  Rows columns = readColumns(c, "", std::nullopt);
+  ColumnRows columns = readColumns(c, "", std::nullopt);
   addKeys(tables, columns);
   return snapshot(catalogName(database), tables, columns, readIndexRows(c, ""),
                   readForeignKeyRows(c, "", std::nullopt));
