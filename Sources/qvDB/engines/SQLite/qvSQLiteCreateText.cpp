@@ -213,7 +213,8 @@ std::vector<TqvSQLiteToken> SQLiteTokens(const std::string &sql) {
       i = close == std::string::npos ? n : close + 2;
       continue;
     }
-    TqvSQLiteToken token{TqvSQLiteToken::Symbol, {}, i, i};
+    // Made in place: a token moved into the list would copy its text.
+    TqvSQLiteToken &token = tokens.emplace_back(TqvSQLiteToken{TqvSQLiteToken::Symbol, {}, i, i});
     if ((c == 'x' || c == 'X') && i + 1 < n && sql[i + 1] == '\'') {
       token.kind = TqvSQLiteToken::Blob;
       i = readQuoted(sql, i + 1, '\'', false, token.text);
@@ -232,19 +233,18 @@ std::vector<TqvSQLiteToken> SQLiteTokens(const std::string &sql) {
       while (i < n && (isWordPart(static_cast<unsigned char>(sql[i])) || sql[i] == '.' ||
                        ((sql[i] == '+' || sql[i] == '-') && (sql[i - 1] == 'e' || sql[i - 1] == 'E'))))
         ++i;
-      token.text = sql.substr(start, i - start);
+      token.text.assign(sql, start, i - start);
     } else if (isWordStart(c)) {
       token.kind = TqvSQLiteToken::Word;
       size_t start = i;
       while (i < n && isWordPart(static_cast<unsigned char>(sql[i])))
         ++i;
-      token.text = sql.substr(start, i - start);
+      token.text.assign(sql, start, i - start);
     } else {
-      token.text = std::string(1, char(c));
+      token.text.assign(1, char(c));
       ++i;
     }
     token.end = i;
-    tokens.push_back(std::move(token));
   }
   return tokens;
 }
