@@ -20,11 +20,26 @@ void expect(bool condition) {
 
 // Words SQLite never takes for a name after a column's type: each starts a column constraint.
 bool startsColumnConstraint(const TqvSQLiteToken &t) {
-  for (const char *word : {"CONSTRAINT", "DEFAULT", "NULL", "NOT", "PRIMARY", "UNIQUE", "CHECK", "REFERENCES",
-                           "COLLATE", "AS", "DEFERRABLE"})
-    if (t.Is(word))
-      return true;
-  return false;
+  if (t.kind != TqvSQLiteToken::Word || t.text.empty())
+    return false;
+  switch (t.text[0] | 0x20) { // by the first letter in lower case: a type's words are many
+  case 'a':
+    return t.Is("AS");
+  case 'c':
+    return t.Is("CONSTRAINT") || t.Is("CHECK") || t.Is("COLLATE");
+  case 'd':
+    return t.Is("DEFAULT") || t.Is("DEFERRABLE");
+  case 'n':
+    return t.Is("NULL") || t.Is("NOT");
+  case 'p':
+    return t.Is("PRIMARY");
+  case 'r':
+    return t.Is("REFERENCES");
+  case 'u':
+    return t.Is("UNIQUE");
+  default:
+    return false;
+  }
 }
 
 bool startsTableConstraint(const TqvSQLiteToken &t) {
@@ -458,11 +473,13 @@ Facts facts(const std::string &tableName, Table &table) {
     out.indexes.push_back(std::move(index));
   }
   // table_info: the generated columns left out; a WITHOUT ROWID table's key columns not null.
-  for (const auto &column : table.columns) {
+  out.allColumns.reserve(table.columns.size());
+  out.columns.reserve(table.columns.size());
+  for (auto &column : table.columns) {
     out.allColumns.push_back(column.name);
     if (column.generated)
       continue;
-    Facts::Column row{column.name, column.type, column.notNull, column.defaultText, 0};
+    Facts::Column row{column.name, std::move(column.type), column.notNull, std::move(column.defaultText), 0};
     if (primary)
       for (size_t k = 0; k < primary->columns.size(); ++k)
         if (SameText(primary->columns[k].name, column.name)) {
