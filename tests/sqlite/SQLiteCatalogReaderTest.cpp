@@ -301,7 +301,7 @@ const char *const featureSchema[] = {
     "  j unsigned /* x */ big int DEFAULT +1e3 REFERENCES \"Parent Table\" ON DELETE SET NULL ON UPDATE "
     "CASCADE"
     " MATCH FULL,\n"
-    "  k AS (a + 1),\n"
+    "  k AS (a + 1) NOT NULL,\n"
     "  l REAL DEFAULT true,\n"
     "  m TEXT DEFAULT NULL,\n"
     "  n DOUBLE PRECISION NOT NULL DEFAULT 0x1F,\n"

@@ -346,8 +346,8 @@ void columnDefinition(Reader &r, Table &table) {
     } else {
       expect(r.word("AS"));
       r.group();
-      if (!r.atEnd() && r.peek().kind == TqvSQLiteToken::Word)
-        expect(r.word("STORED") || r.word("VIRTUAL"));
+      if (!r.word("STORED")) // any other word after the expression is a constraint, or no SQLite
+        r.word("VIRTUAL");
       column.generated = true;
     }
   }
