@@ -325,7 +325,7 @@ std::vector<Index> indexesOf(const Rows &r, const Tables &tables) {
   std::unordered_map<const Table *, std::vector<Index>> byTable;
   for (long long first = 0; first < r.count();) {
     long long end = first;
-    while (end < r.count() && r.text(end, 0) == r.text(first, 0) && r.text(end, 1) == r.text(first, 1))
+    while (end < r.count() && r.at(end, 0) == r.at(first, 0) && r.at(end, 1) == r.at(first, 1))
       ++end;
     const Table *t = tables.find(r.text(first, 0));
     Index ix{t, r.text(first, 1), r.text(first, 3), r.integer(first, 2) != 0, {}, {}};
@@ -457,7 +457,7 @@ std::vector<ForeignKey> foreignKeysOf(const Rows &r, const Tables &tables) {
   std::vector<ForeignKey> keys;
   for (long long first = 0; first < r.count();) {
     long long end = first;
-    while (end < r.count() && r.text(end, 0) == r.text(first, 0) && r.integer(end, 1) == r.integer(first, 1))
+    while (end < r.count() && r.at(end, 0) == r.at(first, 0) && r.integer(end, 1) == r.integer(first, 1))
       ++end;
     const Table *t = tables.find(r.text(first, 0));
     if (!t) {
