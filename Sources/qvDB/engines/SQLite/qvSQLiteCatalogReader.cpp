@@ -306,41 +306,65 @@ std::string constraintIndexName(const Table &t, const std::string &origin, const
   return indexName;
 }
 
-// The key columns of the indexes of the tables (a condition on m, or none): table, index, unique,
-// origin, partial, column number (negative: an expression), column, descending, the CREATE INDEX
-// text of a partial index.
-Rows readIndexRows(TqvConnection &c, const std::string &tables) {
-  // The CREATE INDEX text is looked up only for partial indexes (sqlite_master has no index on names).
-  return query(c, "SELECT m.name, il.name, il.\"unique\", il.origin, il.partial, x.cid, x.name, x.\"desc\","
-                  " CASE WHEN il.partial THEN (SELECT ix.sql FROM sqlite_master ix WHERE ix.type = 'index'"
-                  " AND ix.name = il.name) END"
-                  " FROM sqlite_master m JOIN pragma_index_list(m.name, 'main') il"
-                  " JOIN pragma_index_xinfo(il.name, 'main') x"
-                  " WHERE m.type = 'table' AND" +
-                      userObjects + tables + " AND x.key = 1 ORDER BY m.name, il.name, x.seqno");
-}
+// One index as index_list and index_xinfo list it, with its key columns.
+struct IndexRow {
+  std::string table, name, origin; // origin: "pk", "u" (UNIQUE constraint) or "c" (CREATE INDEX)
+  bool unique = false, partial = false;
+  bool expression = false; // a key column is an expression
+  std::vector<IndexColumn> columns;
+  std::string sql; // the CREATE INDEX text of a partial index
+};
+using IndexRows = std::vector<IndexRow>;
 
-// Every index of the tables, each table's primary key first, the others by name.
-std::vector<Index> indexesOf(const Rows &r, const Tables &tables) {
-  std::unordered_map<const Table *, std::vector<Index>> byTable;
+// The indexes of the tables (a condition on m, or none).
+IndexRows readIndexRows(TqvConnection &c, const std::string &tables) {
+  // The CREATE INDEX text is looked up only for partial indexes (sqlite_master has no index on names).
+  const Rows r =
+      query(c, "SELECT m.name, il.name, il.\"unique\", il.origin, il.partial, x.cid, x.name, x.\"desc\","
+               " CASE WHEN il.partial THEN (SELECT ix.sql FROM sqlite_master ix WHERE ix.type = 'index'"
+               " AND ix.name = il.name) END"
+               " FROM sqlite_master m JOIN pragma_index_list(m.name, 'main') il"
+               " JOIN pragma_index_xinfo(il.name, 'main') x"
+               " WHERE m.type = 'table' AND" +
+                   userObjects + tables + " AND x.key = 1 ORDER BY m.name, il.name, x.seqno");
+  IndexRows out;
   for (long long first = 0; first < r.count();) {
     long long end = first;
     while (end < r.count() && r.at(end, 0) == r.at(first, 0) && r.at(end, 1) == r.at(first, 1))
       ++end;
-    const Table *t = tables.find(r.text(first, 0));
-    Index ix{t, r.text(first, 1), r.text(first, 3), r.integer(first, 2) != 0, {}, {}};
-    bool expression = false;
+    IndexRow index{r.text(first, 0),
+                   r.text(first, 1),
+                   r.text(first, 3),
+                   r.integer(first, 2) != 0,
+                   r.integer(first, 4) != 0,
+                   false,
+                   {},
+                   {}};
     for (long long i = first; i < end; ++i) {
-      expression = expression || r.integer(i, 5) < 0;
-      ix.columns.push_back({r.text(i, 6), r.integer(i, 7) != 0});
+      index.expression = index.expression || r.integer(i, 5) < 0;
+      index.columns.push_back({r.text(i, 6), r.integer(i, 7) != 0});
     }
-    if (t && !expression) {
-      ix.name = constraintIndexName(*t, ix.origin, ix.name, ix.columns);
-      if (r.integer(first, 4) != 0)
-        ix.filter = SQLiteIndexFilter(r.text(first, 8));
-      byTable[t].push_back(std::move(ix));
-    }
+    index.sql = r.text(first, 8);
+    out.push_back(std::move(index));
     first = end;
+  }
+  return out;
+}
+
+// Every index of the tables, each table's primary key first, the others by name.
+std::vector<Index> indexesOf(IndexRows rows, const Tables &tables) {
+  std::unordered_map<const Table *, std::vector<Index>> byTable;
+  const Table *t = nullptr;
+  for (auto &row : rows) {
+    if (!t || t->name != row.table)
+      t = tables.find(row.table);
+    if (!t || row.expression)
+      continue;
+    Index ix{t, std::move(row.name), std::move(row.origin), row.unique, {}, std::move(row.columns)};
+    ix.name = constraintIndexName(*t, ix.origin, ix.name, ix.columns);
+    if (row.partial)
+      ix.filter = SQLiteIndexFilter(row.sql);
+    byTable[t].push_back(std::move(ix));
   }
   std::vector<Index> out;
   for (const auto &t : tables.list) {
@@ -569,10 +593,10 @@ std::string catalogName(const std::string &database) {
 // ---- Snapshots
 
 std::unique_ptr<TqvSchemaCache> snapshot(const std::string &catalog, const Tables &tables,
-                                         ColumnRows &columns, const Rows &indexRows,
+                                         ColumnRows &columns, IndexRows indexRows,
                                          const Rows &foreignKeyRows) {
   auto cache = std::make_unique<TqvSchemaCache>(catalog, false);
-  const std::vector<Index> indexes = indexesOf(indexRows, tables);
+  const std::vector<Index> indexes = indexesOf(std::move(indexRows), tables);
   const std::vector<ForeignKey> keys = foreignKeysOf(foreignKeyRows, tables);
   cache->Put(adSchemaCatalogs, catalogsRowset(catalog));
   cache->Put(adSchemaTables, tablesRowset(tables, std::nullopt, catalog));
@@ -641,19 +665,21 @@ std::optional<std::vector<TextIndex>> textIndexes(const TqvSQLiteTableFacts &fac
 }
 
 // The rows the pragmas would give for one table, from its texts.
-void addTextRows(const std::string &table, TqvSQLiteTableFacts &facts, const std::vector<TextIndex> &indexes,
-                 ColumnRows &columns, Rows &indexRows, Rows &foreignKeyRows) {
+void addTextRows(const std::string &table, TqvSQLiteTableFacts &facts, std::vector<TextIndex> &indexes,
+                 ColumnRows &columns, IndexRows &indexRows, Rows &foreignKeyRows) {
   for (size_t i = 0; i < facts.columns.size(); ++i) {
     auto &column = facts.columns[i];
     columns.push_back({table, std::int64_t(i), std::move(column.name), std::move(column.type), column.notNull,
                        std::move(column.defaultText), column.keyPosition});
   }
-  for (const auto &[index, sql] : indexes)
-    for (const auto &column : index.columns)
-      indexRows.cells.push_back({table, index.name, std::int64_t(index.unique), index.origin,
-                                 std::int64_t(index.partial), std::int64_t(0), column.name,
-                                 std::int64_t(column.descending),
-                                 index.partial ? TqvVariant(sql) : TqvVariant()});
+  for (auto &[index, sql] : indexes) {
+    IndexRow row{
+        table, std::move(index.name), std::move(index.origin), index.unique, index.partial, false, {}, {}};
+    for (auto &column : index.columns)
+      row.columns.push_back({std::move(column.name), column.descending});
+    row.sql = std::move(sql);
+    indexRows.push_back(std::move(row));
+  }
   const size_t count = facts.foreignKeys.size();
   for (size_t id = 0; id < count; ++id) {
     const auto &key = facts.foreignKeys[count - 1 - id];
@@ -686,7 +712,8 @@ void orderByTable(Rows &rows) {
 struct FromTexts {
   Tables tables;
   ColumnRows columns;
-  Rows indexes, foreignKeys;
+  IndexRows indexes;
+  Rows foreignKeys;
 };
 
 // Every table, column, index and foreign key from the texts of sqlite_master in one query; the
@@ -749,11 +776,11 @@ FromTexts readTexts(TqvConnection &c) {
   }
   if (!throughPragmas.empty()) {
     const std::string condition = namesAre(throughPragmas);
-    const Rows indexes = readIndexRows(c, condition);
-    for (long long i = 0; i < indexes.count(); ++i)
-      if (Table *t = out.tables.find(indexes.text(i, 0)); t && indexes.text(i, 3) == "pk")
+    for (auto &index : readIndexRows(c, condition)) {
+      if (Table *t = out.tables.find(index.table); t && index.origin == "pk")
         t->keyIndex = true;
-    out.indexes.append(indexes);
+      out.indexes.push_back(std::move(index));
+    }
     out.foreignKeys.append(readForeignKeyRows(c, condition, std::nullopt));
     orderByTable(out.foreignKeys);
   }
