@@ -3,7 +3,9 @@
 // file. The database is generated with the sqlite3 program in a private temporary folder.
 //
 // Prints the ratio of the snapshot (on an open connection, and with opening the connection) to
-// the sqlite3 program, which starts a process, opens the file and prints the CREATE texts.
+// the sqlite3 program, which starts a process, opens the file and prints the CREATE texts. The
+// snapshot reads the CREATE texts as .schema does; the one read through SQLite's pragmas is
+// measured beside it.
 #include "qvADO/qvConnection.h"
 #include "qvCore/io/qvTempFolder.h"
 #include "qvDB/engines/SQLite/qvSQLiteCatalogReader.h"
@@ -66,6 +68,15 @@ void BM_SnapshotOpenConnection(benchmark::State &state) {
   }
 }
 
+void BM_SnapshotThroughPragmas(benchmark::State &state) {
+  TqvConnection connection;
+  connection.Open(connectionString());
+  for (auto _ : state) {
+    auto cache = TqvSQLiteCatalogReader::SnapshotThroughPragmas(connection, "");
+    benchmark::DoNotOptimize(cache.get());
+  }
+}
+
 void BM_SnapshotWithConnect(benchmark::State &state) {
   for (auto _ : state) {
     TqvConnection connection;
@@ -83,6 +94,7 @@ void BM_Sqlite3Schema(benchmark::State &state) {
 }
 
 BENCHMARK(BM_SnapshotOpenConnection)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_SnapshotThroughPragmas)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_SnapshotWithConnect)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Sqlite3Schema)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -116,10 +128,11 @@ int main(int argc, char **argv) {
       return 0.0;
     };
     const double open = find("BM_SnapshotOpenConnection"), connect = find("BM_SnapshotWithConnect"),
-                 schema = find("BM_Sqlite3Schema");
+                 pragmas = find("BM_SnapshotThroughPragmas"), schema = find("BM_Sqlite3Schema");
     if (schema > 0)
       std::cout << "\nSnapshot of " << tableCount << " tables / sqlite3 .schema: " << open / schema << " ("
-                << open << " ms / " << schema << " ms); with connecting: " << connect / schema << "\n";
+                << open << " ms / " << schema << " ms); with connecting: " << connect / schema
+                << "; through the pragmas: " << pragmas / schema << "\n";
   } catch (const std::exception &e) {
     std::cerr << "SQLiteCatalogBench: " << e.what() << "\n";
     benchmark::Shutdown();

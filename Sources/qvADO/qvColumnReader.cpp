@@ -19,31 +19,39 @@ SQLLEN columnNumber(const Handle &stmt, SQLUSMALLINT column, SQLUSMALLINT field)
 }
 
 // Reads character or binary data in pieces until the driver has given all of it; false for NULL.
-template <typename Unit>
-bool readLong(const Handle &stmt, SQLUSMALLINT column, SQLSMALLINT cType, std::vector<Unit> &out) {
+// out: a vector or string of Units. The first piece is read into a buffer on the stack, so that
+// short values, most of them, cost no allocation of their own.
+template <typename Unit, typename Out>
+bool readLong(const Handle &stmt, SQLUSMALLINT column, SQLSMALLINT cType, Out &out) {
   const std::size_t terminator = cType == SQL_C_BINARY ? 0 : 1;
-  std::vector<Unit> buffer(4096);
+  Unit first[2048];
+  std::vector<Unit> larger;
+  Unit *buffer = first;
+  std::size_t size = std::size(first);
   for (;;) {
     SQLLEN indicator = 0;
-    SQLRETURN rc = SQLGetData(stmt.get(), column, cType, buffer.data(), SQLLEN(buffer.size() * sizeof(Unit)),
-                              &indicator);
+    SQLRETURN rc = SQLGetData(stmt.get(), column, cType, buffer, SQLLEN(size * sizeof(Unit)), &indicator);
     if (rc == SQL_NO_DATA)
       return true;
     stmt.check(rc, "SQLGetData");
     if (indicator == SQL_NULL_DATA)
       return false;
-    const std::size_t capacity = buffer.size() - terminator;
+    const std::size_t capacity = size - terminator;
     const bool truncated = rc == SQL_SUCCESS_WITH_INFO &&
                            (indicator == SQL_NO_TOTAL || std::size_t(indicator) > capacity * sizeof(Unit));
     if (!truncated) {
-      out.insert(out.end(), buffer.begin(),
-                 buffer.begin() + std::ptrdiff_t(std::size_t(indicator) / sizeof(Unit)));
+      out.insert(out.end(), buffer, buffer + std::size_t(indicator) / sizeof(Unit));
       return true;
     }
-    out.insert(out.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(capacity));
-    if (indicator != SQL_NO_TOTAL) // the rest in one more call
-      buffer.resize(
-          std::max(buffer.size(), std::size_t(indicator) / sizeof(Unit) - capacity + terminator + 1));
+    out.insert(out.end(), buffer, buffer + capacity);
+    if (indicator != SQL_NO_TOTAL) { // the rest in one more call
+      const std::size_t rest = std::size_t(indicator) / sizeof(Unit) - capacity + terminator + 1;
+      if (rest > size) {
+        larger.resize(rest);
+        buffer = larger.data();
+        size = rest;
+      }
+    }
   }
 }
 
@@ -194,7 +202,7 @@ TqvVariant ReadValue(const Handle &stmt, SQLUSMALLINT column, ValueKind kind, bo
   }
   case ValueKind::Binary: {
     std::vector<unsigned char> bytes;
-    if (!readLong(stmt, column, SQL_C_BINARY, bytes))
+    if (!readLong<unsigned char>(stmt, column, SQL_C_BINARY, bytes))
       return {};
     return TqvVariant(TqvBytes(std::move(bytes)));
   }
@@ -202,13 +210,13 @@ TqvVariant ReadValue(const Handle &stmt, SQLUSMALLINT column, ValueKind kind, bo
     break;
   }
   if (narrowUtf8) {
-    std::vector<char> text;
-    if (!readLong(stmt, column, SQL_C_CHAR, text))
+    std::string text;
+    if (!readLong<char>(stmt, column, SQL_C_CHAR, text))
       return {};
-    return TqvVariant(std::string(text.begin(), text.end()));
+    return TqvVariant(std::move(text));
   }
   std::vector<SQLWCHAR> text;
-  if (!readLong(stmt, column, SQL_C_WCHAR, text))
+  if (!readLong<SQLWCHAR>(stmt, column, SQL_C_WCHAR, text))
     return {};
   return TqvVariant(Narrow(text.data(), text.size()));
 }

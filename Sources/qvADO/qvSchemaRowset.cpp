@@ -135,16 +135,33 @@ TqvSchemaRow::TqvSchemaRow(TqvRecordset &rowset) : rowset_(rowset), values_(size
 }
 
 TqvSchemaRow &TqvSchemaRow::Set(const char *field, TqvVariant value) {
-  auto found = fields_.find(field);
-  if (found == fields_.end())
-    throw EqvError(std::string("The schema rowset has no field ") + field);
-  values_[size_t(found->second)] = std::move(value);
+  int index = -1;
+  if (next_ < order_.size() && order_[next_].first == field) {
+    index = order_[next_].second;
+  } else {
+    for (const auto &known : order_)
+      if (known.first == field)
+        index = known.second;
+    if (index < 0) {
+      auto found = fields_.find(field);
+      if (found == fields_.end())
+        throw EqvError(std::string("The schema rowset has no field ") + field);
+      index = found->second;
+    }
+    if (next_ < order_.size())
+      order_[next_] = {field, index};
+    else
+      order_.emplace_back(field, index);
+  }
+  ++next_;
+  values_[size_t(index)] = std::move(value);
   return *this;
 }
 
 void TqvSchemaRow::Append() {
   rowset_.AppendRow(std::move(values_));
   values_.assign(size_t(rowset_.FieldCount()), TqvVariant());
+  next_ = 0;
 }
 
 std::string ReferentialRuleText(long long rule) {

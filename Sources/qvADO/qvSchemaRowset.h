@@ -13,10 +13,13 @@
 // Throws EqvError for a schema this layer does not provide.
 std::unique_ptr<TqvRecordset> NewSchemaRowset(int schema);
 
-// Fills one row of a schema rowset by field name; fields not set stay NULL.
+// Fills one row of a schema rowset by field name; fields not set stay NULL. Rows are mostly set
+// field by field in the same order, so the field that came next last time is tried first, known
+// by the address of its name.
 class TqvSchemaRow {
 public:
   explicit TqvSchemaRow(TqvRecordset &rowset);
+  // field: a string literal (a name whose text never changes at its address).
   TqvSchemaRow &Set(const char *field, TqvVariant value);
   // Appends the row to the rowset and starts a fresh one.
   void Append();
@@ -25,6 +28,8 @@ private:
   TqvRecordset &rowset_;
   std::vector<TqvVariant> values_;
   std::unordered_map<std::string, int> fields_;
+  std::vector<std::pair<const char *, int>> order_; // the fields as the last rows set them
+  size_t next_ = 0;                                 // the place in order_ of the next Set
 };
 
 // The text of restriction i of a schema rowset: none when it is not given, NULL or empty.

@@ -4,9 +4,12 @@
 #include "qvADO/qvSchemaRowset.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvDB/engines/SQLite/qvSQLiteCatalogReader.h"
+#include "qvDB/engines/SQLite/qvSQLiteSchemaText.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace qvado;
 
@@ -281,4 +284,178 @@ TEST_F(SQLiteCatalogReader, KeysAddedByAlterTableKeepTheirNames) {
                          {TqvVariant(), TqvVariant(), TqvVariant(), TqvVariant(), TqvVariant(), "n"}),
                  {"CONSTRAINT_NAME", "IS_DEFERRABLE", "INITIALLY_DEFERRED"}),
             (Lines{"k1|1|1", "k2|0|0"}));
+}
+
+namespace {
+
+// Every form of CREATE text the snapshot reads itself, and forms it leaves to the pragmas.
+const char *const featureSchema[] = {
+    "CREATE TABLE features ( -- a comment\n"
+    "  a integer NOT NULL DEFAULT 12 /* c */,\n"
+    "  \"b c\" varchar ( 10 ) COLLATE NOCASE DEFAULT ( 'x' || 'y' ) UNIQUE,\n"
+    "  [d] DECIMAL(12, 2) DEFAULT -5.5 CHECK (d > (0)),\n"
+    "  `e``f` TEXT DEFAULT \"quoted\" CONSTRAINT e_nn NOT NULL ON CONFLICT IGNORE,\n"
+    "  'g' BLOB DEFAULT x'00FF',\n"
+    "  h DEFAULT CURRENT_TIMESTAMP,\n"
+    "  i INT GENERATED ALWAYS AS (a * 2) STORED,\n"
+    "  j unsigned /* x */ big int DEFAULT +1e3 REFERENCES \"Parent Table\" ON DELETE SET NULL ON UPDATE "
+    "CASCADE"
+    " MATCH FULL,\n"
+    "  k AS (a + 1) NOT NULL,\n"
+    "  l REAL DEFAULT true,\n"
+    "  m TEXT DEFAULT NULL,\n"
+    "  n DOUBLE PRECISION NOT NULL DEFAULT 0x1F,\n"
+    "  o INT NOT NULL GENERATED ALWAYS AS (1) VIRTUAL,\n"
+    "  p int generated always,\n"
+    "  q Text DEFAULT - 7 NULL,\n"
+    "  CONSTRAINT pk_features PRIMARY KEY (a DESC, \"b c\"),\n"
+    "  UNIQUE (d, [e`f] COLLATE BINARY) ON CONFLICT REPLACE,\n"
+    "  CHECK (a <> 0),\n"
+    "  CONSTRAINT fk_feat FOREIGN KEY (j, a) REFERENCES other (x, y) ON DELETE RESTRICT"
+    " DEFERRABLE INITIALLY DEFERRED,\n"
+    "  FOREIGN KEY (h) REFERENCES \"Parent Table\" (code) NOT DEFERRABLE)",
+    "CREATE INDEX \"ix f\" ON features (\"b c\" COLLATE NOCASE DESC, 'g', i) WHERE a > 0 AND (h IS NOT NULL)",
+    "CREATE UNIQUE INDEX IF NOT EXISTS ix_u ON features (k)",
+    "ALTER TABLE features ADD COLUMN added TEXT DEFAULT 'z' REFERENCES wr",
+    // A WITHOUT ROWID table's INTEGER key gets its index after the UNIQUE ones.
+    "CREATE TABLE wr2 (id INTEGER, u TEXT UNIQUE, v INT UNIQUE, PRIMARY KEY (id DESC)) WITHOUT ROWID",
+    "CREATE TABLE wr3 (k TEXT, u INT UNIQUE, PRIMARY KEY (k)) WITHOUT ROWID, STRICT",
+    "CREATE TABLE rowid_desc (id INTEGER PRIMARY KEY DESC, x UNIQUE)",
+    "CREATE TABLE rowid_table_desc (id INTEGER, x UNIQUE, PRIMARY KEY (id DESC))",
+    "CREATE TABLE int_key (id INT PRIMARY KEY, x UNIQUE)",
+    // Renaming renames SQLite's indexes of keys; a dropped column leaves the text.
+    "ALTER TABLE int_key RENAME TO renamed_key",
+    "ALTER TABLE features DROP COLUMN q",
+    "CREATE TABLE IF NOT EXISTS main.qualified (x integer PRIMARY KEY ASC ON CONFLICT FAIL AUTOINCREMENT)",
+    "CREATE TABLE made_as AS SELECT 1 AS one, 'x' AS two",
+    "CREATE TABLE \"顧客\" (\"番号\" INTEGER, \"名前\" TEXT UNIQUE, CONSTRAINT \"主キー\" PRIMARY KEY "
+    "(\"番号\", \"名前\"))",
+    // Left to the pragmas: keys SQLite merges, an index on an expression, a quoted type, table
+    // constraints without commas between them.
+    "CREATE TABLE merged (a UNIQUE, b, UNIQUE (a))",
+    "CREATE TABLE on_expression (a, b)",
+    "CREATE INDEX ix_expression2 ON on_expression (a + b)",
+    "CREATE TABLE quoted_type (a \"VARCHAR\"(10))",
+    "CREATE TABLE no_commas (a, b, PRIMARY KEY (a) UNIQUE (b))",
+    "CREATE VIEW v_features AS SELECT a, \"b c\", i FROM features",
+};
+
+const char *const readFromTexts[] = {"Parent Table", "wr2",       "wr3",     "rowid_desc", "rowid_table_desc",
+                                     "renamed_key",  "qualified", "made_as", "顧客",       "features",
+                                     "it's \"q\"",   "wr"};
+// Order has an index on an expression.
+const char *const readThroughPragmas[] = {"merged", "on_expression", "quoted_type", "no_commas", "Order"};
+
+std::string cell(const TqvRecordset &rs, long long row, int field) {
+  const TqvVariant &v = rs.ValueAt(row, field);
+  return v.IsNull() ? std::string("~") : v.ToString();
+}
+
+// The rows of a query, fields joined by "|" (NULL as "~").
+std::vector<std::string> queryLines(TqvConnection &c, const std::string &sql) {
+  auto rs = c.Execute(sql);
+  std::vector<std::string> out;
+  for (long long r = 0; rs && r < rs->RecordCount(); ++r) {
+    std::string line;
+    for (int f = 0; f < rs->FieldCount(); ++f)
+      line += (f ? "|" : "") + cell(*rs, r, f);
+    out.push_back(line);
+  }
+  return out;
+}
+
+std::string quoted(const std::string &name) {
+  std::string out = "'";
+  for (char c : name)
+    out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
+}
+
+} // namespace
+
+// The CREATE texts read as SQLite's pragmas answer, table by table and value by value.
+TEST_F(SQLiteCatalogReader, TextsReadAsThePragmasAnswer) {
+  for (const char *sql : featureSchema)
+    connection.Execute(sql, nullptr, adCmdText | adExecuteNoRecords);
+  const auto sqlOf = [&](const std::string &type, const std::string &name) {
+    auto rs = connection.Execute("SELECT sql FROM sqlite_master WHERE type = '" + type +
+                                 "' AND name = " + quoted(name));
+    return rs && rs->RecordCount() == 1 ? rs->ValueAt(0, 0).ToString() : std::string();
+  };
+  for (const char *table : readFromTexts) {
+    SCOPED_TRACE(table);
+    const auto facts = ReadSQLiteTableText(table, sqlOf("table", table));
+    ASSERT_TRUE(facts.has_value());
+    Lines columns;
+    for (size_t i = 0; i < facts->columns.size(); ++i) {
+      const auto &c = facts->columns[i];
+      columns.push_back(std::to_string(i) + "|" + c.name + "|" + c.type + "|" + std::to_string(c.notNull) +
+                        "|" + (c.defaultText ? *c.defaultText : "~") + "|" + std::to_string(c.keyPosition));
+    }
+    EXPECT_EQ(columns, queryLines(connection, "SELECT cid, name, type, \"notnull\", dflt_value, pk FROM"
+                                              " pragma_table_info(" +
+                                                  quoted(table) + ")"));
+    Lines indexes;
+    auto all = facts->indexes;
+    for (const auto &row : queryLines(connection, "SELECT name FROM sqlite_master WHERE type = 'index' AND"
+                                                  " sql IS NOT NULL AND tbl_name = " +
+                                                      quoted(table))) {
+      auto index = ReadSQLiteIndexText(row, sqlOf("index", row), *facts);
+      ASSERT_TRUE(index.has_value()) << row;
+      all.push_back(*index);
+    }
+    for (const auto &index : all)
+      for (const auto &column : index.columns)
+        indexes.push_back(index.name + "|" + std::to_string(index.unique) + "|" + index.origin + "|" +
+                          std::to_string(index.partial) + "|" + column.name + "|" +
+                          std::to_string(column.descending));
+    std::sort(indexes.begin(), indexes.end());
+    EXPECT_EQ(indexes, queryLines(connection, "SELECT il.name, il.\"unique\", il.origin, il.partial, x.name,"
+                                              " x.\"desc\" FROM pragma_index_list(" +
+                                                  quoted(table) +
+                                                  ") il JOIN pragma_index_xinfo(il.name) x WHERE x.key = 1"
+                                                  " ORDER BY 1, 2, 3, 4, 5, 6"));
+    Lines keys;
+    const size_t count = facts->foreignKeys.size();
+    for (size_t id = 0; id < count; ++id) {
+      const auto &key = facts->foreignKeys[count - 1 - id];
+      for (size_t i = 0; i < key.columns.size(); ++i)
+        keys.push_back(std::to_string(id) + "|" + std::to_string(i) + "|" + key.parent + "|" +
+                       key.columns[i] + "|" + key.parentColumns[i].value_or("~") + "|" + key.onUpdate + "|" +
+                       key.onDelete);
+    }
+    EXPECT_EQ(keys, queryLines(connection, "SELECT id, seq, \"table\", \"from\", \"to\", on_update, on_delete"
+                                           " FROM pragma_foreign_key_list(" +
+                                               quoted(table) + ") ORDER BY id, seq"));
+  }
+  for (const char *table : readThroughPragmas) {
+    auto facts = ReadSQLiteTableText(table, sqlOf("table", table));
+    bool indexesRead = true;
+    for (const auto &index : queryLines(connection, "SELECT name FROM sqlite_master WHERE type = 'index' AND"
+                                                    " sql IS NOT NULL AND tbl_name = " +
+                                                        quoted(table)))
+      indexesRead = indexesRead && facts && ReadSQLiteIndexText(index, sqlOf("index", index), *facts);
+    EXPECT_FALSE(facts && indexesRead) << table;
+  }
+}
+
+// The snapshot read from the texts holds exactly the rowsets read through the pragmas.
+TEST_F(SQLiteCatalogReader, SnapshotFromTheTextsEqualsTheOneFromThePragmas) {
+  for (const char *sql : featureSchema)
+    connection.Execute(sql, nullptr, adCmdText | adExecuteNoRecords);
+  auto fromTexts = TqvSQLiteCatalogReader::Snapshot(connection, "shop");
+  auto fromPragmas = TqvSQLiteCatalogReader::SnapshotThroughPragmas(connection, "shop");
+  for (int kind : {adSchemaCatalogs, adSchemaTables, adSchemaColumns, adSchemaPrimaryKeys, adSchemaIndexes,
+                   adSchemaForeignKeys, adSchemaTableConstraints}) {
+    auto texts = fromTexts->Filter(kind, {});
+    auto pragmas = fromPragmas->Filter(kind, {});
+    ASSERT_TRUE(texts && pragmas) << kind;
+    ASSERT_EQ(texts->FieldCount(), pragmas->FieldCount());
+    EXPECT_GT(pragmas->RecordCount(), 0) << kind;
+    ASSERT_EQ(texts->RecordCount(), pragmas->RecordCount()) << kind;
+    for (long long r = 0; r < pragmas->RecordCount(); ++r)
+      for (int f = 0; f < pragmas->FieldCount(); ++f)
+        EXPECT_EQ(texts->ValueAt(r, f), pragmas->ValueAt(r, f))
+            << kind << " row " << r << " field " << pragmas->Field(f).Name << ": " << cell(*pragmas, r, 2);
+  }
 }

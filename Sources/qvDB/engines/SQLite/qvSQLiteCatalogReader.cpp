@@ -5,8 +5,10 @@
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/engines/SQLite/qvSQLiteColumnType.h"
 #include "qvDB/engines/SQLite/qvSQLiteCreateText.h"
+#include "qvDB/engines/SQLite/qvSQLiteSchemaText.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -40,10 +42,23 @@ bool sameNames(const std::vector<std::string> &a, const std::vector<std::string>
                                             [](const auto &x, const auto &y) { return SameText(x, y); });
 }
 
+// The rows of a catalogue query, or rows built alike from the CREATE texts.
 struct Rows {
-  std::unique_ptr<TqvRecordset> rs;
-  long long count() const { return rs->RecordCount(); }
-  const TqvVariant &at(long long row, int col) const { return rs->ValueAt(row, col); }
+  std::unique_ptr<TqvRecordset> rs;           // the query's rows, or
+  std::vector<std::vector<TqvVariant>> cells; // the rows built
+  long long count() const { return rs ? rs->RecordCount() : static_cast<long long>(cells.size()); }
+  const TqvVariant &at(long long row, int col) const {
+    return rs ? rs->ValueAt(row, col) : cells[size_t(row)][size_t(col)];
+  }
+  // Appends the rows of other (built rows only).
+  void append(const Rows &other) {
+    for (long long r = 0; r < other.count(); ++r) {
+      std::vector<TqvVariant> row;
+      for (int f = 0; f < (other.rs ? other.rs->FieldCount() : int(other.cells[size_t(r)].size())); ++f)
+        row.push_back(other.at(r, f));
+      cells.push_back(std::move(row));
+    }
+  }
   std::string text(long long row, int col) const { return at(row, col).ToString(); }
   TqvVariant textOrNull(long long row, int col) const {
     const TqvVariant &v = at(row, col);
@@ -61,7 +76,9 @@ Rows query(TqvConnection &connection, const std::string &sql) {
   auto rs = connection.Execute(sql);
   if (!rs)
     throw EqvError("The catalogue query returned no rows: " + sql);
-  return {std::move(rs)};
+  Rows rows;
+  rows.rs = std::move(rs);
+  return rows;
 }
 
 // ---- Tables
@@ -157,23 +174,41 @@ std::unique_ptr<TqvRecordset> primaryKeysRowset(const Tables &tables, const std:
 
 // ---- Columns
 
-Rows readColumns(TqvConnection &c, const Restriction &table, const Restriction &column) {
-  return query(c, "SELECT m.name, p.cid, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk"
-                  " FROM sqlite_master m JOIN pragma_table_info(m.name, 'main') p"
-                  " WHERE m.type IN ('table', 'view') AND" +
-                      userObjects + nameIs("m.name", table) + nameIs("p.name", column) +
-                      " ORDER BY m.name, p.cid");
+// One column as table_info lists it, with its table's name.
+struct ColumnRow {
+  std::string table;
+  std::int64_t cid = 0;
+  std::string name, type;
+  bool notNull = false;
+  std::optional<std::string> defaultText;
+  std::int64_t key = 0; // the place in the primary key, 0 for none
+};
+using ColumnRows = std::vector<ColumnRow>;
+
+// tables: a condition on m (" AND ..."), or none.
+ColumnRows readColumns(TqvConnection &c, const std::string &tables, const Restriction &column) {
+  const Rows r = query(c, "SELECT m.name, p.cid, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk"
+                          " FROM sqlite_master m JOIN pragma_table_info(m.name, 'main') p"
+                          " WHERE m.type IN ('table', 'view') AND" +
+                              userObjects + tables + nameIs("p.name", column) + " ORDER BY m.name, p.cid");
+  ColumnRows out;
+  out.reserve(size_t(r.count()));
+  for (long long i = 0; i < r.count(); ++i)
+    out.push_back({r.text(i, 0), r.integer(i, 1), r.text(i, 2), r.text(i, 3), r.integer(i, 4) != 0,
+                   r.at(i, 5).IsNull() ? std::nullopt : std::optional<std::string>(r.text(i, 5)),
+                   r.integer(i, 6)});
+  return out;
 }
 
 // The primary keys of the tables from every column of them (readColumns without restrictions).
-void addKeys(Tables &tables, const Rows &columns) {
+void addKeys(Tables &tables, const ColumnRows &columns) {
   for (auto &t : tables.list)
     t.key.clear();
   std::unordered_map<Table *, std::vector<std::pair<std::int64_t, std::string>>> keys;
-  for (long long i = 0; i < columns.count(); ++i)
-    if (columns.integer(i, 6) > 0)
-      if (Table *t = tables.find(columns.text(i, 0)); t && !t->view)
-        keys[t].emplace_back(columns.integer(i, 6), columns.text(i, 2));
+  for (const auto &column : columns)
+    if (column.key > 0)
+      if (Table *t = tables.find(column.table); t && !t->view)
+        keys[t].emplace_back(column.key, column.name);
   for (auto &entry : keys) {
     std::sort(entry.second.begin(), entry.second.end());
     for (auto &column : entry.second)
@@ -181,35 +216,49 @@ void addKeys(Tables &tables, const Rows &columns) {
   }
 }
 
-std::unique_ptr<TqvRecordset> columnsRowset(const Rows &r, const Tables &tables, const std::string &catalog) {
+// Hashes std::string keys and std::string_view look-ups alike.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+// columns: their names, types and defaults are moved into the rowset.
+std::unique_ptr<TqvRecordset> columnsRowset(ColumnRows &columns, const Tables &tables,
+                                            const std::string &catalog) {
   auto rowset = NewSchemaRowset(adSchemaColumns);
   TqvSchemaRow row(*rowset);
-  for (long long i = 0; i < r.count(); ++i) {
-    const Table *t = tables.find(r.text(i, 0));
+  // A database declares few types.
+  std::unordered_map<std::string, TqvSQLiteColumnType, TextHash, std::equal_to<>> types;
+  const Table *t = nullptr;
+  for (auto &column : columns) {
+    if (!t || t->name != column.table)
+      t = tables.find(column.table);
     if (!t)
       continue; // created after the tables were read
-    const std::string declared = r.text(i, 3);
-    const TqvSQLiteColumnType type = SQLiteColumnType(declared);
-    const bool key = r.integer(i, 6) > 0;
+    auto knownType = types.find(std::string_view(column.type));
+    if (knownType == types.end())
+      knownType = types.emplace(column.type, SQLiteColumnType(column.type)).first;
+    const TqvSQLiteColumnType &type = knownType->second;
+    const bool key = column.key > 0;
     const bool rowid = key && t->rowidKey();
-    const bool nullable = r.integer(i, 4) == 0 && !(key && (rowid || t->create.withoutRowid));
+    const bool nullable = !column.notNull && !(key && (rowid || t->create.withoutRowid));
     // DEFAULT NULL is no default.
-    TqvVariant def = r.textOrNull(i, 5);
-    if (SameText(def.ToString(), "NULL"))
-      def = TqvVariant();
+    TqvVariant def;
+    if (column.defaultText && !SameText(*column.defaultText, "NULL"))
+      def = TqvVariant(std::move(*column.defaultText));
     int flags = type.flags;
     if (nullable)
       flags |= DBCOLUMNFLAGS_ISNULLABLE | DBCOLUMNFLAGS_MAYBENULL;
     row.Set("TABLE_CATALOG", catalog)
         .Set("TABLE_NAME", t->name)
-        .Set("COLUMN_NAME", r.text(i, 2))
-        .Set("ORDINAL_POSITION", r.integer(i, 1) + 1)
+        .Set("COLUMN_NAME", std::move(column.name))
+        .Set("ORDINAL_POSITION", column.cid + 1)
         .Set("COLUMN_HASDEFAULT", !def.IsNull())
-        .Set("COLUMN_DEFAULT", def)
+        .Set("COLUMN_DEFAULT", std::move(def))
         .Set("COLUMN_FLAGS", flags)
         .Set("IS_NULLABLE", nullable)
         .Set("DATA_TYPE", type.dataType)
-        .Set("TYPE_NAME", declared)
+        .Set("TYPE_NAME", std::move(column.type))
         .Set("IS_AUTOINCREMENT", rowid && t->create.autoincrement);
     if (type.length) {
       row.Set("CHARACTER_MAXIMUM_LENGTH", *type.length);
@@ -257,36 +306,65 @@ std::string constraintIndexName(const Table &t, const std::string &origin, const
   return indexName;
 }
 
-// Every index of the tables, each table's primary key first, the others by name.
-std::vector<Index> readIndexes(TqvConnection &c, const Tables &tables, const Restriction &table) {
+// One index as index_list and index_xinfo list it, with its key columns.
+struct IndexRow {
+  std::string table, name, origin; // origin: "pk", "u" (UNIQUE constraint) or "c" (CREATE INDEX)
+  bool unique = false, partial = false;
+  bool expression = false; // a key column is an expression
+  std::vector<IndexColumn> columns;
+  std::string sql; // the CREATE INDEX text of a partial index
+};
+using IndexRows = std::vector<IndexRow>;
+
+// The indexes of the tables (a condition on m, or none).
+IndexRows readIndexRows(TqvConnection &c, const std::string &tables) {
   // The CREATE INDEX text is looked up only for partial indexes (sqlite_master has no index on names).
-  Rows r = query(c, "SELECT m.name, il.name, il.\"unique\", il.origin, il.partial, x.cid, x.name, x.\"desc\","
-                    " CASE WHEN il.partial THEN (SELECT ix.sql FROM sqlite_master ix WHERE ix.type = 'index'"
-                    " AND ix.name = il.name) END"
-                    " FROM sqlite_master m JOIN pragma_index_list(m.name, 'main') il"
-                    " JOIN pragma_index_xinfo(il.name, 'main') x"
-                    " WHERE m.type = 'table' AND" +
-                        userObjects + nameIs("m.name", table) +
-                        " AND x.key = 1 ORDER BY m.name, il.name, x.seqno");
-  std::unordered_map<const Table *, std::vector<Index>> byTable;
+  const Rows r =
+      query(c, "SELECT m.name, il.name, il.\"unique\", il.origin, il.partial, x.cid, x.name, x.\"desc\","
+               " CASE WHEN il.partial THEN (SELECT ix.sql FROM sqlite_master ix WHERE ix.type = 'index'"
+               " AND ix.name = il.name) END"
+               " FROM sqlite_master m JOIN pragma_index_list(m.name, 'main') il"
+               " JOIN pragma_index_xinfo(il.name, 'main') x"
+               " WHERE m.type = 'table' AND" +
+                   userObjects + tables + " AND x.key = 1 ORDER BY m.name, il.name, x.seqno");
+  IndexRows out;
   for (long long first = 0; first < r.count();) {
     long long end = first;
-    while (end < r.count() && r.text(end, 0) == r.text(first, 0) && r.text(end, 1) == r.text(first, 1))
+    while (end < r.count() && r.at(end, 0) == r.at(first, 0) && r.at(end, 1) == r.at(first, 1))
       ++end;
-    const Table *t = tables.find(r.text(first, 0));
-    Index ix{t, r.text(first, 1), r.text(first, 3), r.integer(first, 2) != 0, {}, {}};
-    bool expression = false;
+    IndexRow index{r.text(first, 0),
+                   r.text(first, 1),
+                   r.text(first, 3),
+                   r.integer(first, 2) != 0,
+                   r.integer(first, 4) != 0,
+                   false,
+                   {},
+                   {}};
     for (long long i = first; i < end; ++i) {
-      expression = expression || r.integer(i, 5) < 0;
-      ix.columns.push_back({r.text(i, 6), r.integer(i, 7) != 0});
+      index.expression = index.expression || r.integer(i, 5) < 0;
+      index.columns.push_back({r.text(i, 6), r.integer(i, 7) != 0});
     }
-    if (t && !expression) {
-      ix.name = constraintIndexName(*t, ix.origin, ix.name, ix.columns);
-      if (r.integer(first, 4) != 0)
-        ix.filter = SQLiteIndexFilter(r.text(first, 8));
-      byTable[t].push_back(std::move(ix));
-    }
+    index.sql = r.text(first, 8);
+    out.push_back(std::move(index));
     first = end;
+  }
+  return out;
+}
+
+// Every index of the tables, each table's primary key first, the others by name.
+std::vector<Index> indexesOf(IndexRows rows, const Tables &tables) {
+  std::unordered_map<const Table *, std::vector<Index>> byTable;
+  const Table *t = nullptr;
+  for (auto &row : rows) {
+    if (!t || t->name != row.table)
+      t = tables.find(row.table);
+    if (!t || row.expression)
+      continue;
+    Index ix{t, std::move(row.name), std::move(row.origin), row.unique, {}, std::move(row.columns)};
+    ix.name = constraintIndexName(*t, ix.origin, ix.name, ix.columns);
+    if (row.partial)
+      ix.filter = SQLiteIndexFilter(row.sql);
+    byTable[t].push_back(std::move(ix));
   }
   std::vector<Index> out;
   for (const auto &t : tables.list) {
@@ -388,18 +466,22 @@ TqvVariant referencedKeyName(const Table *parent, const std::vector<std::string>
   return {};
 }
 
+// The foreign-key columns of the tables (a condition on m, or none): table, id, parent, column,
+// parent's column, update rule, delete rule.
+Rows readForeignKeyRows(TqvConnection &c, const std::string &fkTables, const Restriction &pkTable) {
+  return query(c, "SELECT m.name, f.id, f.\"table\", f.\"from\", f.\"to\", f.on_update, f.on_delete"
+                  " FROM sqlite_master m JOIN pragma_foreign_key_list(m.name, 'main') f"
+                  " WHERE m.type = 'table' AND" +
+                      userObjects + fkTables + nameIs("f.\"table\"", pkTable) +
+                      " ORDER BY m.name, f.id, f.seq");
+}
+
 // tables: every table of the database (the parents of the keys are looked up in it).
-std::vector<ForeignKey> readForeignKeys(TqvConnection &c, const Tables &tables, const Restriction &fkTable,
-                                        const Restriction &pkTable) {
-  Rows r = query(c, "SELECT m.name, f.id, f.\"table\", f.\"from\", f.\"to\", f.on_update, f.on_delete"
-                    " FROM sqlite_master m JOIN pragma_foreign_key_list(m.name, 'main') f"
-                    " WHERE m.type = 'table' AND" +
-                        userObjects + nameIs("m.name", fkTable) + nameIs("f.\"table\"", pkTable) +
-                        " ORDER BY m.name, f.id, f.seq");
+std::vector<ForeignKey> foreignKeysOf(const Rows &r, const Tables &tables) {
   std::vector<ForeignKey> keys;
   for (long long first = 0; first < r.count();) {
     long long end = first;
-    while (end < r.count() && r.text(end, 0) == r.text(first, 0) && r.integer(end, 1) == r.integer(first, 1))
+    while (end < r.count() && r.at(end, 0) == r.at(first, 0) && r.integer(end, 1) == r.integer(first, 1))
       ++end;
     const Table *t = tables.find(r.text(first, 0));
     if (!t) {
@@ -508,6 +590,204 @@ std::string catalogName(const std::string &database) {
   return database.empty() ? std::string("main") : database;
 }
 
+// ---- Snapshots
+
+std::unique_ptr<TqvSchemaCache> snapshot(const std::string &catalog, const Tables &tables,
+                                         ColumnRows &columns, IndexRows indexRows,
+                                         const Rows &foreignKeyRows) {
+  auto cache = std::make_unique<TqvSchemaCache>(catalog, false);
+  const std::vector<Index> indexes = indexesOf(std::move(indexRows), tables);
+  const std::vector<ForeignKey> keys = foreignKeysOf(foreignKeyRows, tables);
+  cache->Put(adSchemaCatalogs, catalogsRowset(catalog));
+  cache->Put(adSchemaTables, tablesRowset(tables, std::nullopt, catalog));
+  cache->Put(adSchemaColumns, columnsRowset(columns, tables, catalog));
+  cache->Put(adSchemaPrimaryKeys, primaryKeysRowset(tables, catalog));
+  cache->Put(adSchemaIndexes, indexesRowset(indexes, std::nullopt, std::nullopt, catalog));
+  cache->Put(adSchemaForeignKeys, foreignKeysRowset(keys, catalog));
+  cache->Put(adSchemaTableConstraints,
+             constraintsRowset(tables, indexes, keys, std::nullopt, std::nullopt, catalog));
+  return cache;
+}
+
+// Whether SQLite keeps its texts as the schema text reader reads them: the standard type names
+// are given in capitals since 3.37.
+bool textsReadable(TqvConnection &c) {
+  const Rows r = query(c, "SELECT sqlite_version()");
+  if (r.count() != 1)
+    return false;
+  int major = 0, minor = 0;
+  return std::sscanf(r.text(0, 0).c_str(), "%d.%d", &major, &minor) == 2 &&
+         (major > 3 || (major == 3 && minor >= 37));
+}
+
+// " AND m.name IN (...)" for the names.
+std::string namesAre(const std::vector<std::string> &names) {
+  std::string list;
+  for (const auto &name : names)
+    list += (list.empty() ? "" : ", ") + literal(name);
+  return " AND m.name IN (" + list + ")";
+}
+
+// An index of a table read from its CREATE INDEX text (empty for SQLite's own indexes of keys).
+struct TextIndex {
+  TqvSQLiteTableFacts::Index index;
+  std::string sql;
+};
+
+// The indexes of a table read from its texts: SQLite's own indexes of keys, checked against the
+// ones sqlite_master lists, and those of the CREATE INDEX texts (master rows: type, name,
+// tbl_name, sql). Nothing when a text is not read for certain or the lists differ.
+std::optional<std::vector<TextIndex>> textIndexes(const TqvSQLiteTableFacts &facts, const Rows &master,
+                                                  const std::vector<long long> &rows) {
+  std::vector<TextIndex> out;
+  std::vector<std::string> made, listed;
+  for (const auto &index : facts.indexes) {
+    out.push_back({index, {}});
+    if (!(facts.withoutRowid && index.origin == "pk")) // the table itself: not listed
+      made.push_back(index.name);
+  }
+  for (long long row : rows) {
+    const TqvVariant &sql = master.at(row, 3);
+    if (sql.IsNull()) {
+      listed.push_back(master.text(row, 1));
+      continue;
+    }
+    auto index = ReadSQLiteIndexText(master.text(row, 1), sql.ToString(), facts);
+    if (!index)
+      return std::nullopt;
+    out.push_back({std::move(*index), sql.ToString()});
+  }
+  std::sort(made.begin(), made.end());
+  std::sort(listed.begin(), listed.end());
+  if (made != listed)
+    return std::nullopt;
+  return out;
+}
+
+// The rows the pragmas would give for one table, from its texts.
+void addTextRows(const std::string &table, TqvSQLiteTableFacts &facts, std::vector<TextIndex> &indexes,
+                 ColumnRows &columns, IndexRows &indexRows, Rows &foreignKeyRows) {
+  for (size_t i = 0; i < facts.columns.size(); ++i) {
+    auto &column = facts.columns[i];
+    columns.push_back({table, std::int64_t(i), std::move(column.name), std::move(column.type), column.notNull,
+                       std::move(column.defaultText), column.keyPosition});
+  }
+  for (auto &[index, sql] : indexes) {
+    IndexRow row{
+        table, std::move(index.name), std::move(index.origin), index.unique, index.partial, false, {}, {}};
+    for (auto &column : index.columns)
+      row.columns.push_back({std::move(column.name), column.descending});
+    row.sql = std::move(sql);
+    indexRows.push_back(std::move(row));
+  }
+  const size_t count = facts.foreignKeys.size();
+  for (size_t id = 0; id < count; ++id) {
+    const auto &key = facts.foreignKeys[count - 1 - id];
+    for (size_t i = 0; i < key.columns.size(); ++i)
+      foreignKeyRows.cells.push_back({table, std::int64_t(id), key.parent, key.columns[i],
+                                      key.parentColumns[i] ? TqvVariant(*key.parentColumns[i]) : TqvVariant(),
+                                      key.onUpdate, key.onDelete});
+  }
+}
+
+// Columns of several tables in the order of the catalogue queries: by table name, each table's
+// in the order they came.
+void orderByTable(ColumnRows &columns) {
+  std::stable_sort(columns.begin(), columns.end(),
+                   [](const ColumnRow &a, const ColumnRow &b) { return a.table < b.table; });
+}
+
+// Rows of several tables in the order of the catalogue queries: by table name, each table's rows
+// in the order they came.
+void orderByTable(Rows &rows) {
+  static const std::string none;
+  const auto name = [](const std::vector<TqvVariant> &row) -> const std::string & {
+    const auto *text = std::get_if<std::string>(&row[0].value());
+    return text ? *text : none;
+  };
+  std::stable_sort(rows.cells.begin(), rows.cells.end(),
+                   [&](const auto &a, const auto &b) { return name(a) < name(b); });
+}
+
+struct FromTexts {
+  Tables tables;
+  ColumnRows columns;
+  IndexRows indexes;
+  Rows foreignKeys;
+};
+
+// Every table, column, index and foreign key from the texts of sqlite_master in one query; the
+// columns of views, and tables whose texts are not read for certain, through the pragmas.
+FromTexts readTexts(TqvConnection &c) {
+  const Rows master = query(c, "SELECT type, name, tbl_name, sql FROM sqlite_master");
+  std::vector<long long> objects;
+  std::unordered_map<std::string, std::vector<long long>> indexesOfTable;
+  static const std::string none;
+  const auto text = [&](long long row, int column) -> const std::string & {
+    const auto *value = std::get_if<std::string>(&master.at(row, column).value());
+    return value ? *value : none;
+  };
+  for (long long i = 0; i < master.count(); ++i) {
+    const std::string &type = text(i, 0);
+    const std::string &name = text(i, 1);
+    if (type == "index")
+      indexesOfTable[text(i, 2)].push_back(i);
+    else if ((type == "table" || type == "view") &&
+             !(name.size() >= 7 && SameText(name.substr(0, 7), "sqlite_")))
+      objects.push_back(i);
+  }
+  std::sort(objects.begin(), objects.end(),
+            [&](long long a, long long b) { return text(a, 1) < text(b, 1); });
+  FromTexts out;
+  std::vector<std::string> throughPragmas, views;
+  for (long long i : objects) {
+    Table t;
+    t.name = master.text(i, 1);
+    t.view = master.text(i, 0) == "view";
+    const TqvVariant &sql = master.at(i, 3);
+    if (t.view) {
+      views.push_back(t.name);
+      out.tables.list.push_back(std::move(t));
+      continue;
+    }
+    const std::vector<TqvSQLiteToken> tokens = SQLiteTokens(text(i, 3));
+    t.create = ParseSQLiteCreateTable(tokens);
+    auto facts = sql.IsNull() ? std::nullopt : ReadSQLiteTableText(t.name, text(i, 3), tokens);
+    std::optional<std::vector<TextIndex>> indexes;
+    if (facts)
+      indexes = textIndexes(*facts, master, indexesOfTable[t.name]);
+    if (!indexes) {
+      throughPragmas.push_back(t.name);
+      out.tables.list.push_back(std::move(t));
+      continue;
+    }
+    t.keyIndex = std::any_of(facts->indexes.begin(), facts->indexes.end(),
+                             [](const auto &index) { return index.origin == "pk"; });
+    addTextRows(t.name, *facts, *indexes, out.columns, out.indexes, out.foreignKeys);
+    out.tables.list.push_back(std::move(t));
+  }
+  out.tables.index();
+  if (!throughPragmas.empty() || !views.empty()) {
+    std::vector<std::string> withColumns = throughPragmas;
+    withColumns.insert(withColumns.end(), views.begin(), views.end());
+    for (auto &column : readColumns(c, namesAre(withColumns), std::nullopt))
+      out.columns.push_back(std::move(column));
+    orderByTable(out.columns);
+  }
+  if (!throughPragmas.empty()) {
+    const std::string condition = namesAre(throughPragmas);
+    for (auto &index : readIndexRows(c, condition)) {
+      if (Table *t = out.tables.find(index.table); t && index.origin == "pk")
+        t->keyIndex = true;
+      out.indexes.push_back(std::move(index));
+    }
+    out.foreignKeys.append(readForeignKeyRows(c, condition, std::nullopt));
+    orderByTable(out.foreignKeys);
+  }
+  addKeys(out.tables, out.columns);
+  return out;
+}
+
 } // namespace
 
 std::unique_ptr<TqvRecordset> TqvSQLiteCatalogReader::Rowset(TqvConnection &c, int schema,
@@ -533,41 +813,44 @@ std::unique_ptr<TqvRecordset> TqvSQLiteCatalogReader::Rowset(TqvConnection &c, i
     return catalogsRowset(catalog);
   case adSchemaTables:
     return tablesRowset(readTables(c, at(2)), at(3), catalog);
-  case adSchemaColumns:
-    return columnsRowset(readColumns(c, at(2), at(3)), readTables(c, at(2)), catalog);
+  case adSchemaColumns: {
+    ColumnRows columns = readColumns(c, nameIs("m.name", at(2)), at(3));
+    return columnsRowset(columns, readTables(c, at(2)), catalog);
+  }
   case adSchemaPrimaryKeys:
     return primaryKeysRowset(readTables(c, at(2)), catalog);
   case adSchemaIndexes: {
     const Tables tables = readTables(c, at(4));
-    return indexesRowset(readIndexes(c, tables, at(4)), at(2), at(3), catalog);
+    return indexesRowset(indexesOf(readIndexRows(c, nameIs("m.name", at(4))), tables), at(2), at(3), catalog);
   }
   case adSchemaForeignKeys:
-    return foreignKeysRowset(readForeignKeys(c, readTables(c, std::nullopt), at(5), at(2)), catalog);
+    return foreignKeysRowset(
+        foreignKeysOf(readForeignKeyRows(c, nameIs("m.name", at(5)), at(2)), readTables(c, std::nullopt)),
+        catalog);
   default: { // adSchemaTableConstraints
     const Tables tables = readTables(c, std::nullopt);
     const Tables own = readTables(c, at(5));
-    return constraintsRowset(own, readIndexes(c, own, at(5)), readForeignKeys(c, tables, at(5), std::nullopt),
-                             at(2), at(6), catalog);
+    const std::string ownTables = nameIs("m.name", at(5));
+    return constraintsRowset(own, indexesOf(readIndexRows(c, ownTables), own),
+                             foreignKeysOf(readForeignKeyRows(c, ownTables, std::nullopt), tables), at(2),
+                             at(6), catalog);
   }
   }
 }
 
+std::unique_ptr<TqvSchemaCache> TqvSQLiteCatalogReader::SnapshotThroughPragmas(TqvConnection &c,
+                                                                               const std::string &database) {
+  Tables tables = readTables(c, std::nullopt, false);
+  ColumnRows columns = readColumns(c, "", std::nullopt);
+  addKeys(tables, columns);
+  return snapshot(catalogName(database), tables, columns, readIndexRows(c, ""),
+                  readForeignKeyRows(c, "", std::nullopt));
+}
+
 std::unique_ptr<TqvSchemaCache> TqvSQLiteCatalogReader::Snapshot(TqvConnection &c,
                                                                  const std::string &database) {
-  const std::string catalog = catalogName(database);
-  auto cache = std::make_unique<TqvSchemaCache>(catalog, false);
-  Tables tables = readTables(c, std::nullopt, false);
-  const Rows columns = readColumns(c, std::nullopt, std::nullopt);
-  addKeys(tables, columns);
-  const std::vector<Index> indexes = readIndexes(c, tables, std::nullopt);
-  const std::vector<ForeignKey> keys = readForeignKeys(c, tables, std::nullopt, std::nullopt);
-  cache->Put(adSchemaCatalogs, catalogsRowset(catalog));
-  cache->Put(adSchemaTables, tablesRowset(tables, std::nullopt, catalog));
-  cache->Put(adSchemaColumns, columnsRowset(columns, tables, catalog));
-  cache->Put(adSchemaPrimaryKeys, primaryKeysRowset(tables, catalog));
-  cache->Put(adSchemaIndexes, indexesRowset(indexes, std::nullopt, std::nullopt, catalog));
-  cache->Put(adSchemaForeignKeys, foreignKeysRowset(keys, catalog));
-  cache->Put(adSchemaTableConstraints,
-             constraintsRowset(tables, indexes, keys, std::nullopt, std::nullopt, catalog));
-  return cache;
+  if (!textsReadable(c))
+    return SnapshotThroughPragmas(c, database);
+  FromTexts texts = readTexts(c);
+  return snapshot(catalogName(database), texts.tables, texts.columns, texts.indexes, texts.foreignKeys);
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The schema rowsets of a SQLite database, read from SQLite's own catalogue: sqlite_master and
 // the table-valued pragma functions (table_info, index_list, index_xinfo, foreign_key_list),
-// one set-based query per kind of rowset for the whole database.
+// one set-based query per kind of rowset for the whole database. A snapshot of every rowset
+// reads what the pragmas would answer from the CREATE texts of sqlite_master instead
+// (qvSQLiteSchemaText.h), in one query; the columns of views, and tables whose texts are not
+// read for certain, are still asked of the pragmas.
 //
 // The ODBC catalogue of the SQLite driver is not used: it reports descending index columns as
 // ascending, strips the outer quotes of string defaults and reports "NULL" for no default, gives
@@ -42,6 +45,10 @@ public:
   static std::unique_ptr<TqvRecordset> Rowset(TqvConnection &connection, int schema,
                                               const std::vector<TqvVariant> &restrictions,
                                               const std::string &database);
-  // Every schema rowset of the database, read in four set-based queries.
+  // Every schema rowset of the database, read from the CREATE texts (the pragmas where the texts
+  // are not read for certain, or the SQLite library is older than 3.37).
   static std::unique_ptr<TqvSchemaCache> Snapshot(TqvConnection &connection, const std::string &database);
+  // The same, read through the pragmas in four set-based queries.
+  static std::unique_ptr<TqvSchemaCache> SnapshotThroughPragmas(TqvConnection &connection,
+                                                                const std::string &database);
 };

@@ -187,11 +187,14 @@ bool startsTableConstraint(const TqvSQLiteToken &token) {
 } // namespace
 
 bool TqvSQLiteToken::Is(const char *keyword) const {
-  return kind == Word && SameText(text, keyword);
+  // The first letters compared before the whole word: most words are not the keyword.
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  return kind == Word && !text.empty() && lower(text[0]) == lower(keyword[0]) && SameText(text, keyword);
 }
 
 std::vector<TqvSQLiteToken> SQLiteTokens(const std::string &sql) {
   std::vector<TqvSQLiteToken> tokens;
+  tokens.reserve(sql.size() / 4);
   size_t i = 0;
   const size_t n = sql.size();
   while (i < n) {
@@ -210,8 +213,12 @@ std::vector<TqvSQLiteToken> SQLiteTokens(const std::string &sql) {
       i = close == std::string::npos ? n : close + 2;
       continue;
     }
-    TqvSQLiteToken token{TqvSQLiteToken::Symbol, {}, i, i};
-    if (c == '\'') {
+    // Made in place: a token moved into the list would copy its text.
+    TqvSQLiteToken &token = tokens.emplace_back(TqvSQLiteToken{TqvSQLiteToken::Symbol, {}, i, i});
+    if ((c == 'x' || c == 'X') && i + 1 < n && sql[i + 1] == '\'') {
+      token.kind = TqvSQLiteToken::Blob;
+      i = readQuoted(sql, i + 1, '\'', false, token.text);
+    } else if (c == '\'') {
       token.kind = TqvSQLiteToken::String;
       i = readQuoted(sql, i, '\'', true, token.text);
     } else if (c == '"' || c == '`') {
@@ -226,26 +233,28 @@ std::vector<TqvSQLiteToken> SQLiteTokens(const std::string &sql) {
       while (i < n && (isWordPart(static_cast<unsigned char>(sql[i])) || sql[i] == '.' ||
                        ((sql[i] == '+' || sql[i] == '-') && (sql[i - 1] == 'e' || sql[i - 1] == 'E'))))
         ++i;
-      token.text = sql.substr(start, i - start);
+      token.text.assign(sql, start, i - start);
     } else if (isWordStart(c)) {
       token.kind = TqvSQLiteToken::Word;
       size_t start = i;
       while (i < n && isWordPart(static_cast<unsigned char>(sql[i])))
         ++i;
-      token.text = sql.substr(start, i - start);
+      token.text.assign(sql, start, i - start);
     } else {
-      token.text = std::string(1, char(c));
+      token.text.assign(1, char(c));
       ++i;
     }
     token.end = i;
-    tokens.push_back(std::move(token));
   }
   return tokens;
 }
 
 TqvSQLiteCreateTable ParseSQLiteCreateTable(const std::string &sql) {
+  return ParseSQLiteCreateTable(SQLiteTokens(sql));
+}
+
+TqvSQLiteCreateTable ParseSQLiteCreateTable(const std::vector<TqvSQLiteToken> &t) {
   TqvSQLiteCreateTable out;
-  const Tokens t = SQLiteTokens(sql);
   for (const auto &token : t)
     if (token.Is("AUTOINCREMENT"))
       out.autoincrement = true;

@@ -8,10 +8,10 @@
 #include <vector>
 
 struct TqvSQLiteToken {
-  enum Kind { Word, Identifier, String, Number, Symbol };
+  enum Kind { Word, Identifier, String, Number, Symbol, Blob };
   Kind kind;
-  // Words and symbols as written; identifiers and strings without their quotes, doubled
-  // quotes made single.
+  // Words, numbers and symbols as written; identifiers and strings without their quotes, doubled
+  // quotes made single; blobs (x'00ff') as the hexadecimal digits.
   std::string text;
   size_t offset; // where the token starts in the statement
   size_t end;    // one past its last character
@@ -49,6 +49,8 @@ struct TqvSQLiteCreateTable {
 };
 
 TqvSQLiteCreateTable ParseSQLiteCreateTable(const std::string &sql);
+// The same from the statement's tokens (SQLiteTokens).
+TqvSQLiteCreateTable ParseSQLiteCreateTable(const std::vector<TqvSQLiteToken> &tokens);
 
 // The condition of a partial index (the text after its WHERE), empty for a full index.
 std::string SQLiteIndexFilter(const std::string &createIndexSql);
