@@ -1,0 +1,573 @@
+#include "qvDB/engines/SQLite/qvSQLiteCatalogReader.h"
+
+#include "qvADO/qvSchemaRowset.h"
+#include "qvCore/text/qvErrors.h"
+#include "qvCore/text/qvSysUtils.h"
+#include "qvDB/engines/SQLite/qvSQLiteColumnType.h"
+#include "qvDB/engines/SQLite/qvSQLiteCreateText.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_map>
+
+using namespace qvado;
+
+namespace {
+
+using Restriction = std::optional<std::string>;
+
+// A string literal for SQLite: quotes doubled.
+std::string literal(const std::string &text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'')
+      out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
+
+// " AND column = 'name'" comparing as SQLite compares names (ASCII case ignored), when given.
+std::string nameIs(const char *column, const Restriction &name) {
+  return name ? std::string(" AND ") + column + " = " + literal(*name) + " COLLATE NOCASE" : std::string();
+}
+
+// The user's tables and views: SQLite's own (sqlite_sequence, sqlite_stat1 ...) are left out.
+const std::string userObjects = " m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'";
+
+bool sameNames(const std::vector<std::string> &a, const std::vector<std::string> &b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](const auto &x, const auto &y) { return SameText(x, y); });
+}
+
+struct Rows {
+  std::unique_ptr<TqvRecordset> rs;
+  long long count() const { return rs->RecordCount(); }
+  const TqvVariant &at(long long row, int col) const { return rs->ValueAt(row, col); }
+  std::string text(long long row, int col) const { return at(row, col).ToString(); }
+  TqvVariant textOrNull(long long row, int col) const {
+    const TqvVariant &v = at(row, col);
+    return v.IsNull() ? TqvVariant() : TqvVariant(v.ToString());
+  }
+  std::int64_t integer(long long row, int col) const {
+    const TqvVariant &v = at(row, col);
+    if (const auto *i = std::get_if<std::int64_t>(&v.value()))
+      return *i;
+    return std::strtoll(v.ToString().c_str(), nullptr, 10);
+  }
+};
+
+Rows query(TqvConnection &connection, const std::string &sql) {
+  auto rs = connection.Execute(sql);
+  if (!rs)
+    throw EqvError("The catalogue query returned no rows: " + sql);
+  return {std::move(rs)};
+}
+
+// ---- Tables
+
+struct Table {
+  std::string name;
+  bool view = false;
+  TqvSQLiteCreateTable create;
+  bool keyIndex = false;        // SQLite made an index for the primary key
+  std::vector<std::string> key; // the primary key's columns in key order
+  // The primary key is the rowid itself (INTEGER PRIMARY KEY of a rowid table): no index of its
+  // own, the column cannot hold NULL.
+  bool rowidKey() const { return !view && !keyIndex && key.size() == 1 && !create.withoutRowid; }
+  // Rows are stored in primary-key order: by the rowid alias, or in a WITHOUT ROWID table.
+  bool clusteredKey() const { return rowidKey() || (create.withoutRowid && !key.empty()); }
+};
+
+class Tables {
+public:
+  std::vector<Table> list; // by name
+
+  void index() {
+    for (size_t i = 0; i < list.size(); ++i)
+      byName_[LowerCase(list[i].name)] = i;
+  }
+  const Table *find(const std::string &name) const {
+    auto found = byName_.find(LowerCase(name));
+    return found == byName_.end() ? nullptr : &list[found->second];
+  }
+  Table *find(const std::string &name) {
+    auto found = byName_.find(LowerCase(name));
+    return found == byName_.end() ? nullptr : &list[found->second];
+  }
+
+private:
+  std::unordered_map<std::string, size_t> byName_;
+};
+
+// The tables and views, with their primary keys unless withKeys is false: then the caller fills
+// them from the columns it reads (addKeys), sparing a second scan of every table.
+Tables readTables(TqvConnection &c, const Restriction &table, bool withKeys = true) {
+  Rows r = query(c, "SELECT m.name, m.type, m.sql, (SELECT count(*) FROM pragma_index_list(m.name, 'main') il"
+                    " WHERE il.origin = 'pk') FROM sqlite_master m WHERE m.type IN ('table', 'view') AND" +
+                        userObjects + nameIs("m.name", table) + " ORDER BY m.name");
+  Tables tables;
+  for (long long i = 0; i < r.count(); ++i) {
+    Table t;
+    t.name = r.text(i, 0);
+    t.view = r.text(i, 1) == "view";
+    if (!t.view)
+      t.create = ParseSQLiteCreateTable(r.text(i, 2));
+    t.keyIndex = r.integer(i, 3) > 0;
+    tables.list.push_back(std::move(t));
+  }
+  tables.index();
+  if (!withKeys)
+    return tables;
+  Rows k = query(c, "SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name, 'main') p"
+                    " WHERE m.type = 'table' AND" +
+                        userObjects + nameIs("m.name", table) + " AND p.pk > 0 ORDER BY m.name, p.pk");
+  for (long long i = 0; i < k.count(); ++i)
+    if (Table *t = tables.find(k.text(i, 0)))
+      t->key.push_back(k.text(i, 1));
+  return tables;
+}
+
+std::unique_ptr<TqvRecordset> tablesRowset(const Tables &tables, const Restriction &type,
+                                           const std::string &catalog) {
+  auto rowset = NewSchemaRowset(adSchemaTables);
+  TqvSchemaRow row(*rowset);
+  for (const auto &t : tables.list) {
+    const char *tableType = t.view ? "VIEW" : "TABLE";
+    if (type && !SameText(*type, tableType))
+      continue;
+    row.Set("TABLE_CATALOG", catalog).Set("TABLE_NAME", t.name).Set("TABLE_TYPE", tableType).Append();
+  }
+  return rowset;
+}
+
+std::unique_ptr<TqvRecordset> primaryKeysRowset(const Tables &tables, const std::string &catalog) {
+  auto rowset = NewSchemaRowset(adSchemaPrimaryKeys);
+  TqvSchemaRow row(*rowset);
+  for (const auto &t : tables.list)
+    for (size_t i = 0; i < t.key.size(); ++i)
+      row.Set("TABLE_CATALOG", catalog)
+          .Set("TABLE_NAME", t.name)
+          .Set("COLUMN_NAME", t.key[i])
+          .Set("ORDINAL", std::int64_t(i + 1))
+          .Set("PK_NAME", t.create.primaryKey.name)
+          .Append();
+  return rowset;
+}
+
+// ---- Columns
+
+Rows readColumns(TqvConnection &c, const Restriction &table, const Restriction &column) {
+  return query(c, "SELECT m.name, p.cid, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk"
+                  " FROM sqlite_master m JOIN pragma_table_info(m.name, 'main') p"
+                  " WHERE m.type IN ('table', 'view') AND" +
+                      userObjects + nameIs("m.name", table) + nameIs("p.name", column) +
+                      " ORDER BY m.name, p.cid");
+}
+
+// The primary keys of the tables from every column of them (readColumns without restrictions).
+void addKeys(Tables &tables, const Rows &columns) {
+  for (auto &t : tables.list)
+    t.key.clear();
+  std::unordered_map<Table *, std::vector<std::pair<std::int64_t, std::string>>> keys;
+  for (long long i = 0; i < columns.count(); ++i)
+    if (columns.integer(i, 6) > 0)
+      if (Table *t = tables.find(columns.text(i, 0)); t && !t->view)
+        keys[t].emplace_back(columns.integer(i, 6), columns.text(i, 2));
+  for (auto &entry : keys) {
+    std::sort(entry.second.begin(), entry.second.end());
+    for (auto &column : entry.second)
+      entry.first->key.push_back(std::move(column.second));
+  }
+}
+
+std::unique_ptr<TqvRecordset> columnsRowset(const Rows &r, const Tables &tables, const std::string &catalog) {
+  auto rowset = NewSchemaRowset(adSchemaColumns);
+  TqvSchemaRow row(*rowset);
+  for (long long i = 0; i < r.count(); ++i) {
+    const Table *t = tables.find(r.text(i, 0));
+    if (!t)
+      continue; // created after the tables were read
+    const std::string declared = r.text(i, 3);
+    const TqvSQLiteColumnType type = SQLiteColumnType(declared);
+    const bool key = r.integer(i, 6) > 0;
+    const bool rowid = key && t->rowidKey();
+    const bool nullable = r.integer(i, 4) == 0 && !(key && (rowid || t->create.withoutRowid));
+    // DEFAULT NULL is no default.
+    TqvVariant def = r.textOrNull(i, 5);
+    if (SameText(def.ToString(), "NULL"))
+      def = TqvVariant();
+    int flags = type.flags;
+    if (nullable)
+      flags |= DBCOLUMNFLAGS_ISNULLABLE | DBCOLUMNFLAGS_MAYBENULL;
+    row.Set("TABLE_CATALOG", catalog)
+        .Set("TABLE_NAME", t->name)
+        .Set("COLUMN_NAME", r.text(i, 2))
+        .Set("ORDINAL_POSITION", r.integer(i, 1) + 1)
+        .Set("COLUMN_HASDEFAULT", !def.IsNull())
+        .Set("COLUMN_DEFAULT", def)
+        .Set("COLUMN_FLAGS", flags)
+        .Set("IS_NULLABLE", nullable)
+        .Set("DATA_TYPE", type.dataType)
+        .Set("TYPE_NAME", declared)
+        .Set("IS_AUTOINCREMENT", rowid && t->create.autoincrement);
+    if (type.length) {
+      row.Set("CHARACTER_MAXIMUM_LENGTH", *type.length);
+      if (type.dataType == adBinary)
+        row.Set("CHARACTER_OCTET_LENGTH", *type.length);
+    }
+    if (type.precision)
+      row.Set("NUMERIC_PRECISION", *type.precision);
+    if (type.scale)
+      row.Set("NUMERIC_SCALE", *type.scale);
+    row.Append();
+  }
+  return rowset;
+}
+
+// ---- Indexes
+
+struct IndexColumn {
+  std::string name;
+  bool descending;
+};
+
+struct Index {
+  const Table *table;
+  std::string name;   // as listed: the constraint's name where the CREATE text gives one
+  std::string origin; // "pk", "u" (UNIQUE constraint) or "c" (CREATE INDEX)
+  bool unique;
+  std::string filter;
+  std::vector<IndexColumn> columns;
+};
+
+// The name under which an index SQLite made for a constraint is listed.
+std::string constraintIndexName(const Table &t, const std::string &origin, const std::string &indexName,
+                                const std::vector<IndexColumn> &columns) {
+  if (origin == "pk")
+    return t.create.primaryKey.name;
+  if (origin != "u")
+    return indexName;
+  std::vector<std::string> names;
+  for (const auto &c : columns)
+    names.push_back(c.name);
+  for (const auto &unique : t.create.uniques)
+    if (!unique.name.empty() && sameNames(unique.columns, names))
+      return unique.name;
+  return indexName;
+}
+
+// Every index of the tables, each table's primary key first, the others by name.
+std::vector<Index> readIndexes(TqvConnection &c, const Tables &tables, const Restriction &table) {
+  // The CREATE INDEX text is looked up only for partial indexes (sqlite_master has no index on names).
+  Rows r = query(c, "SELECT m.name, il.name, il.\"unique\", il.origin, il.partial, x.cid, x.name, x.\"desc\","
+                    " CASE WHEN il.partial THEN (SELECT ix.sql FROM sqlite_master ix WHERE ix.type = 'index'"
+                    " AND ix.name = il.name) END"
+                    " FROM sqlite_master m JOIN pragma_index_list(m.name, 'main') il"
+                    " JOIN pragma_index_xinfo(il.name, 'main') x"
+                    " WHERE m.type = 'table' AND" +
+                        userObjects + nameIs("m.name", table) +
+                        " AND x.key = 1 ORDER BY m.name, il.name, x.seqno");
+  std::unordered_map<const Table *, std::vector<Index>> byTable;
+  for (long long first = 0; first < r.count();) {
+    long long end = first;
+    while (end < r.count() && r.text(end, 0) == r.text(first, 0) && r.text(end, 1) == r.text(first, 1))
+      ++end;
+    const Table *t = tables.find(r.text(first, 0));
+    Index ix{t, r.text(first, 1), r.text(first, 3), r.integer(first, 2) != 0, {}, {}};
+    bool expression = false;
+    for (long long i = first; i < end; ++i) {
+      expression = expression || r.integer(i, 5) < 0;
+      ix.columns.push_back({r.text(i, 6), r.integer(i, 7) != 0});
+    }
+    if (t && !expression) {
+      ix.name = constraintIndexName(*t, ix.origin, ix.name, ix.columns);
+      if (r.integer(first, 4) != 0)
+        ix.filter = SQLiteIndexFilter(r.text(first, 8));
+      byTable[t].push_back(std::move(ix));
+    }
+    first = end;
+  }
+  std::vector<Index> out;
+  for (const auto &t : tables.list) {
+    if (t.view)
+      continue;
+    std::vector<Index> &own = byTable[&t];
+    std::stable_sort(own.begin(), own.end(), [](const Index &a, const Index &b) {
+      return (a.origin == "pk") != (b.origin == "pk") ? a.origin == "pk" : a.name < b.name;
+    });
+    if (t.rowidKey())
+      out.push_back({&t, t.create.primaryKey.name, "pk", true, {}, {{t.key.front(), false}}});
+    for (auto &ix : own)
+      out.push_back(std::move(ix));
+  }
+  return out;
+}
+
+std::unique_ptr<TqvRecordset> indexesRowset(const std::vector<Index> &indexes, const Restriction &name,
+                                            const Restriction &type, const std::string &catalog) {
+  auto rowset = NewSchemaRowset(adSchemaIndexes);
+  if (type && *type != std::to_string(DBPROPVAL_IT_BTREE))
+    return rowset;
+  TqvSchemaRow row(*rowset);
+  for (const auto &ix : indexes) {
+    if (name && !SameText(*name, ix.name))
+      continue;
+    const bool primary = ix.origin == "pk";
+    const bool clustered = primary && ix.table->clusteredKey();
+    for (size_t i = 0; i < ix.columns.size(); ++i) {
+      row.Set("TABLE_CATALOG", catalog)
+          .Set("TABLE_NAME", ix.table->name)
+          .Set("INDEX_NAME", ix.name)
+          .Set("PRIMARY_KEY", primary)
+          .Set("UNIQUE", ix.unique)
+          .Set("CLUSTERED", clustered)
+          .Set("TYPE", DBPROPVAL_IT_BTREE)
+          .Set("ORDINAL_POSITION", std::int64_t(i + 1))
+          .Set("COLUMN_NAME", ix.columns[i].name)
+          .Set("COLLATION", ix.columns[i].descending ? DB_COLLATION_DESC : DB_COLLATION_ASC)
+          .Set("INTEGRATED", clustered);
+      if (!ix.filter.empty())
+        row.Set("FILTER_CONDITION", ix.filter);
+      row.Append();
+    }
+  }
+  return rowset;
+}
+
+// ---- Foreign keys
+
+struct ForeignKey {
+  const Table *table = nullptr;
+  std::string name;
+  std::string parent; // the parent table's name as created, or as written when it does not exist
+  std::vector<std::string> columns, parentColumns;
+  std::string updateRule, deleteRule;
+  TqvVariant keyName; // the parent's key the columns reference, when it has a name
+  int deferrability = DBPROPVAL_DF_NOT_DEFERRABLE;
+};
+
+// "CASCADE", "SET NULL", "SET DEFAULT" or "NO ACTION"; RESTRICT refuses at once where NO ACTION
+// waits for the end of the statement, a difference the rowset has no word for.
+std::string ruleText(const std::string &rule) {
+  return SameText(rule, "RESTRICT") ? std::string("NO ACTION") : UpperCase(rule);
+}
+
+// The key SQLite numbers id as the CREATE text writes it (for its name and deferrability), or
+// nullptr. SQLite numbers a table's keys from the last written, so it is the written key
+// count - 1 - id, if that one has the same columns and parent (checked: should the numbering
+// ever differ, the one written key with those columns and parent is taken).
+const TqvSQLiteCreateTable::ForeignKey *declaredKey(const Table &t, std::int64_t id,
+                                                    const std::vector<std::string> &columns,
+                                                    const std::string &parent) {
+  const auto &declared = t.create.foreignKeys;
+  const auto matches = [&](const TqvSQLiteCreateTable::ForeignKey &key) {
+    return SameText(key.parent, parent) && sameNames(key.columns, columns);
+  };
+  const std::int64_t written = std::int64_t(declared.size()) - 1 - id;
+  if (written >= 0 && written < std::int64_t(declared.size()) && matches(declared[size_t(written)]))
+    return &declared[size_t(written)];
+  const TqvSQLiteCreateTable::ForeignKey *found = nullptr;
+  for (const auto &key : declared)
+    if (matches(key)) {
+      if (found)
+        return nullptr;
+      found = &key;
+    }
+  return found;
+}
+
+TqvVariant referencedKeyName(const Table *parent, const std::vector<std::string> &columns) {
+  if (!parent)
+    return {};
+  if (!parent->key.empty() && sameNames(parent->key, columns))
+    return parent->create.primaryKey.name;
+  for (const auto &unique : parent->create.uniques)
+    if (!unique.name.empty() && sameNames(unique.columns, columns))
+      return unique.name;
+  return {};
+}
+
+// tables: every table of the database (the parents of the keys are looked up in it).
+std::vector<ForeignKey> readForeignKeys(TqvConnection &c, const Tables &tables, const Restriction &fkTable,
+                                        const Restriction &pkTable) {
+  Rows r = query(c, "SELECT m.name, f.id, f.\"table\", f.\"from\", f.\"to\", f.on_update, f.on_delete"
+                    " FROM sqlite_master m JOIN pragma_foreign_key_list(m.name, 'main') f"
+                    " WHERE m.type = 'table' AND" +
+                        userObjects + nameIs("m.name", fkTable) + nameIs("f.\"table\"", pkTable) +
+                        " ORDER BY m.name, f.id, f.seq");
+  std::vector<ForeignKey> keys;
+  for (long long first = 0; first < r.count();) {
+    long long end = first;
+    while (end < r.count() && r.text(end, 0) == r.text(first, 0) && r.integer(end, 1) == r.integer(first, 1))
+      ++end;
+    const Table *t = tables.find(r.text(first, 0));
+    if (!t) {
+      first = end;
+      continue;
+    }
+    const std::int64_t id = r.integer(first, 1);
+    const std::string written = r.text(first, 2);
+    const Table *parent = tables.find(written);
+    ForeignKey key;
+    key.table = t;
+    key.parent = parent ? parent->name : written;
+    key.updateRule = ruleText(r.text(first, 5));
+    key.deleteRule = ruleText(r.text(first, 6));
+    bool toKey = true; // REFERENCES parent without columns: the parent's primary key
+    for (long long i = first; i < end; ++i) {
+      key.columns.push_back(r.text(i, 3));
+      key.parentColumns.push_back(r.text(i, 4));
+      toKey = toKey && r.at(i, 4).IsNull();
+    }
+    if (toKey && parent && parent->key.size() == key.columns.size())
+      key.parentColumns = parent->key;
+    const TqvSQLiteCreateTable::ForeignKey *declared = declaredKey(*t, id, key.columns, written);
+    if (declared) {
+      key.name = declared->name;
+      key.deferrability = !declared->deferrable         ? DBPROPVAL_DF_NOT_DEFERRABLE
+                          : declared->initiallyDeferred ? DBPROPVAL_DF_INITIALLY_DEFERRED
+                                                        : DBPROPVAL_DF_INITIALLY_IMMEDIATE;
+    }
+    if (key.name.empty())
+      key.name = "FK_" + t->name + "_" + std::to_string(id);
+    key.keyName = referencedKeyName(parent, key.parentColumns);
+    keys.push_back(std::move(key));
+    first = end;
+  }
+  return keys;
+}
+
+std::unique_ptr<TqvRecordset> foreignKeysRowset(const std::vector<ForeignKey> &keys,
+                                                const std::string &catalog) {
+  auto rowset = NewSchemaRowset(adSchemaForeignKeys);
+  TqvSchemaRow row(*rowset);
+  for (const auto &key : keys)
+    for (size_t i = 0; i < key.columns.size(); ++i)
+      row.Set("PK_TABLE_CATALOG", catalog)
+          .Set("PK_TABLE_NAME", key.parent)
+          .Set("PK_COLUMN_NAME",
+               key.parentColumns[i].empty() ? TqvVariant() : TqvVariant(key.parentColumns[i]))
+          .Set("FK_TABLE_CATALOG", catalog)
+          .Set("FK_TABLE_NAME", key.table->name)
+          .Set("FK_COLUMN_NAME", key.columns[i])
+          .Set("ORDINAL", std::int64_t(i + 1))
+          .Set("UPDATE_RULE", key.updateRule)
+          .Set("DELETE_RULE", key.deleteRule)
+          .Set("PK_NAME", key.keyName)
+          .Set("FK_NAME", key.name)
+          .Set("DEFERRABILITY", key.deferrability)
+          .Append();
+  return rowset;
+}
+
+// ---- Constraints and catalogs
+
+std::unique_ptr<TqvRecordset> constraintsRowset(const Tables &tables, const std::vector<Index> &indexes,
+                                                const std::vector<ForeignKey> &keys, const Restriction &name,
+                                                const Restriction &type, const std::string &catalog) {
+  struct Constraint {
+    std::string name;
+    const char *type;
+    int deferrability = DBPROPVAL_DF_NOT_DEFERRABLE;
+  };
+  // By table name: the keys may come from another reading of the tables than the indexes.
+  std::unordered_map<std::string, std::vector<Constraint>> byTable;
+  for (const auto &ix : indexes)
+    if (ix.origin == "pk")
+      byTable[LowerCase(ix.table->name)].push_back({ix.name, "PRIMARY KEY", DBPROPVAL_DF_NOT_DEFERRABLE});
+    else if (ix.origin == "u")
+      byTable[LowerCase(ix.table->name)].push_back({ix.name, "UNIQUE", DBPROPVAL_DF_NOT_DEFERRABLE});
+  for (const auto &key : keys)
+    byTable[LowerCase(key.table->name)].push_back({key.name, "FOREIGN KEY", key.deferrability});
+  auto rowset = NewSchemaRowset(adSchemaTableConstraints);
+  TqvSchemaRow row(*rowset);
+  for (const auto &t : tables.list)
+    for (const auto &constraint : byTable[LowerCase(t.name)]) {
+      if ((name && !SameText(*name, constraint.name)) || (type && !SameText(*type, constraint.type)))
+        continue;
+      row.Set("CONSTRAINT_CATALOG", catalog)
+          .Set("CONSTRAINT_NAME", constraint.name)
+          .Set("TABLE_CATALOG", catalog)
+          .Set("TABLE_NAME", t.name)
+          .Set("CONSTRAINT_TYPE", constraint.type)
+          .Set("IS_DEFERRABLE", constraint.deferrability != DBPROPVAL_DF_NOT_DEFERRABLE)
+          .Set("INITIALLY_DEFERRED", constraint.deferrability == DBPROPVAL_DF_INITIALLY_DEFERRED)
+          .Append();
+    }
+  return rowset;
+}
+
+std::unique_ptr<TqvRecordset> catalogsRowset(const std::string &catalog) {
+  auto rowset = NewSchemaRowset(adSchemaCatalogs);
+  TqvSchemaRow(*rowset).Set("CATALOG_NAME", catalog).Append();
+  return rowset;
+}
+
+std::string catalogName(const std::string &database) {
+  return database.empty() ? std::string("main") : database;
+}
+
+} // namespace
+
+std::unique_ptr<TqvRecordset> TqvSQLiteCatalogReader::Rowset(TqvConnection &c, int schema,
+                                                             const std::vector<TqvVariant> &r,
+                                                             const std::string &database) {
+  const std::string catalog = catalogName(database);
+  const auto at = [&](size_t i) { return RestrictionText(r, i); };
+  // Catalog restrictions, by rowset: another database has none of these rows.
+  static const std::unordered_map<int, std::vector<size_t>> catalogRestrictions = {
+      {adSchemaCatalogs, {0}},           {adSchemaTables, {0}},  {adSchemaColumns, {0}},
+      {adSchemaPrimaryKeys, {0}},        {adSchemaIndexes, {0}}, {adSchemaForeignKeys, {0, 3}},
+      {adSchemaTableConstraints, {0, 3}}};
+  auto restrictions = catalogRestrictions.find(schema);
+  if (restrictions == catalogRestrictions.end())
+    return NewSchemaRowset(schema); // fails for rowsets that are not provided
+  for (size_t i : restrictions->second) {
+    const Restriction name = at(i);
+    if (name && !SameText(*name, catalog) && !SameText(*name, "main"))
+      return NewSchemaRowset(schema);
+  }
+  switch (schema) {
+  case adSchemaCatalogs:
+    return catalogsRowset(catalog);
+  case adSchemaTables:
+    return tablesRowset(readTables(c, at(2)), at(3), catalog);
+  case adSchemaColumns:
+    return columnsRowset(readColumns(c, at(2), at(3)), readTables(c, at(2)), catalog);
+  case adSchemaPrimaryKeys:
+    return primaryKeysRowset(readTables(c, at(2)), catalog);
+  case adSchemaIndexes: {
+    const Tables tables = readTables(c, at(4));
+    return indexesRowset(readIndexes(c, tables, at(4)), at(2), at(3), catalog);
+  }
+  case adSchemaForeignKeys:
+    return foreignKeysRowset(readForeignKeys(c, readTables(c, std::nullopt), at(5), at(2)), catalog);
+  default: { // adSchemaTableConstraints
+    const Tables tables = readTables(c, std::nullopt);
+    const Tables own = readTables(c, at(5));
+    return constraintsRowset(own, readIndexes(c, own, at(5)), readForeignKeys(c, tables, at(5), std::nullopt),
+                             at(2), at(6), catalog);
+  }
+  }
+}
+
+std::unique_ptr<TqvSchemaCache> TqvSQLiteCatalogReader::Snapshot(TqvConnection &c,
+                                                                 const std::string &database) {
+  const std::string catalog = catalogName(database);
+  auto cache = std::make_unique<TqvSchemaCache>(catalog, false);
+  Tables tables = readTables(c, std::nullopt, false);
+  const Rows columns = readColumns(c, std::nullopt, std::nullopt);
+  addKeys(tables, columns);
+  const std::vector<Index> indexes = readIndexes(c, tables, std::nullopt);
+  const std::vector<ForeignKey> keys = readForeignKeys(c, tables, std::nullopt, std::nullopt);
+  cache->Put(adSchemaCatalogs, catalogsRowset(catalog));
+  cache->Put(adSchemaTables, tablesRowset(tables, std::nullopt, catalog));
+  cache->Put(adSchemaColumns, columnsRowset(columns, tables, catalog));
+  cache->Put(adSchemaPrimaryKeys, primaryKeysRowset(tables, catalog));
+  cache->Put(adSchemaIndexes, indexesRowset(indexes, std::nullopt, std::nullopt, catalog));
+  cache->Put(adSchemaForeignKeys, foreignKeysRowset(keys, catalog));
+  cache->Put(adSchemaTableConstraints,
+             constraintsRowset(tables, indexes, keys, std::nullopt, std::nullopt, catalog));
+  return cache;
+}
