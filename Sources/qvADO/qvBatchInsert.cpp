@@ -70,6 +70,7 @@ struct TqvBatchInsert::State {
   std::vector<std::size_t> columns;
   std::size_t arraySize = 1000;
   bool narrow = false;
+  bool oneBinaryLength = false; // TqvEngineFacts::OneBinaryLengthPerArray
   std::vector<std::vector<TqvVariant>> rows;
   std::vector<std::size_t> maxSize; // per parameter, over the pending rows
   std::vector<Buffer> buffers;
@@ -156,15 +157,17 @@ struct TqvBatchInsert::State {
                "SQLBindParameter");
   }
 
-  void send() {
-    const std::size_t n = rows.size();
-    if (n == 0)
-      return;
+  // Sends rows [begin, end) as one array.
+  void execute(std::size_t begin, std::size_t end) {
+    const std::size_t n = end - begin;
     for (std::size_t p = 0; p < columns.size(); ++p) {
       Buffer &b = buffers[p];
       Kind kind = Kind::Null;
-      for (const auto &row : rows)
-        kind = combine(kind, kindOf(row[columns[p]]));
+      std::size_t largest = 0;
+      for (std::size_t r = begin; r < end; ++r) {
+        kind = combine(kind, kindOf(rows[r][columns[p]]));
+        largest = std::max(largest, valueSize(rows[r][columns[p]]));
+      }
       b.kind = kind == Kind::Null ? Kind::Text : kind;
       switch (b.kind) {
       case Kind::Integer:
@@ -172,17 +175,17 @@ struct TqvBatchInsert::State {
         b.element = 8;
         break;
       case Kind::Binary:
-        b.element = std::max<std::size_t>(maxSize[p], 1);
+        b.element = std::max<std::size_t>(largest, 1);
         break;
       default:
-        b.element = (maxSize[p] + 1) * (narrow ? 1 : sizeof(SQLWCHAR));
+        b.element = (largest + 1) * (narrow ? 1 : sizeof(SQLWCHAR));
         break;
       }
       b.maxUnits = 0;
       b.data.resize(b.element * n);
       b.indicators.resize(n);
       for (std::size_t i = 0; i < n; ++i)
-        fill(b, i, rows[i][columns[p]]);
+        fill(b, i, rows[begin + i][columns[p]]);
     }
     stmt.check(SQLFreeStmt(stmt.get(), SQL_RESET_PARAMS), "SQLFreeStmt");
     for (std::size_t p = 0; p < columns.size(); ++p)
@@ -209,6 +212,35 @@ struct TqvBatchInsert::State {
       stmt.check(rc, "SQLMoreResults");
     SQLFreeStmt(stmt.get(), SQL_CLOSE);
     sent += static_cast<long long>(n);
+  }
+
+  // Whether row r's binary values have the lengths of row first's (NULL is a length of its own).
+  bool sameBinaryLengths(std::size_t first, std::size_t r) const {
+    for (std::size_t column : columns) {
+      const TqvVariant &a = rows[first][column], &b = rows[r][column];
+      if (!a.IsBytes() && !b.IsBytes())
+        continue;
+      if (a.IsBytes() != b.IsBytes() || valueSize(a) != valueSize(b))
+        return false;
+    }
+    return true;
+  }
+
+  void send() {
+    if (rows.empty())
+      return;
+    if (!oneBinaryLength) {
+      execute(0, rows.size());
+    } else {
+      // Runs of rows whose binary values have equal lengths, each an array of its own.
+      for (std::size_t begin = 0; begin < rows.size();) {
+        std::size_t end = begin + 1;
+        while (end < rows.size() && sameBinaryLengths(begin, end))
+          ++end;
+        execute(begin, end);
+        begin = end;
+      }
+    }
     rows.clear();
     std::fill(maxSize.begin(), maxSize.end(), 0);
   }
@@ -227,6 +259,7 @@ TqvBatchInsert::TqvBatchInsert(const TqvConnectionPtr &connection, const std::st
   // MariaDB's and MySQL's drivers take UTF-8 text as it is; UTF-16 costs them a conversion
   // per value.
   s.narrow = in.narrowUtf8;
+  s.oneBinaryLength = in.oneBinaryLengthPerArray;
   s.maxSize.assign(s.columns.size(), 0);
   s.buffers.resize(s.columns.size());
   s.rows.reserve(s.arraySize);

@@ -197,6 +197,7 @@ void TqvConnection::Open() {
   const std::string driver = impl_->InfoText(SQL_DRIVER_NAME);
   impl_->narrowUtf8 =
       FindText(driver, "maodbc") != std::string::npos || FindText(driver, "myodbc") != std::string::npos;
+  impl_->oneBinaryLengthPerArray = facts && facts->OneBinaryLengthPerArray;
   inTransaction_ = false;
 }
 

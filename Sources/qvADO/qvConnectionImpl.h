@@ -9,6 +9,9 @@ struct TqvConnection::Impl {
   // The driver gives character data as UTF-8 through the narrow calls (MariaDB and MySQL do,
   // several times faster than through the wide ones).
   bool narrowUtf8 = false;
+  // Binary parameters of one array must all have the length of its first row
+  // (TqvEngineFacts::OneBinaryLengthPerArray).
+  bool oneBinaryLengthPerArray = false;
   // Seconds a statement may run (0: no limit).
   int querySeconds = 0;
 

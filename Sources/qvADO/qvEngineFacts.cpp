@@ -64,7 +64,9 @@ std::vector<TqvEngineFacts> builtInRows() {
                   {{"Data Source", "Database"}},
                   {},
                   {{"FKSupport", "1"}, {"Timeout", "5000"}},
-                  {"SQLite3"}});
+                  {"SQLite3"},
+                  {},
+                  true});
   return rows;
 }
 

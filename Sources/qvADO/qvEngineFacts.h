@@ -44,6 +44,10 @@ struct TqvEngineFacts {
   // The statement ("%d": seconds) that limits how long each statement of a session may run,
   // for engines whose drivers do not take ODBC's query timeout; empty when the driver takes it.
   std::string SessionQueryTimeoutSQL = {};
+  // The driver takes the length of a binary parameter's first row for every row of a parameter
+  // array (the SQLite3 ODBC driver pads shorter values with zero bytes and cuts longer ones), so
+  // binary values of other lengths go in arrays of their own.
+  bool OneBinaryLengthPerArray = false;
 };
 
 // Every row, built-in ones first, in the order of their types. Rows are added before the table
