@@ -29,13 +29,13 @@ struct ColumnSpec {
 
 // One column of each common type, the key first.
 const ColumnSpec kColumns[] = {
-    {"ID", "int", -1, -1, -1},      {"I8", "tinyint", -1, -1, -1}, {"I16", "smallint", -1, -1, -1},
-    {"I32", "int", -1, -1, -1},     {"I64", "bigint", -1, -1, -1}, {"DEC2", "decimal", -1, 12, 2},
-    {"DEC4", "decimal", -1, 15, 4}, {"FLT", "float", -1, -1, -1},  {"RL", "real", -1, -1, -1},
-    {"BT", "bit", -1, -1, -1},      {"DT", "date", -1, -1, -1},    {"DTM", "datetime", -1, -1, -1},
-    {"CH", "char", 10, -1, -1},     {"VC", "varchar", 60, -1, -1}, {"NVC", "nvarchar", 40, -1, -1},
-    {"TXT", "ntext", -1, -1, -1},   {"BIN", "binary", 4, -1, -1},  {"VB", "varbinary", 256, -1, -1},
-    {"IMG", "image", -1, -1, -1},
+    {"ID", "int", -1, -1, -1},        {"I8", "tinyint", -1, -1, -1}, {"I16", "smallint", -1, -1, -1},
+    {"I32", "int", -1, -1, -1},       {"I64", "bigint", -1, -1, -1}, {"DEC2", "decimal", -1, 12, 2},
+    {"DEC4", "decimal", -1, 15, 4},   {"FLT", "float", -1, -1, -1},  {"RL", "real", -1, -1, -1},
+    {"BT", "bit", -1, -1, -1},        {"DT", "date", -1, -1, -1},    {"DTM", "datetime", -1, -1, -1},
+    {"DTM6", "datetime", -1, -1, 6},  {"CH", "char", 10, -1, -1},    {"VC", "varchar", 60, -1, -1},
+    {"NVC", "nvarchar", 40, -1, -1},  {"TXT", "ntext", -1, -1, -1},  {"BIN", "binary", 4, -1, -1},
+    {"VB", "varbinary", 256, -1, -1}, {"IMG", "image", -1, -1, -1},
 };
 
 Schema crossSchema() {
@@ -75,18 +75,21 @@ std::vector<std::string> sourceRows() {
   const std::string longer = "X'" + allBytes(2) + "'"; // after shorter values
   return {
       "1, -128, -32768, -2147483648, -9223372036854775808, -1234567890.12, -12345678901.2345, "
-      "0.1, 0.5, 0, '1000-01-01', '1000-01-01 00:00:00', 'abc', '', '中文测试，全角标点', "
+      "0.1, 0.5, 0, '1000-01-01', '1000-01-01 00:00:00', '1000-01-01 00:00:00.000001', 'abc', '', "
+      "'中文测试，全角标点', "
       "'line one\\nline two\\r\\n\\ttabbed 中文 𝄞', X'00FF0010', " +
           bytes + ", " + image,
       "2, 127, 32767, 2147483647, 9223372036854775807, 9999999999.99, 99999999999.9999, "
-      "-1.5e-300, -3.25, 1, '9999-12-31', '9999-12-31 23:59:59', 'z', 'O''Brien \"quoted\" back\\\\slash', "
+      "-1.5e-300, -3.25, 1, '9999-12-31', '9999-12-31 23:59:59', '9999-12-31 23:59:59.999999', 'z', "
+      "'O''Brien \"quoted\" back\\\\slash', "
       "'𝄞 Ünïcødé', '', X'00000000', X'', X''",
       "3, 0, 0, 0, 0, 100.00, -0.0001, 0.333333333333333, 1e10, 1, '2024-02-29', '2024-02-29 23:59:59', "
-      "'  spaced', '  spaced  ', '', 'plain', X'FFFFFFFF', X'00', X'00'",
+      "'2024-02-29 23:59:59.5', '  spaced', '  spaced  ', '', 'plain', X'FFFFFFFF', X'00', X'00'",
       "4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
       "NULL, "
-      "NULL",
-      "5, 1, -1, 42, 1, 0.01, 0.5000, 1.5e308, 1.25, 0, '2000-01-01', '2000-01-01 12:00:01', '', NULL, NULL, "
+      "NULL, NULL",
+      "5, 1, -1, 42, 1, 0.01, 0.5000, 1.5e308, 1.25, 0, '2000-01-01', '2000-01-01 12:00:01', NULL, '', NULL, "
+      "NULL, "
       "NULL, NULL, NULL, " +
           longer,
   };
@@ -101,21 +104,24 @@ std::vector<std::string> expectedOnSQLite() {
   return {
       "integer:1|integer:-128|integer:-32768|integer:-2147483648|integer:-9223372036854775808|"
       "real:-1234567890.12|real:-12345678901.2345|real:0.1|real:0.5|integer:0|text:'1000-01-01'|"
-      "text:'1000-01-01 00:00:00'|text:'abc'|text:''|text:'中文测试，全角标点'|"
+      "text:'1000-01-01 00:00:00'|text:'1000-01-01 "
+      "00:00:00.000001'|text:'abc'|text:''|text:'中文测试，全角标点'|"
       "text:'line one\nline two\r\n\ttabbed 中文 𝄞'|blob:X'00FF0010'|" +
           bytes + "|" + image,
       "integer:2|integer:127|integer:32767|integer:2147483647|integer:9223372036854775807|"
       "real:9999999999.99|real:99999999999.9999|real:-1.5e-300|real:-3.25|integer:1|text:'9999-12-31'|"
-      "text:'9999-12-31 23:59:59'|text:'z'|text:'O''Brien \"quoted\" back\\slash'|text:'𝄞 Ünïcødé'|text:''|"
+      "text:'9999-12-31 23:59:59'|text:'9999-12-31 23:59:59.999999'|text:'z'|text:'O''Brien \"quoted\" "
+      "back\\slash'|text:'𝄞 Ünïcødé'|text:''|"
       "blob:X'00000000'|blob:X''|blob:X''",
       "integer:3|integer:0|integer:0|integer:0|integer:0|integer:100|real:-0.0001|real:0.333333333333333|"
-      "real:10000000000.0|integer:1|text:'2024-02-29'|text:'2024-02-29 23:59:59'|text:'  spaced'|"
+      "real:10000000000.0|integer:1|text:'2024-02-29'|text:'2024-02-29 23:59:59'|text:'2024-02-29 "
+      "23:59:59.500000'|text:'  spaced'|"
       "text:'  spaced  '|text:''|text:'plain'|blob:X'FFFFFFFF'|blob:X'00'|blob:X'00'",
       "integer:4|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|"
-      "null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL",
+      "null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL",
       "integer:5|integer:1|integer:-1|integer:42|integer:1|real:0.01|real:0.5|real:1.5e+308|"
       "real:1.25|integer:0|text:'2000-01-01'|text:'2000-01-01 "
-      "12:00:01'|text:''|null:NULL|null:NULL|null:NULL|"
+      "12:00:01'|null:NULL|text:''|null:NULL|null:NULL|null:NULL|"
       "null:NULL|null:NULL|" +
           longer,
   };
@@ -165,6 +171,9 @@ TEST(CrossEnginePackage, MariaDBToSQLiteAndBackKeepsEveryValue) {
     builder.SetConnectionString(source.ConnectionString());
     BuildAll(builder, schema);
   }
+  // Builds make no fractional seconds on MariaDB: the column is widened by hand, on both ends.
+  const char *const fractions = "ALTER TABLE `CROSSTYPES` MODIFY `DTM6` DATETIME(6) NULL";
+  source.Run(fractions);
   for (const std::string &row : sourceRows())
     source.Run("INSERT INTO `CROSSTYPES` VALUES (" + row + ")");
 
@@ -193,6 +202,7 @@ TEST(CrossEnginePackage, MariaDBToSQLiteAndBackKeepsEveryValue) {
     builder.SetConnectionString(target.ConnectionString());
     BuildAll(builder, schema);
   }
+  target.Run(fractions);
   Controller intoMariaDB("MySQL", target.ConnectionString());
   ASSERT_EQ(intoMariaDB->ImportData(fromSQLite, nullptr, true), 1) << intoMariaDB.errors;
   EXPECT_EQ(TableContents(*target.Connect(), "CROSSTYPES"), TableContents(*source.Connect(), "CROSSTYPES"));
