@@ -198,6 +198,7 @@ void TqvConnection::Open() {
   impl_->narrowUtf8 =
       FindText(driver, "maodbc") != std::string::npos || FindText(driver, "myodbc") != std::string::npos;
   impl_->oneBinaryLengthPerArray = facts && facts->OneBinaryLengthPerArray;
+  impl_->sizesHoldValues = !facts || facts->SizesHoldValues;
   inTransaction_ = false;
 }
 

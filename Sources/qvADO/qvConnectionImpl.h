@@ -12,6 +12,8 @@ struct TqvConnection::Impl {
   // Binary parameters of one array must all have the length of its first row
   // (TqvEngineFacts::OneBinaryLengthPerArray).
   bool oneBinaryLengthPerArray = false;
+  // A column's announced size bounds its values (TqvEngineFacts::SizesHoldValues).
+  bool sizesHoldValues = true;
   // Seconds a statement may run (0: no limit).
   int querySeconds = 0;
 

@@ -66,7 +66,8 @@ std::vector<TqvEngineFacts> builtInRows() {
                   {{"FKSupport", "1"}, {"Timeout", "5000"}},
                   {"SQLite3"},
                   {},
-                  true});
+                  true,
+                  false});
   return rows;
 }
 

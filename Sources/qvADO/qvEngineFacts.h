@@ -48,6 +48,11 @@ struct TqvEngineFacts {
   // array (the SQLite3 ODBC driver pads shorter values with zero bytes and cuts longer ones), so
   // binary values of other lengths go in arrays of their own.
   bool OneBinaryLengthPerArray = false;
+  // Values are held to their columns' declared sizes, so a column's announced size bounds its
+  // values. False for SQLite, which keeps a text of any length in a VARCHAR(20) column (and whose
+  // driver announces 255 for types it does not know): text and binary columns are then read
+  // piece by piece, never into buffers of the announced size.
+  bool SizesHoldValues = true;
 };
 
 // Every row, built-in ones first, in the order of their types. Rows are added before the table

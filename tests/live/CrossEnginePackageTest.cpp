@@ -69,6 +69,14 @@ std::string allBytes(int times) {
   return hex;
 }
 
+// A text of 4,000 characters, Chinese among them: longer than any bound buffer of a column.
+std::string longText() {
+  std::string text;
+  for (int i = 0; i < 500; ++i)
+    text += "长文本 long";
+  return text;
+}
+
 // The rows as MariaDB literals, in column order.
 std::vector<std::string> sourceRows() {
   const std::string bytes = "X'" + allBytes(1) + "'", image = "X'" + allBytes(4) + "'";
@@ -84,7 +92,8 @@ std::vector<std::string> sourceRows() {
       "'O''Brien \"quoted\" back\\\\slash', "
       "'𝄞 Ünïcødé', '', X'00000000', X'', X''",
       "3, 0, 0, 0, 0, 100.00, -0.0001, 0.333333333333333, 1e10, 1, '2024-02-29', '2024-02-29 23:59:59', "
-      "'2024-02-29 23:59:59.5', '  spaced', '  spaced  ', '', 'plain', X'FFFFFFFF', X'00', X'00'",
+      "'2024-02-29 23:59:59.5', '  spaced', '  spaced  ', '', '" +
+          longText() + "', X'FFFFFFFF', X'00', X'00'",
       "4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
       "NULL, "
       "NULL, NULL",
@@ -116,7 +125,8 @@ std::vector<std::string> expectedOnSQLite() {
       "integer:3|integer:0|integer:0|integer:0|integer:0|integer:100|real:-0.0001|real:0.333333333333333|"
       "real:10000000000.0|integer:1|text:'2024-02-29'|text:'2024-02-29 23:59:59'|text:'2024-02-29 "
       "23:59:59.500000'|text:'  spaced'|"
-      "text:'  spaced  '|text:''|text:'plain'|blob:X'FFFFFFFF'|blob:X'00'|blob:X'00'",
+      "text:'  spaced  '|text:''|text:'" +
+          longText() + "'|blob:X'FFFFFFFF'|blob:X'00'|blob:X'00'",
       "integer:4|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|"
       "null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL",
       "integer:5|integer:1|integer:-1|integer:42|integer:1|real:0.01|real:0.5|real:1.5e+308|"
@@ -206,4 +216,47 @@ TEST(CrossEnginePackage, MariaDBToSQLiteAndBackKeepsEveryValue) {
   Controller intoMariaDB("MySQL", target.ConnectionString());
   ASSERT_EQ(intoMariaDB->ImportData(fromSQLite, nullptr, true), 1) << intoMariaDB.errors;
   EXPECT_EQ(TableContents(*target.Connect(), "CROSSTYPES"), TableContents(*source.Connect(), "CROSSTYPES"));
+}
+
+// SQLite keeps values longer than their columns' declared sizes (its driver even announces 255
+// for types it does not know): such values leave a SQLite file whole, and come into another.
+TEST(CrossEnginePackage, SQLiteValuesBeyondTheirDeclaredSizesTravelWhole) {
+  testsupport::TempDir dir;
+  // ASCII: statement texts reach this driver through the locale's character set.
+  const std::string note(4000, 'n');
+  const std::string table = "CREATE TABLE LONGVALUES (ID INTEGER PRIMARY KEY, CODE VARCHAR(20), NOTE NTEXT, "
+                            "DATA BLOB, PART VARBINARY(4), AMOUNT DECIMAL(4,2))";
+  auto connection = [&](const char *file) {
+    return "Provider=SQLite;Data Source=" + (dir / file).string() + ";";
+  };
+  TqvSQLiteMorwen source, target;
+  source.SetConnectionString(connection("source.db"));
+  target.SetConnectionString(connection("target.db"));
+  source.ExecuteScript(
+      table + ";\nINSERT INTO LONGVALUES VALUES (1, '" + std::string(300, 'c') + "', '" + note + "', X'" +
+      allBytes(12) + "', X'" + allBytes(1) +
+      "', 123456.789);\nINSERT INTO LONGVALUES VALUES (2, 'short', 'short', X'01', X'02', 1.5)");
+  target.ExecuteScript(table);
+
+  const std::string package = (dir / "long.qdf").string();
+  const TqvStringArray names{"LONGVALUES"};
+  Controller exporter("SQLite", connection("source.db"));
+  ASSERT_EQ(exporter->ExportData(package, &names), 1) << exporter.errors;
+  Controller importer("SQLite", connection("target.db"));
+  ASSERT_EQ(importer->ImportData(package, nullptr, true), 1) << importer.errors;
+
+  const std::string rows =
+      "SELECT ID || '|' || quote(CODE) || '|' || quote(NOTE) || '|' || quote(DATA) || '|' || "
+      "quote(PART) || '|' || quote(AMOUNT) FROM LONGVALUES ORDER BY ID";
+  auto all = [&](TqvMorwen &builder) {
+    std::string text;
+    auto result = builder.Execute(rows);
+    for (result->MoveFirst(); !result->Eof(); result->MoveNext())
+      text += result->Value(0).ToString() + "\n";
+    return text;
+  };
+  const std::string held = all(source);
+  EXPECT_NE(held.find(note), std::string::npos);
+  EXPECT_NE(held.find(allBytes(12)), std::string::npos);
+  EXPECT_EQ(all(target), held);
 }
