@@ -8,7 +8,8 @@
 //              keys each) as a synchronisation does (the builder's catalogue snapshot, the table
 //              names, each table's structure)  vs  `sqlite3 FILE .schema`
 //   build:     `morwen-cli build` of the 300 tables' definition files into a new file
-//              vs  the shell running the statements that build printed, into a new file
+//              vs  the shell running the statements that build printed, into a new file (as
+//              printed: each statement its own transaction; and all in one transaction)
 //
 //   build/bin/SQLiteBench [--rounds=N] [benchmark options...]
 //
@@ -254,6 +255,12 @@ void prepareTables() {
     writeFile(work("definitions") / (tableName(i) + ".qv"), definition(i));
   fs::remove(work("structure.db"));
   shell(buildCommand(work("structure.db"), work("build.sql")));
+  // The same statements in one transaction: what the build's own transactions (one per table
+  // and pass, each synced to disk) cost.
+  std::ifstream in(work("build.sql"), std::ios::binary);
+  std::ostringstream script;
+  script << "BEGIN;\n" << in.rdbuf() << "COMMIT;\n";
+  writeFile(work("build-one-transaction.sql"), script.str());
   done = true;
 }
 
@@ -362,6 +369,15 @@ void BM_ShellBuildScript(benchmark::State &state) {
       [&] { fs::remove(file); });
 }
 
+void BM_ShellBuildScriptOneTransaction(benchmark::State &state) {
+  prepareTables();
+  const fs::path file = work("shell-built-once.db");
+  timed(
+      state, "sqlite3 < script, 1 transaction",
+      [&] { shell("sqlite3 -bail " + quoted(file) + " < " + quoted(work("build-one-transaction.sql"))); },
+      [&] { fs::remove(file); });
+}
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
@@ -387,7 +403,8 @@ int main(int argc, char **argv) {
       {"BM_ReadStructure", BM_ReadStructure},
       {"BM_ShellSchema", BM_ShellSchema},
       {"BM_Build", BM_Build},
-      {"BM_ShellBuildScript", BM_ShellBuildScript}};
+      {"BM_ShellBuildScript", BM_ShellBuildScript},
+      {"BM_ShellBuildScriptOneTransaction", BM_ShellBuildScriptOneTransaction}};
   for (int round = 0; round < rounds; ++round)
     for (const auto &[name, function] : all)
       benchmark::RegisterBenchmark(name, function)
@@ -421,5 +438,6 @@ int main(int argc, char **argv) {
   ratio("package import", "sqlite3 .import");
   ratio("structure read", "sqlite3 .schema");
   ratio("build", "sqlite3 < build script");
+  ratio("build", "sqlite3 < script, 1 transaction");
   return 0;
 }
