@@ -199,6 +199,7 @@ void TqvConnection::Open() {
       FindText(driver, "maodbc") != std::string::npos || FindText(driver, "myodbc") != std::string::npos;
   impl_->oneBinaryLengthPerArray = facts && facts->OneBinaryLengthPerArray;
   impl_->sizesHoldValues = !facts || facts->SizesHoldValues;
+  impl_->insertRowsPerStatement = facts ? facts->InsertRowsPerStatement : 1;
   inTransaction_ = false;
 }
 

@@ -14,6 +14,8 @@ struct TqvConnection::Impl {
   bool oneBinaryLengthPerArray = false;
   // A column's announced size bounds its values (TqvEngineFacts::SizesHoldValues).
   bool sizesHoldValues = true;
+  // Rows per INSERT statement of a batch insert (TqvEngineFacts::InsertRowsPerStatement).
+  std::size_t insertRowsPerStatement = 1;
   // Seconds a statement may run (0: no limit).
   int querySeconds = 0;
 

@@ -67,7 +67,8 @@ std::vector<TqvEngineFacts> builtInRows() {
                   {"SQLite3"},
                   {},
                   true,
-                  false});
+                  false,
+                  50});
   return rows;
 }
 

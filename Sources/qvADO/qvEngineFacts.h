@@ -53,6 +53,11 @@ struct TqvEngineFacts {
   // driver announces 255 for types it does not know): text and binary columns are then read
   // piece by piece, never into buffers of the announced size.
   bool SizesHoldValues = true;
+  // Rows one INSERT statement carries when a batch insert sends many (its VALUES row written
+  // that many times). The SQLite3 ODBC driver prepares a statement again for every row of a
+  // parameter array: a statement of 50 rows spreads that over them (1,000,000 narrow rows: 4.9 s
+  // of CPU in one row per statement, 2.0 s in 50).
+  std::size_t InsertRowsPerStatement = 1;
 };
 
 // Every row, built-in ones first, in the order of their types. Rows are added before the table

@@ -235,7 +235,16 @@ TEST(CrossEnginePackage, SQLiteValuesBeyondTheirDeclaredSizesTravelWhole) {
   source.ExecuteScript(
       table + ";\nINSERT INTO LONGVALUES VALUES (1, '" + std::string(300, 'c') + "', '" + note + "', X'" +
       allBytes(12) + "', X'" + allBytes(1) +
-      "', 123456.789);\nINSERT INTO LONGVALUES VALUES (2, 'short', 'short', X'01', X'02', 1.5)");
+      "', 123456.789);\nINSERT INTO LONGVALUES VALUES (2, 'short', 'short', X'01', X'02', 1.5);\n" +
+      // 237 more rows, sent as statements of many rows and a remainder: NULLs, texts and binary
+      // values of many lengths, and a stretch of binary values of one length.
+      "WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 239) "
+      "INSERT INTO LONGVALUES SELECT i, CASE WHEN i % 7 = 0 THEN NULL ELSE substr('abcdefghij', 1, i % 11) "
+      "END, "
+      "CASE WHEN i % 5 = 0 THEN '' ELSE printf('%d-%.*c', i, i, 'x') END, "
+      "CASE WHEN i < 150 THEN X'0A0B' WHEN i % 4 = 0 THEN NULL ELSE zeroblob(i % 9) END, "
+      "CASE WHEN i < 150 THEN X'FF00' WHEN i % 3 = 0 THEN X'' ELSE X'FF' END, CASE WHEN i % 6 = 0 THEN NULL "
+      "ELSE i / 8.0 END FROM n");
   target.ExecuteScript(table);
 
   const std::string package = (dir / "long.qdf").string();
