@@ -12,6 +12,7 @@
 #include "qvDB/registry/qvDBInfo.h"
 #include "qvDB/registry/qvDBList.h"
 #include "qvDB/registry/qvDBResControllers.h"
+#include "qvDB/registry/qvEmbeddedDatabase.h"
 #include "qvDB/registry/qvEngineTable.h"
 #include "qvDB/registry/qvProgramSettings.h"
 #include "qvDB/schemes/qvDBResSchemeController.h"
@@ -37,7 +38,7 @@ const OptionSpec EngineOption = {"engine", "NAME", false, false, "{engines} (any
 const OptionSpec ServerOption = {"server", "HOST", false, false, "database server"};
 const OptionSpec PortOption = {"port", "N", false, false, "server port ({port-engines})"};
 const OptionSpec DatabaseOption = {"database", "NAME", false, false,
-                                   "database (for Access: the database file)"};
+                                   "database (for Access and SQLite: the database file)"};
 const OptionSpec UserOption = {"user", "NAME", false, false,
                                "user name (default: the engine's administrator)"};
 const OptionSpec PasswordFileOption = {"password-file", "FILE", false, false,
@@ -225,6 +226,9 @@ Target ResolveTarget(const Args &args, bool needConnection) {
     throw UsageError("missing option '--folder' (or '--scheme')");
   target.WorkPath = args.Value("folder");
   target.ConnectionString = ConnectionFromOptions(args);
+  // Nothing named: the embedded database in the application folder, which needs no server.
+  if (needConnection && target.ConnectionString.empty() && !args.Has("engine"))
+    target.ConnectionString = EmbeddedDatabaseConnection();
   if (needConnection && target.ConnectionString.empty())
     throw UsageError("missing option '--connection' (or '--engine' with '--server', '--database', '--user')");
   return target;

@@ -67,7 +67,9 @@ struct Target {
 
 // From --scheme (a stored scheme: its folder and connection) or --folder with the
 // connection options. Missing both, or giving both, is a UsageError; a scheme that does not
-// exist is an EqvError. needConnection: a target without a connection is a UsageError.
+// exist is an EqvError. needConnection: a folder without connection options (and without
+// --engine) works on the embedded default database (qvEmbeddedDatabase.h); --engine without the rest of a
+// connection is a UsageError.
 Target ResolveTarget(const Args &args, bool needConnection);
 
 // The controller of a target: the engine's controller (by --engine, else by the connection

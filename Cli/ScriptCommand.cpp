@@ -78,7 +78,9 @@ int runLiveScript(const Args &args, std::ostream &out, std::ostream &err) {
 }
 
 int runScript(const Args &args, std::ostream &out, std::ostream &err) {
-  if (args.Has("scheme") || HasConnectionOptions(args)) {
+  // Without an engine to write for, the script is the one a build of the embedded default
+  // database would run.
+  if (args.Has("scheme") || HasConnectionOptions(args) || !args.Has("engine")) {
     if (args.Has("server-version"))
       throw UsageError("--server-version applies to scripts without a connection: with one, the server's "
                        "version is used");

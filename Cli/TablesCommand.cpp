@@ -15,7 +15,7 @@ const std::vector<OptionSpec> options = TargetOptions({
 });
 
 int runTables(const Args &args, std::ostream &out, std::ostream &err) {
-  const Target target = ResolveTarget(args, args.Has("from-db"));
+  const Target target = ResolveTarget(args, true);
   auto controller = OpenController(target, args, err);
   if (args.Has("from-db"))
     controller->ReadTableListFromDB();
@@ -38,8 +38,9 @@ const Command TablesCommand = {
     "(--scheme NAME | --folder DIR [CONNECTION]) [--from-db]",
     "list the tables of a folder of definitions or of a database",
     "Lists the tables of the folder, one per line, in file-name order (the file names\n"
-    "without \".qv\"). With a connection each name is followed by a tab and \"exists\" or\n"
-    "\"missing\": whether the database has the table. With --from-db the tables of the\n"
+    "without \".qv\"), each followed by a tab and \"exists\" or \"missing\": whether the\n"
+    "database (without a connection: the embedded default database) has the table. With --from-db the tables "
+    "of the\n"
     "database are listed instead (the connection must name a database). A folder without\n"
     "definition files is an error.",
     options,

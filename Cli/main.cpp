@@ -4,11 +4,13 @@
 
 #include "qvADO/qvConnectionString.h"
 #include "qvCore/text/qvCancellation.h"
+#include "qvCore/text/qvLocale.h"
 #include "qvDB/builder/qvSQLLog.h"
 #include "qvDB/registry/qvDBResControllers.h"
 #include "qvDB/registry/qvProgramSettings.h"
 
 #include <algorithm>
+#include <clocale>
 #include <csignal>
 #include <iostream>
 #include <iterator>
@@ -38,6 +40,8 @@ void printShortUsage(std::ostream &out) {
     name.resize(std::max<std::size_t>(name.size(), 11), ' ');
     out << "  " << name << "  " << command.summary << "\n";
   }
+  out << "\nWith a folder and no connection options, the commands that work on a database use the\n"
+      << "embedded one: the SQLite file default.db in the application folder, made on first use.\n";
   out << "\nExit status: 0 done, 1 failed (the message says why), 2 wrong command line,\n"
       << "130 or 143 stopped by SIGINT or SIGTERM (the work in progress undone).\n";
 }
@@ -106,6 +110,10 @@ const cli::Command *findCommand(const std::string &name) {
 } // namespace
 
 int main(int argc, char **argv) {
+  // Text reaches drivers without wide-character calls (SQLite's) in the character set of LC_CTYPE.
+  if (!UseUtf8CharacterType())
+    std::cerr << program << ": warning: no UTF-8 locale (C.UTF-8): text outside ASCII may not reach the "
+              << "database intact\n";
   RegisterControllerClasses();
   UseProgramSettingsDrivers();
   const std::vector<std::string> args(argv + 1, argv + argc);

@@ -195,8 +195,9 @@ void TqvConnection::Open() {
     run(sql, false, false, nullptr);
   }
   const std::string driver = impl_->InfoText(SQL_DRIVER_NAME);
-  impl_->narrowUtf8 =
-      FindText(driver, "maodbc") != std::string::npos || FindText(driver, "myodbc") != std::string::npos;
+  impl_->narrowUtf8 = FindText(driver, "maodbc") != std::string::npos ||
+                      FindText(driver, "myodbc") != std::string::npos ||
+                      FindText(driver, "sqlite3odbc") != std::string::npos;
   impl_->oneBinaryLengthPerArray = facts && facts->OneBinaryLengthPerArray;
   impl_->sizesHoldValues = !facts || facts->SizesHoldValues;
   impl_->insertRowsPerStatement = facts ? facts->InsertRowsPerStatement : 1;

@@ -25,7 +25,7 @@ TEST(CliBuild, WrongCommandLinesSayWhatIsWrong) {
     const char *message;
   };
   const Case cases[] = {
-      {{"build", "--folder", shop()}, "missing option '--connection'"},
+      {{"build", "--folder", shop(), "--engine", "MySQL"}, "missing option '--connection'"},
       {{"build", "--connection", deadServer}, "missing option '--folder'"},
       {{"build", "--folder", shop(), "--server", "h", "--database", "d"}, "missing option '--engine'"},
       {{"build", "--folder", shop(), "--engine", "Postgres", "--server", "h"}, "unknown engine 'Postgres'"},

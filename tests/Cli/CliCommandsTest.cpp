@@ -59,9 +59,10 @@ TEST(CliCommands, TablesAndCopyColumnWorkOnAFolderAlone) {
   const fs::path shop = testsupport::copyOfShop(home.Dir());
   const CliRun tables = home.Run({"tables", "--folder", shop.string()});
   ASSERT_EQ(tables.status, 0) << tables.err;
-  EXPECT_EQ(tables.out,
-            "Addresses\nCategories\nCustomers\nOrderLines\nOrders\nPayments\nProductSuppliers\nProducts\n"
-            "Suppliers\n");
+  // Without a connection the tables are looked up in the embedded default database.
+  EXPECT_EQ(tables.out, "Addresses\tmissing\nCategories\tmissing\nCustomers\tmissing\nOrderLines\tmissing\n"
+                        "Orders\tmissing\nPayments\tmissing\nProductSuppliers\tmissing\nProducts\tmissing\n"
+                        "Suppliers\tmissing\n");
 
   const CliRun copy = home.Run({"copy-column", "customers", "PHONE", "--folder", shop.string()});
   ASSERT_EQ(copy.status, 0) << copy.err;
@@ -115,7 +116,7 @@ TEST(CliCommands, MistakesGiveOneLineAndAStatus) {
   };
   const Case cases[] = {
       {{"tables", "--folder", shop, "--colour"}, 2, "unknown option '--colour'"},
-      {{"build", "--folder", shop}, 2, "missing option '--connection'"},
+      {{"build", "--folder", shop, "--engine", "MySQL"}, 2, "missing option '--connection'"},
       {{"tables"}, 2, "missing option '--folder' (or '--scheme')"},
       {{"sync", "--scheme", "Nope"}, 1, "scheme 'Nope' does not exist"},
       {{"build", "--scheme", "Nope", "--folder", shop}, 2, "--scheme gives the folder"},

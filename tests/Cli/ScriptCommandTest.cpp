@@ -141,9 +141,12 @@ TEST(CliScript, FailuresSayWhatIsWrong) {
   EXPECT_NE(unknownTable.err.find("no definition file in '" + (dir / "defs").string() + "' for table Nope"),
             std::string::npos);
 
-  const CliRun noEngine = runCli({"script", "--folder", shop()});
-  EXPECT_EQ(noEngine.status, 2);
-  EXPECT_EQ(noEngine.err, "morwen-cli script: missing option '--engine' (see morwen-cli script --help)\n");
+  // Without an engine the script is written against the embedded database, whose server
+  // version is its own.
+  const CliRun versionWithoutEngine = runCli({"script", "--folder", shop(), "--server-version", "12"});
+  EXPECT_EQ(versionWithoutEngine.status, 2);
+  EXPECT_NE(versionWithoutEngine.err.find("--server-version applies to scripts without a connection"),
+            std::string::npos);
 
   const CliRun stray = runCli({"script", "--engine", "MySQL", "--folder", shop(), "extra"});
   EXPECT_EQ(stray.status, 2);

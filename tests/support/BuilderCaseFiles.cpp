@@ -45,7 +45,8 @@ void applyFolder(Schema &schema, const fs::path &folder) {
 
 // Sections "[Engine]" and "[Engine reverse]" of statements, each ending in ";" at the end of a
 // line; a statement over several lines keeps its line breaks as "\r\n".
-std::map<std::string, std::string> readExpected(const fs::path &file) {
+std::map<std::string, std::string> readExpected(const fs::path &file,
+                                                std::map<std::string, std::string> &refused) {
   const std::string text = testsupport::readFile(file);
   if (text.empty())
     throw std::runtime_error(file.string() + ": missing or empty");
@@ -70,6 +71,14 @@ std::map<std::string, std::string> readExpected(const fs::path &file) {
       continue;
     if (section.empty())
       fail("a statement before the first section");
+    if (statement.empty() && line.starts_with("! ")) {
+      if (!sections[section].empty() || refused.count(section))
+        fail("section [" + section + "] holds a refusal and something else");
+      refused[section] = line.substr(2);
+      continue;
+    }
+    if (refused.count(section))
+      fail("section [" + section + "] holds a refusal and something else");
     statement += (statement.empty() ? "" : "\r\n") + line;
     if (!line.empty() && line.back() == ';') {
       statement.pop_back();
@@ -90,12 +99,18 @@ std::map<std::string, std::string> readExpected(const fs::path &file) {
 } // namespace
 
 const std::vector<std::string> &Engines() {
-  static const std::vector<std::string> engines = {"MySQL", "SQLServer", "Oracle", "Access", "SQLAnyWhere"};
+  static const std::vector<std::string> engines = {"MySQL",  "SQLServer",   "Oracle",
+                                                   "Access", "SQLAnyWhere", "SQLite"};
   return engines;
 }
 
 const std::string &BuilderCase::Expected(const std::string &engine, bool reverse) const {
   return expected.at(reverse ? engine + " reverse" : engine);
+}
+
+std::string BuilderCase::Refusal(const std::string &engine, bool reverse) const {
+  const auto found = refused.find(reverse ? engine + " reverse" : engine);
+  return found == refused.end() ? std::string() : found->second;
 }
 
 std::string CasesFolder() {
@@ -122,7 +137,7 @@ BuilderCase LoadCase(const std::string &name) {
     applyFolder(*schema, folder / "current");
   }
   applyFolder(result.desired, folder / "desired");
-  result.expected = readExpected(folder / "expected.sql");
+  result.expected = readExpected(folder / "expected.sql", result.refused);
   return result;
 }
 

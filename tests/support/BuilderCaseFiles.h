@@ -24,8 +24,13 @@ struct BuilderCase {
   // Script (statements joined as scripts join them) by engine: "MySQL" from the current schema
   // to the desired one, "MySQL reverse" back.
   std::map<std::string, std::string> expected;
+  // Message by section, where the engine cannot make the change: the section is one line
+  // "! MESSAGE", and scripting the change fails with an error containing MESSAGE.
+  std::map<std::string, std::string> refused;
 
   const std::string &Expected(const std::string &engine, bool reverse) const;
+  // The refusal's message; empty when the engine makes the change.
+  std::string Refusal(const std::string &engine, bool reverse) const;
 };
 
 // The folder of the cases, and the name of every case in it (every folder but "base"), sorted.

@@ -75,6 +75,8 @@ private:
   TqvEngineLimits limits_;
   const TqvCustomSQLInfo &dialect_;
   std::vector<FolderTable> tables_;
+  // Index names seen so far (where they belong to the database) and the table of each.
+  std::vector<std::pair<std::string, std::string>> indexNames_;
 
   void add(const std::string &file, const std::string &what, const std::string &why) {
     problems.push_back({file, what, why});
@@ -259,7 +261,19 @@ private:
       const TqvResIndexItemInfo &index = merged.Item(i);
       checkName(table.file, "index", index.IndexName);
       checkColumnsExist(table, "index " + inQuotes(index.IndexName), columnList(index.ColumnName));
+      if (limits_.IndexNamesPerDatabase && !index.PrimaryKey && !index.Constraint)
+        checkIndexNameUnique(table, Trim(index.IndexName));
     }
+  }
+
+  void checkIndexNameUnique(const FolderTable &table, const std::string &name) {
+    for (const auto &[seen, owner] : indexNames_)
+      if (SameText(seen, name) && !SameText(owner, table.name)) {
+        add(table.file, "index " + inQuotes(name) + " has the name of an index of table " + inQuotes(owner),
+            engine_ + " names indexes database-wide: two tables cannot both have an index of one name");
+        return;
+      }
+    indexNames_.emplace_back(name, table.name);
   }
 
   // The column lists of the primary key and unique indexes of a table.

@@ -40,8 +40,13 @@ std::string columnChanges(const TqvResRecordInfo &defined, const TqvResRecordInf
                           const TqvCustomSQLInfo &dialect) {
   std::vector<std::string> changes;
   const int definedPos = typePosition(defined.TypeName);
-  const bool sameType =
-      SameText(dialect.TypeText(Trim(defined.TypeName), 0, 0), dialect.TypeText(Trim(live.TypeName), 0, 0));
+  // Identity columns of engines whose identity form has a type of its own (SQLite's INTEGER,
+  // Access's COUNTER) are built with that type, whatever integer type the definition names.
+  const TqvIdentitySyntax *identity = dialect.IdentityForm(0);
+  const bool builtAsIdentity =
+      defined.Identity && live.Identity && identity != nullptr && !identity->Type.empty();
+  const bool sameType = builtAsIdentity || SameText(dialect.TypeText(Trim(defined.TypeName), 0, 0),
+                                                    dialect.TypeText(Trim(live.TypeName), 0, 0));
   bool sizes = false;
   if (sameType && takesLength(definedPos) && defined.Length != live.Length)
     sizes = true;

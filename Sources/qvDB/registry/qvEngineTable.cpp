@@ -85,7 +85,7 @@ std::vector<TqvEngineRow> builtInRows() {
        &MakeGenerator<TqvSQLiteParser>,
        &TqvSQLiteMorwen::Class,
        &TqvSQLiteDBResController::Class,
-       {0, false, "", 0, 0, 0, 0, 0}},
+       {0, false, "", 0, 0, 0, 0, 0, true}},
   };
 }
 

@@ -36,6 +36,9 @@ struct TqvEngineLimits {
   int MaxNCharLength = 0;       // nchar
   int MaxVarCharLength = 0;     // varchar and varbinary
   int MaxNVarCharLength = 0;    // nvarchar
+  // An index name belongs to the whole database, not to its table: two tables cannot both have
+  // an index of one name.
+  bool IndexNamesPerDatabase = false;
 };
 
 struct TqvEngineRow {

@@ -158,8 +158,15 @@ std::string TqvCustomSQLParser::ColumnDiff(const TqvResRecordInfo &oldColumn,
 std::string TqvCustomSQLParser::ColumnChanges(const TqvResRecordInfo &oldColumn,
                                               const TqvResRecordInfo &newColumn, bool withDefault) const {
   const TqvCustomSQLInfo &info = Info();
-  const std::string t1 = info.TypeText(oldColumn.TypeName, 0, 0);
-  const std::string t2 = info.TypeText(newColumn.TypeName, 0, 0);
+  // Two identity columns are built with the type of the engine's identity form where it has one
+  // (SQLite's INTEGER, Access's COUNTER), whatever integer type the definition gives them.
+  const TqvIdentitySyntax *identity = IdentityOf(oldColumn) != nullptr ? IdentityOf(newColumn) : nullptr;
+  auto builtType = [&](const TqvResRecordInfo &column) {
+    return info.TypeText(
+        identity != nullptr && !identity->Type.empty() ? std::string(identity->Type) : column.TypeName, 0, 0);
+  };
+  const std::string t1 = builtType(oldColumn);
+  const std::string t2 = builtType(newColumn);
   std::string report;
   if (!SameText(t1, t2))
     addDiff(report, "TypeName", t1, t2);

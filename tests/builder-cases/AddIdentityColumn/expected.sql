@@ -35,3 +35,18 @@ ALTER TABLE CHILD ADD CONSTRAINT UQ_Child_Seq UNIQUE NONCLUSTERED (Seq);
 [SQLAnyWhere reverse]
 ALTER TABLE CHILD DROP CONSTRAINT UQ_Child_Seq;
 ALTER TABLE CHILD DROP COLUMN Seq;
+
+[SQLite]
+! its identity column Seq must be the whole primary key
+
+[SQLite reverse]
+PRAGMA foreign_keys = OFF;
+CREATE TABLE qv_new_CHILD (Id INTEGER  NOT NULL,ParentId INTEGER  NULL,Qty SMALLINT default 1 NOT NULL,Tag VARCHAR(20)  NULL, CONSTRAINT PK_Child PRIMARY KEY (Id), CONSTRAINT FK_Child_Parent FOREIGN KEY (ParentId) REFERENCES PARENT (Id));
+INSERT INTO qv_new_CHILD (Id, ParentId, Qty, Tag) SELECT Id, ParentId, Qty, Tag FROM CHILD;
+DROP TABLE CHILD;
+PRAGMA legacy_alter_table = ON;
+ALTER TABLE qv_new_CHILD RENAME TO CHILD;
+PRAGMA legacy_alter_table = OFF;
+CREATE INDEX IX_Child_Parent ON CHILD (ParentId,Qty);
+PRAGMA foreign_key_check(CHILD);
+PRAGMA foreign_keys = ON;

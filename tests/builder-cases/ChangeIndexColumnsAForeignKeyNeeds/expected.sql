@@ -35,3 +35,11 @@ CREATE NONCLUSTERED INDEX IX_Child_Parent ON CHILD (ParentId,Tag);
 [SQLAnyWhere reverse]
 DROP INDEX CHILD.IX_Child_Parent;
 CREATE NONCLUSTERED INDEX IX_Child_Parent ON CHILD (ParentId,Qty);
+
+[SQLite]
+DROP INDEX IX_Child_Parent;
+CREATE INDEX IX_Child_Parent ON CHILD (ParentId,Tag);
+
+[SQLite reverse]
+DROP INDEX IX_Child_Parent;
+CREATE INDEX IX_Child_Parent ON CHILD (ParentId,Qty);

@@ -37,3 +37,27 @@ ALTER TABLE CHILD ADD CONSTRAINT FK_Child_Parent FOREIGN KEY (ParentId) REFERENC
 [SQLAnyWhere reverse]
 ALTER TABLE CHILD DROP CONSTRAINT FK_Child_Parent;
 ALTER TABLE CHILD ADD CONSTRAINT FK_Child_Parent FOREIGN KEY (ParentId) REFERENCES PARENT (Id);
+
+[SQLite]
+PRAGMA foreign_keys = OFF;
+CREATE TABLE qv_new_CHILD (Id INTEGER  NOT NULL,ParentId INTEGER  NULL,Qty SMALLINT default 1 NOT NULL,Tag VARCHAR(20)  NULL, CONSTRAINT PK_Child PRIMARY KEY (Id), CONSTRAINT FK_Child_Parent FOREIGN KEY (ParentId) REFERENCES PARENT (Id) ON DELETE CASCADE);
+INSERT INTO qv_new_CHILD (Id, ParentId, Qty, Tag) SELECT Id, ParentId, Qty, Tag FROM CHILD;
+DROP TABLE CHILD;
+PRAGMA legacy_alter_table = ON;
+ALTER TABLE qv_new_CHILD RENAME TO CHILD;
+PRAGMA legacy_alter_table = OFF;
+CREATE INDEX IX_Child_Parent ON CHILD (ParentId,Qty);
+PRAGMA foreign_key_check(CHILD);
+PRAGMA foreign_keys = ON;
+
+[SQLite reverse]
+PRAGMA foreign_keys = OFF;
+CREATE TABLE qv_new_CHILD (Id INTEGER  NOT NULL,ParentId INTEGER  NULL,Qty SMALLINT default 1 NOT NULL,Tag VARCHAR(20)  NULL, CONSTRAINT PK_Child PRIMARY KEY (Id), CONSTRAINT FK_Child_Parent FOREIGN KEY (ParentId) REFERENCES PARENT (Id));
+INSERT INTO qv_new_CHILD (Id, ParentId, Qty, Tag) SELECT Id, ParentId, Qty, Tag FROM CHILD;
+DROP TABLE CHILD;
+PRAGMA legacy_alter_table = ON;
+ALTER TABLE qv_new_CHILD RENAME TO CHILD;
+PRAGMA legacy_alter_table = OFF;
+CREATE INDEX IX_Child_Parent ON CHILD (ParentId,Qty);
+PRAGMA foreign_key_check(CHILD);
+PRAGMA foreign_keys = ON;

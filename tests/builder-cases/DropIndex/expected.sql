@@ -27,3 +27,9 @@ DROP INDEX PARENT.IX_Parent_Name;
 
 [SQLAnyWhere reverse]
 CREATE NONCLUSTERED INDEX IX_Parent_Name ON PARENT (Name,Price DESC);
+
+[SQLite]
+DROP INDEX IX_Parent_Name;
+
+[SQLite reverse]
+CREATE INDEX IX_Parent_Name ON PARENT (Name,Price DESC);

@@ -17,3 +17,7 @@
 [SQLAnyWhere]
 
 [SQLAnyWhere reverse]
+
+[SQLite]
+
+[SQLite reverse]

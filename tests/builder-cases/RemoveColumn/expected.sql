@@ -27,3 +27,18 @@ ALTER TABLE CHILD DROP COLUMN Tag;
 
 [SQLAnyWhere reverse]
 ALTER TABLE CHILD ADD Tag varchar(20)  NULL;
+
+[SQLite]
+PRAGMA foreign_keys = OFF;
+CREATE TABLE qv_new_CHILD (Id INTEGER  NOT NULL,ParentId INTEGER  NULL,Qty SMALLINT default 1 NOT NULL, CONSTRAINT PK_Child PRIMARY KEY (Id), CONSTRAINT FK_Child_Parent FOREIGN KEY (ParentId) REFERENCES PARENT (Id));
+INSERT INTO qv_new_CHILD (Id, ParentId, Qty) SELECT Id, ParentId, Qty FROM CHILD;
+DROP TABLE CHILD;
+PRAGMA legacy_alter_table = ON;
+ALTER TABLE qv_new_CHILD RENAME TO CHILD;
+PRAGMA legacy_alter_table = OFF;
+CREATE INDEX IX_Child_Parent ON CHILD (ParentId,Qty);
+PRAGMA foreign_key_check(CHILD);
+PRAGMA foreign_keys = ON;
+
+[SQLite reverse]
+ALTER TABLE CHILD ADD COLUMN Tag VARCHAR(20)  NULL;

@@ -28,3 +28,18 @@ ALTER TABLE "ORDER" ADD "Group" int default 0 NULL;
 
 [SQLAnyWhere reverse]
 ALTER TABLE "ORDER" DROP COLUMN "Group";
+
+[SQLite]
+ALTER TABLE "ORDER" ADD COLUMN "Group" INTEGER default 0 NULL;
+
+[SQLite reverse]
+PRAGMA foreign_keys = OFF;
+CREATE TABLE qv_new_ORDER (Id INTEGER  NOT NULL,"Key" VARCHAR(20)  NULL, CONSTRAINT PK_Order PRIMARY KEY (Id));
+INSERT INTO qv_new_ORDER (Id, "Key") SELECT Id, "Key" FROM "ORDER";
+DROP TABLE "ORDER";
+PRAGMA legacy_alter_table = ON;
+ALTER TABLE qv_new_ORDER RENAME TO "ORDER";
+PRAGMA legacy_alter_table = OFF;
+CREATE INDEX IX_Order_Key ON "ORDER" ("Key");
+PRAGMA foreign_key_check("ORDER");
+PRAGMA foreign_keys = ON;

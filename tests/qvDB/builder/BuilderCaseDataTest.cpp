@@ -4,6 +4,7 @@
 #include "support/BuilderCaseFiles.h"
 #include "support/DialectTestSupport.h"
 
+#include "qvCore/text/qvSysUtils.h"
 #include "qvDB/builder/qvMorwen.h"
 #include "qvDB/registry/qvEngineTable.h"
 
@@ -32,8 +33,11 @@ public:
         if (built->IndexRow(i).Valid)
           live->AddIndexCopy(built->IndexRow(i));
       for (int i = 0; i < built->ConstraintCount(); ++i)
-        if (built->ConstraintRow(i).Valid)
+        if (built->ConstraintRow(i).Valid) {
           live->AddConstraintCopy(built->ConstraintRow(i));
+          references_.push_back({builder.BuildTableName(built->ConstraintRow(i).PkTableName),
+                                 {live->Header().Name, built->ConstraintRow(i).FkName}});
+        }
       tables.push_back(live->Header().Name);
       structures[live->Header().Name] = live.get();
       owned_.push_back(std::move(live));
@@ -52,8 +56,18 @@ public:
       }
   }
 
+  // The foreign keys of the schema's tables that reference the table.
+  std::vector<TqvForeignKeyRef> IncomingForeignKeys(const std::string &table) override {
+    std::vector<TqvForeignKeyRef> keys;
+    for (const auto &[referenced, key] : references_)
+      if (SameText(referenced, table))
+        keys.push_back(key);
+    return keys;
+  }
+
 private:
   std::vector<std::unique_ptr<TqvResTableInfo>> owned_;
+  std::vector<std::pair<std::string, TqvForeignKeyRef>> references_; // referenced table, key
 };
 
 // The statements a build of wanted runs on a database holding live, as a builder of the engine
@@ -82,9 +96,21 @@ TEST_P(BuilderCaseData, ScriptsTheExpectedStatementsBothWays) {
   const auto &[name, engine] = GetParam();
   const BuilderCase c = LoadCase(name);
   EXPECT_EQ(scriptAll(engine, c.current, c.current), "") << "the current schema does not settle";
-  EXPECT_EQ(scriptAll(engine, c.current, c.desired), c.Expected(engine, false));
   EXPECT_EQ(scriptAll(engine, c.desired, c.desired), "") << "the desired schema does not settle";
-  EXPECT_EQ(scriptAll(engine, c.desired, c.current), c.Expected(engine, true));
+  for (const bool reverse : {false, true}) {
+    const Schema &from = reverse ? c.desired : c.current;
+    const Schema &to = reverse ? c.current : c.desired;
+    const std::string refusal = c.Refusal(engine, reverse);
+    if (refusal.empty()) {
+      EXPECT_EQ(scriptAll(engine, from, to), c.Expected(engine, reverse)) << (reverse ? "reverse" : "");
+      continue;
+    }
+    try {
+      ADD_FAILURE() << "scripted, where the engine cannot make the change:\n" << scriptAll(engine, from, to);
+    } catch (const std::exception &error) {
+      EXPECT_NE(std::string(error.what()).find(refusal), std::string::npos) << error.what();
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BuilderCaseData,

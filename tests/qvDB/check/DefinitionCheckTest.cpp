@@ -45,6 +45,9 @@ struct Fault {
 };
 
 const Fault faults[] = {
+    {"an index name another table's index has, where index names are the database's", "Suppliers.qv",
+     "IX_Suppliers_Country_Name", "IX_Products_Category_Price", "SQLite",
+     "Suppliers.qv: index 'IX_Products_Category_Price' has the name of an index of table 'Products'"},
     {"a count that disagrees", "Suppliers.qv", "ITEMCOUNT=\"8\"", "ITEMCOUNT=\"3\"", "",
      "Suppliers.qv: ITEMCOUNT is 3 but the file holds 8 ROW elements (TABLE at line 3): the file is damaged"},
     {"a file that is not a definition", "Broken.qv", "", "<?xml version=\"1.0\"?><QV><TABLE NAME=\"Broken\"",

@@ -66,10 +66,6 @@ public:
   using TqvCustomSQLParser::TqvCustomSQLParser;
   const TqvCustomSQLInfo &InfoClass() const override;
   bool ComparesClustered() const override;
-  // Integer types are one type in SQLite's storage; an identity column is always its INTEGER
-  // PRIMARY KEY, whatever integer type the definition gives it.
-  std::string ColumnDiff(const TqvResRecordInfo &oldColumn, const TqvResRecordInfo &newColumn) const override;
-
   // The table with its columns, primary key, unique constraints and foreign keys in one CREATE
   // TABLE (whatever parts are asked for: SQLite cannot add them later), then its indexes.
   std::string CreateScript(const std::string &table, const TqvResTableInfo &definition, bool recreate,

@@ -4,13 +4,17 @@
 #include "qvADO/qvTransaction.h"
 #include "qvCore/model/qvDBInfo.h"
 #include "qvCore/text/qvErrors.h"
+#include "qvCore/text/qvLocale.h"
 #include "qvCore/text/qvScopeGuard.h"
 #include "qvCore/text/qvSysUtils.h"
+#include "qvDB/builder/qvSchemaCache.h"
+#include "qvDB/engines/SQLite/qvSQLiteCatalogReader.h"
 #include "qvDB/engines/SQLite/qvSQLiteConnectionInfo.h"
 #include "qvDB/engines/SQLite/qvSQLiteDatabaseFile.h"
 #include "qvDB/engines/SQLite/qvSQLiteDialect.h"
 #include "qvDB/sql/qvSQLScript.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -48,6 +52,33 @@ bool isForeignKeyCheck(const std::string &statement) {
   return StartsText("PRAGMA FOREIGN_KEY_CHECK", normalized(statement));
 }
 
+// The error again, naming the file where SQLite's own text does not (a read-only or locked
+// database); the SQL state and code stay for callers that tell errors apart.
+[[noreturn]] void rethrowNamingFile(const std::string &file, const EqvDatabaseError &error) {
+  const std::string explained = qvsqlite::ExplainFileError(file, error.what());
+  if (explained.empty())
+    throw error;
+  throw EqvDatabaseError(explained, error.SQLState, error.NativeError);
+}
+
+// The error of a script that makes a table anew (under "qv_new_<table>") as one that names the
+// table and says that nothing was changed (the transaction is rolled back); empty for others.
+std::string explainRebuildError(const std::string &message) {
+  const std::string building = "qv_new_";
+  const std::size_t at = message.find(building);
+  if (at == std::string::npos)
+    return {};
+  std::size_t end = at + building.size();
+  while (end < message.size() && (std::isalnum(static_cast<unsigned char>(message[end])) ||
+                                  message[end] == '_' || static_cast<unsigned char>(message[end]) >= 0x80))
+    ++end;
+  std::string text = message;
+  for (std::size_t from = text.find(building); from != std::string::npos; from = text.find(building, from))
+    text.erase(from, building.size());
+  return "Table " + message.substr(at + building.size(), end - at - building.size()) +
+         " could not be made anew with its rows: " + text + "; nothing was changed";
+}
+
 } // namespace
 
 TqvSQLiteMorwen::TqvSQLiteMorwen() : TqvMorwen(dbtSQLite, &MakeParser<TqvSQLiteParser>) {}
@@ -59,19 +90,45 @@ const TqvBuilderClass &TqvSQLiteMorwen::BuilderClass() const {
   return Class();
 }
 
+std::unique_ptr<TqvRecordset> TqvSQLiteMorwen::ReadSchema(int schema,
+                                                          const std::vector<TqvVariant> &restrictions) {
+  try {
+    return TqvSQLiteCatalogReader::Rowset(OpenConnection(), schema, restrictions, OwnerName());
+  } catch (const EqvDatabaseError &error) {
+    rethrowNamingFile(databaseFile(), error);
+  }
+}
+
+std::unique_ptr<TqvSchemaCache> TqvSQLiteMorwen::ReadCatalogSnapshot(const std::string &) {
+  try {
+    return TqvSQLiteCatalogReader::Snapshot(OpenConnection(), OwnerName());
+  } catch (const EqvDatabaseError &error) {
+    rethrowNamingFile(databaseFile(), error);
+  }
+}
+
 std::string TqvSQLiteMorwen::databaseFile() const {
   return qvsqlite::DatabaseFileOf(ConnectionString());
 }
 
 void TqvSQLiteMorwen::Open() {
+  // The driver takes text in the character set of LC_CTYPE only.
+  if (!UseUtf8CharacterType())
+    throw EqvError(databaseFile() + ": the system has no UTF-8 locale, so text outside ASCII would be "
+                                    "corrupted on its way to SQLite; install one (C.UTF-8)");
   qvsqlite::CheckDatabaseFile(databaseFile());
   try {
     TqvMorwen::Open();
   } catch (const EqvDatabaseError &error) {
-    const std::string explained = qvsqlite::ExplainFileError(databaseFile(), error.what());
-    if (explained.empty())
-      throw;
-    throw EqvError(explained);
+    rethrowNamingFile(databaseFile(), error);
+  }
+}
+
+std::unique_ptr<TqvRecordset> TqvSQLiteMorwen::Execute(const std::string &statement, int options) {
+  try {
+    return TqvMorwen::Execute(statement, options);
+  } catch (const EqvDatabaseError &error) {
+    rethrowNamingFile(databaseFile(), error);
   }
 }
 
@@ -79,6 +136,9 @@ void TqvSQLiteMorwen::ExecuteScript(const std::string &script) {
   const auto pieces = SplitSQLScript(script, false);
   const bool keysOff = std::any_of(pieces.begin(), pieces.end(), [](const std::string &piece) {
     return normalized(piece) == "PRAGMA FOREIGN_KEYS = OFF";
+  });
+  const bool legacyRename = std::any_of(pieces.begin(), pieces.end(), [](const std::string &piece) {
+    return normalized(piece) == "PRAGMA LEGACY_ALTER_TABLE = ON";
   });
   auto connection = GetConnection();
   if (!connection)
@@ -89,9 +149,12 @@ void TqvSQLiteMorwen::ExecuteScript(const std::string &script) {
     // SQLite changes foreign-key enforcement only outside a transaction.
     if (keysOff)
       ExecSQL("PRAGMA foreign_keys = OFF", true);
+    // Also when the script fails: enforcement, and renames in the current way, are on again.
     TqvScopeGuard keysOn([&] {
       if (keysOff && connection->IsOpen())
         connection->Execute("PRAGMA foreign_keys = ON", nullptr, qvado::adExecuteNoRecords);
+      if (legacyRename && connection->IsOpen())
+        connection->Execute("PRAGMA legacy_alter_table = OFF", nullptr, qvado::adExecuteNoRecords);
     });
     TqvTransaction transaction(*connection);
     for (const auto &piece : pieces) {
@@ -115,10 +178,10 @@ void TqvSQLiteMorwen::ExecuteScript(const std::string &script) {
     }
     transaction.Commit();
   } catch (const EqvDatabaseError &error) {
-    const std::string explained = qvsqlite::ExplainFileError(databaseFile(), error.what());
-    if (explained.empty())
-      throw;
-    throw EqvError(explained);
+    const std::string rebuild = explainRebuildError(error.what());
+    if (!rebuild.empty() && qvsqlite::ExplainFileError(databaseFile(), error.what()).empty())
+      throw EqvDatabaseError(rebuild, error.SQLState, error.NativeError);
+    rethrowNamingFile(databaseFile(), error);
   }
 }
 

@@ -13,6 +13,9 @@ public:
   const TqvBuilderClass &BuilderClass() const override;
 
   void Open() override;
+  // Errors about the file (read-only, locked) name it.
+  std::unique_ptr<TqvRecordset> Execute(const std::string &statement,
+                                        int options = qvado::adCmdText) override;
   // SQLite's one database is "main".
   std::string OwnerName() override { return "main"; }
   // In one transaction. "PRAGMA foreign_keys" statements take effect around it (SQLite ignores
@@ -41,6 +44,11 @@ public:
                    const std::string &folder) override;
 
 protected:
+  // Structure is read from SQLite's own catalogue (TqvSQLiteCatalogReader): the driver's ODBC
+  // catalogue misreads defaults, key names and descending index columns.
+  std::unique_ptr<TqvRecordset> ReadSchema(int schema, const std::vector<TqvVariant> &restrictions) override;
+  std::unique_ptr<TqvSchemaCache> ReadCatalogSnapshot(const std::string &owner) override;
+  bool SnapshotHoldsConstraints() const override { return true; }
   bool LengthsInCharacters() const override { return true; }
 
 private:

@@ -15,11 +15,6 @@ const TqvSQLiteInfo &sqlite() {
   return TqvSQLiteInfo::Instance();
 }
 
-bool isIntegerType(const TqvSQLDataType &types, const std::string &name) {
-  const int pos = types.IndexOfType(name);
-  return pos == tpTinyInt || pos == tpSmallInt || pos == tpInt || pos == tpBigInt;
-}
-
 // "CONSTRAINT name " where the key has a name.
 std::string constraintName(const std::string &name) {
   return Trim(name).empty() ? std::string() : "CONSTRAINT " + sqlite().QuoteName(Trim(name)) + " ";
@@ -35,25 +30,13 @@ bool TqvSQLiteParser::ComparesClustered() const {
   return false;
 }
 
-std::string TqvSQLiteParser::ColumnDiff(const TqvResRecordInfo &oldColumn,
-                                        const TqvResRecordInfo &newColumn) const {
-  const TqvSQLDataType &common = TqvSQLDataType::Instance();
-  if ((oldColumn.Identity || newColumn.Identity) && !SameText(oldColumn.TypeName, newColumn.TypeName) &&
-      isIntegerType(common, LowerCase(oldColumn.TypeName)) &&
-      isIntegerType(common, LowerCase(newColumn.TypeName))) {
-    TqvResRecordInfo same(nullptr);
-    same.Assign(newColumn, true, false);
-    same.TypeName = oldColumn.TypeName;
-    return TqvCustomSQLParser::ColumnDiff(oldColumn, same);
-  }
-  return TqvCustomSQLParser::ColumnDiff(oldColumn, newColumn);
-}
-
 std::string TqvSQLiteParser::CreateTableStatement(const std::string &table,
                                                   const TqvResTableInfo &definition) const {
   std::string clauses = ColumnClauses(definition);
   if (clauses.empty())
     return {};
+  // Errors name the table as its definition does, also while it is built under another name.
+  const std::string &shown = Trim(definition.Header().Name).empty() ? table : definition.Header().Name;
   TqvResTableIndexInfo indexes;
   MergedIndexes(definition, indexes);
   // An identity column is the table's INTEGER PRIMARY KEY, declared with the column.
@@ -63,7 +46,7 @@ std::string TqvSQLiteParser::CreateTableStatement(const std::string &table,
       if (!identity.empty())
         throw EqvDefinitionError(Format("Table %s has two identity columns (%s, %s): SQLite numbers only "
                                         "the table's INTEGER PRIMARY KEY",
-                                        {table, identity, definition.Column(i).Name}));
+                                        {shown, identity, definition.Column(i).Name}));
       identity = Trim(definition.Column(i).Name);
     }
   bool identityIsKey = identity.empty();
@@ -84,7 +67,7 @@ std::string TqvSQLiteParser::CreateTableStatement(const std::string &table,
   if (!identityIsKey)
     throw EqvDefinitionError(Format("Table %s: its identity column %s must be the whole primary key, "
                                     "since SQLite numbers only the table's INTEGER PRIMARY KEY",
-                                    {table, identity}));
+                                    {shown, identity}));
   TqvResTableConstraintInfo keys;
   MergedConstraints(definition, keys);
   for (int i = 0; i < keys.Count(); ++i) {

@@ -153,48 +153,93 @@ std::string TqvSQLiteParser::RebuildReason(const TqvResTableInfo &definition, co
 std::string TqvSQLiteParser::RebuildScript(const std::string &table, const TqvResTableInfo &definition,
                                            const TqvResTableInfo &live, int parts) const {
   const TqvCustomSQLInfo &info = Info();
-  // The table as it is to be: the definition's parts, the live table's for the others.
+  // The table as it is to be: the definition's parts, the live table's for the others. The
+  // foreign-key pass follows the pass that made the columns and indexes as defined (a build runs
+  // both, a script shows both), so it takes those from the definition too.
+  const bool keysPass = !(parts & qvPartTable) && (parts & qvPartForeignKeys);
+  const bool definedColumns = (parts & qvPartTable) || keysPass;
   TqvResTableInfo target;
   target.Reset(table);
-  const TqvResTableInfo &columns = (parts & qvPartTable) ? definition : live;
+  const TqvResTableInfo &columns = definedColumns ? definition : live;
   for (int i = 0; i < columns.ColumnCount(); ++i)
     if (columns.Column(i).Valid)
       target.AddColumnCopy(columns.Column(i));
-  const TqvResTableInfo &indexes = (parts & qvPartIndexes) ? definition : live;
+  // The live column whose values a column of the new table takes: its own, or the one it renames
+  // (the definition's column says so: copies of columns leave their old names behind).
+  auto sourceOf = [&](const TqvResRecordInfo &column) -> const TqvResRecordInfo * {
+    if (const TqvResRecordInfo *same = live.FindColumn(column.Name))
+      return same;
+    const TqvResRecordInfo *defined = definition.FindColumn(column.Name);
+    return definedColumns && defined != nullptr ? RenamedColumn(*defined, definition, live) : nullptr;
+  };
+  // The name a live column has in the new table; empty when the new table has it no more.
+  auto newName = [&](const std::string &liveName) -> std::string {
+    const TqvResRecordInfo *liveColumn = live.FindColumn(Trim(liveName));
+    for (int c = 0; c < target.ColumnCount() && liveColumn != nullptr; ++c)
+      if (sourceOf(target.Column(c)) == liveColumn)
+        return Trim(target.Column(c).Name);
+    return {};
+  };
+  const TqvResTableInfo &indexes = ((parts & qvPartIndexes) || keysPass) ? definition : live;
   for (int i = 0; i < indexes.IndexCount(); ++i)
     if (indexes.IndexRow(i).Valid)
       target.AddIndexCopy(indexes.IndexRow(i));
-  const TqvResTableInfo &keys = (parts & qvPartForeignKeys) ? definition : live;
-  for (int i = 0; i < keys.ConstraintCount(); ++i)
-    if (keys.ConstraintRow(i).Valid)
-      target.AddConstraintCopy(keys.ConstraintRow(i));
+  if (parts & qvPartForeignKeys) {
+    for (int i = 0; i < definition.ConstraintCount(); ++i)
+      if (definition.ConstraintRow(i).Valid)
+        target.AddConstraintCopy(definition.ConstraintRow(i));
+  } else {
+    // The live foreign keys stay, on their columns' new names; a key whose column the new table
+    // has no more goes with it (the definition cannot keep a key on a column it drops).
+    std::vector<std::string> lostKeys;
+    for (int i = 0; i < live.ConstraintCount(); ++i)
+      if (newName(live.ConstraintRow(i).FkColumnName).empty())
+        lostKeys.push_back(live.ConstraintRow(i).FkName);
+    for (int i = 0; i < live.ConstraintCount(); ++i)
+      if (live.ConstraintRow(i).Valid && !ContainsText(lostKeys, live.ConstraintRow(i).FkName)) {
+        TqvResConstraintItemInfo &key = target.AddConstraintCopy(live.ConstraintRow(i));
+        key.FkColumnName = newName(key.FkColumnName);
+      }
+  }
 
   const std::string building = "qv_new_" + table;
   std::string script = CreateTableStatement(building, target);
   // Every column the new table shares with the old one takes its values, a renamed column from
-  // its old name.
+  // its old name. In the foreign-key pass the earlier pass has given every column its defined
+  // name.
   std::string into;
   std::string from;
   for (int i = 0; i < target.ColumnCount(); ++i) {
     const TqvResRecordInfo &column = target.Column(i);
-    const TqvResRecordInfo *source = live.FindColumn(column.Name);
-    if (source == nullptr && (parts & qvPartTable))
-      source = RenamedColumn(column, definition, live);
-    if (source == nullptr)
+    const TqvResRecordInfo *source = sourceOf(column);
+    if (source == nullptr && !keysPass)
       continue;
     into += (into.empty() ? "" : ", ") + info.QuoteName(Trim(column.Name));
-    from += (from.empty() ? "" : ", ") + info.QuoteName(Trim(source->Name));
+    from += (from.empty() ? "" : ", ") + info.QuoteName(Trim(keysPass ? column.Name : source->Name));
   }
   if (!into.empty())
     AppendStatement(script, Format("INSERT INTO %s (%s) SELECT %s FROM %s",
                                    {info.QuoteName(building), into, from, info.QuoteName(table)}));
+  // An identity column's counter goes on where the old table's stopped, past the keys of rows
+  // deleted since, so that no key is given out twice.
+  bool numbered = false;
+  for (int i = 0; i < target.ColumnCount(); ++i)
+    numbered = numbered || IdentityOf(target.Column(i)) != nullptr;
+  if (numbered) {
+    AppendStatement(script,
+                    Format("DELETE FROM sqlite_sequence WHERE name = '%s'", {info.EscapeLiteral(building)}));
+    AppendStatement(script,
+                    Format("INSERT INTO sqlite_sequence (name, seq) SELECT '%s', seq FROM sqlite_sequence "
+                           "WHERE name = '%s' COLLATE NOCASE",
+                           {info.EscapeLiteral(building), info.EscapeLiteral(table)}));
+  }
   const std::string drop = info.DropTableSQL(table);
   std::string lost;
   for (int i = 0; i < live.ColumnCount(); ++i) {
     const TqvResRecordInfo &liveColumn = live.Column(i);
-    bool kept = target.FindColumn(liveColumn.Name) != nullptr;
-    for (int c = 0; c < target.ColumnCount() && !kept && (parts & qvPartTable); ++c)
-      kept = RenamedColumn(target.Column(c), definition, live) == &liveColumn;
+    bool kept = false;
+    for (int c = 0; c < target.ColumnCount() && !kept; ++c)
+      kept = sourceOf(target.Column(c)) == &liveColumn;
     if (!kept)
       lost += (lost.empty() ? "" : ", ") + liveColumn.Name;
   }
@@ -202,7 +247,12 @@ std::string TqvSQLiteParser::RebuildScript(const std::string &table, const TqvRe
     NoteDestructive(drop, "drops the column" + std::string(lost.find(',') == std::string::npos ? " " : "s ") +
                               lost + " of " + table + " with their values (the table is made anew)");
   AppendStatement(script, drop);
+  // Views and triggers that name the table keep naming it: renaming in SQLite's legacy way leaves
+  // them as they are (the current way checks them first and fails, the table they name being
+  // gone at that moment).
+  AppendStatement(script, "PRAGMA legacy_alter_table = ON");
   AppendStatement(script, sqlite().RenameTableSQL(building, table));
+  AppendStatement(script, "PRAGMA legacy_alter_table = OFF");
   AppendStatement(script, PlainIndexesScript(table, target));
   // The table's triggers went with it: they are created again as the catalogue held them.
   if (Builder() != nullptr)
@@ -218,8 +268,23 @@ std::string TqvSQLiteParser::RebuildScript(const std::string &table, const TqvRe
 std::string TqvSQLiteParser::InPlaceScript(const std::string &table, const TqvResTableInfo &definition,
                                            const TqvResTableInfo &live, int parts) const {
   std::string script;
-  if (parts & qvPartTable)
-    script = AlterColumnsScript(definition, live, table);
+  if (parts & qvPartTable) {
+    // Only added columns and renames are left (RebuildReason): every other column is as defined,
+    // whatever way the catalogue spells it (an identity column's integer type, for one).
+    TqvResTableInfo renamed;
+    LiveAfterRenames(definition, live, Info(), renamed);
+    for (int i = 0; i < definition.ColumnCount(); ++i) {
+      const TqvResRecordInfo &column = definition.Column(i);
+      if (!column.Valid)
+        continue;
+      if (renamed.FindColumn(column.Name) == nullptr)
+        AppendStatement(script, Info().AddColumnSQL(table, ColumnClause(column, true, true)));
+      else if (live.FindColumn(column.Name) == nullptr)
+        if (const TqvResRecordInfo *source = RenamedColumn(column, definition, live))
+          AppendStatement(script, Info().RenameColumnSQL(table, Trim(source->Name), Trim(column.Name),
+                                                         ColumnClause(column, true, true)));
+    }
+  }
   if (parts & qvPartIndexes) {
     // The primary key is the same (RebuildReason) whatever the catalogue calls it.
     TqvResTableInfo renamed;
