@@ -51,6 +51,32 @@ std::size_t valueSize(const TqvVariant &v) {
   return v.IsNull() ? 0 : 32; // a number written as text
 }
 
+// How many rows one statement should carry: `wanted` when sql ends in one VALUES row of "?"
+// marks (the row can be written again after it) and the statement's marks stay within what
+// every SQLite takes (999); else 1.
+std::size_t rowsPerStatement(const std::string &sql, std::size_t marks, std::size_t wanted) {
+  if (wanted <= 1 || marks == 0)
+    return 1;
+  const std::size_t open = sql.rfind('(');
+  const std::size_t values = UpperCase(sql).rfind("VALUES");
+  if (open == std::string::npos || values == std::string::npos || values > open ||
+      sql.find_first_not_of(" \t\r\n", values + 6) != open)
+    return 1;
+  std::size_t found = 0;
+  for (std::size_t i = open + 1; i < sql.size(); ++i) {
+    const char c = sql[i];
+    if (c == '?')
+      ++found;
+    else if (c == ')' && i + 1 == sql.size())
+      break;
+    else if (c != ',' && c != ' ')
+      return 1;
+  }
+  if (found != marks || sql.back() != ')')
+    return 1;
+  return std::max<std::size_t>(1, std::min(wanted, std::size_t(999) / marks));
+}
+
 // Memory one array of parameters may take before it is sent early.
 constexpr std::size_t kArrayBudget = std::size_t(32) << 20;
 
@@ -67,9 +93,16 @@ struct Buffer {
 struct TqvBatchInsert::State {
   TqvConnectionPtr connection;
   Handle stmt;
+  // The statement with its VALUES row written rowsPerStatement times (prepared when first
+  // needed); rowsPerStatement 1 when the driver gains nothing from it or the statement has no
+  // such row.
+  std::string multiSql;
+  Handle multiStmt;
+  std::size_t rowsPerStatement = 1;
   std::vector<std::size_t> columns;
   std::size_t arraySize = 1000;
   bool narrow = false;
+  bool oneBinaryLength = false; // TqvEngineFacts::OneBinaryLengthPerArray
   std::vector<std::vector<TqvVariant>> rows;
   std::vector<std::size_t> maxSize; // per parameter, over the pending rows
   std::vector<Buffer> buffers;
@@ -131,7 +164,7 @@ struct TqvBatchInsert::State {
     b.maxUnits = std::max(b.maxUnits, units);
   }
 
-  void bind(SQLUSMALLINT number, Buffer &b) {
+  void bind(Handle &statement, SQLUSMALLINT number, Buffer &b) {
     SQLSMALLINT cType = SQL_C_CHAR, sqlType = SQL_VARCHAR;
     SQLULEN columnSize = std::max<std::size_t>(b.maxUnits, 1);
     switch (b.kind) {
@@ -151,20 +184,26 @@ struct TqvBatchInsert::State {
         cType = SQL_C_WCHAR, sqlType = b.maxUnits > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
       break;
     }
-    stmt.check(SQLBindParameter(stmt.get(), number, SQL_PARAM_INPUT, cType, sqlType, columnSize, 0,
-                                b.data.data(), SQLLEN(b.element), b.indicators.data()),
-               "SQLBindParameter");
+    statement.check(SQLBindParameter(statement.get(), number, SQL_PARAM_INPUT, cType, sqlType, columnSize, 0,
+                                     b.data.data(), SQLLEN(b.element), b.indicators.data()),
+                    "SQLBindParameter");
   }
 
-  void send() {
-    const std::size_t n = rows.size();
-    if (n == 0)
-      return;
-    for (std::size_t p = 0; p < columns.size(); ++p) {
-      Buffer &b = buffers[p];
+  // Sends rows [begin, end) as one array of statements of `per` rows each ((end - begin) is a
+  // multiple of per): parameter j * columns + p of array element g is the value of column p of
+  // row begin + g * per + j.
+  void execute(Handle &statement, std::size_t begin, std::size_t end, std::size_t per) {
+    const std::size_t n = (end - begin) / per;
+    buffers.resize(columns.size() * per);
+    for (std::size_t q = 0; q < buffers.size(); ++q) {
+      const std::size_t p = q % columns.size(), first = begin + q / columns.size();
+      Buffer &b = buffers[q];
       Kind kind = Kind::Null;
-      for (const auto &row : rows)
-        kind = combine(kind, kindOf(row[columns[p]]));
+      std::size_t largest = 0;
+      for (std::size_t r = first; r < end; r += per) {
+        kind = combine(kind, kindOf(rows[r][columns[p]]));
+        largest = std::max(largest, valueSize(rows[r][columns[p]]));
+      }
       b.kind = kind == Kind::Null ? Kind::Text : kind;
       switch (b.kind) {
       case Kind::Integer:
@@ -172,43 +211,94 @@ struct TqvBatchInsert::State {
         b.element = 8;
         break;
       case Kind::Binary:
-        b.element = std::max<std::size_t>(maxSize[p], 1);
+        b.element = std::max<std::size_t>(largest, 1);
         break;
       default:
-        b.element = (maxSize[p] + 1) * (narrow ? 1 : sizeof(SQLWCHAR));
+        b.element = (largest + 1) * (narrow ? 1 : sizeof(SQLWCHAR));
         break;
       }
       b.maxUnits = 0;
       b.data.resize(b.element * n);
       b.indicators.resize(n);
       for (std::size_t i = 0; i < n; ++i)
-        fill(b, i, rows[i][columns[p]]);
+        fill(b, i, rows[first + i * per][columns[p]]);
     }
-    stmt.check(SQLFreeStmt(stmt.get(), SQL_RESET_PARAMS), "SQLFreeStmt");
-    for (std::size_t p = 0; p < columns.size(); ++p)
-      bind(SQLUSMALLINT(p + 1), buffers[p]);
+    statement.check(SQLFreeStmt(statement.get(), SQL_RESET_PARAMS), "SQLFreeStmt");
+    for (std::size_t q = 0; q < buffers.size(); ++q)
+      bind(statement, SQLUSMALLINT(q + 1), buffers[q]);
     status.assign(n, SQL_PARAM_UNUSED);
     processed = 0;
-    stmt.check(SQLSetStmtAttrW(stmt.get(), SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(n), 0),
-               "SQLSetStmtAttr");
-    stmt.check(SQLSetStmtAttrW(stmt.get(), SQL_ATTR_PARAM_STATUS_PTR, status.data(), 0), "SQLSetStmtAttr");
-    stmt.check(SQLSetStmtAttrW(stmt.get(), SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0), "SQLSetStmtAttr");
-    SQLRETURN rc = SQLExecute(stmt.get());
+    statement.check(
+        SQLSetStmtAttrW(statement.get(), SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(n), 0),
+        "SQLSetStmtAttr");
+    statement.check(SQLSetStmtAttrW(statement.get(), SQL_ATTR_PARAM_STATUS_PTR, status.data(), 0),
+                    "SQLSetStmtAttr");
+    statement.check(SQLSetStmtAttrW(statement.get(), SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0),
+                    "SQLSetStmtAttr");
+    SQLRETURN rc = SQLExecute(statement.get());
     if (rc != SQL_NO_DATA)
-      stmt.check(rc, "SQLExecute");
+      statement.check(rc, "SQLExecute");
     const auto checked = std::ptrdiff_t(std::min<SQLULEN>(processed, n));
     if (std::any_of(status.begin(), status.begin() + checked,
                     [](SQLUSMALLINT s) { return s == SQL_PARAM_ERROR; })) {
       std::string state;
       long native = 0;
-      const std::string message = qvodbc::Diagnostics(SQL_HANDLE_STMT, stmt.get(), &state, &native);
+      const std::string message = qvodbc::Diagnostics(SQL_HANDLE_STMT, statement.get(), &state, &native);
       throw EqvDatabaseError(message.empty() ? "A row of the batch was not accepted." : message, state,
                              native);
     }
-    while ((rc = SQLMoreResults(stmt.get())) != SQL_NO_DATA)
-      stmt.check(rc, "SQLMoreResults");
-    SQLFreeStmt(stmt.get(), SQL_CLOSE);
-    sent += static_cast<long long>(n);
+    while ((rc = SQLMoreResults(statement.get())) != SQL_NO_DATA)
+      statement.check(rc, "SQLMoreResults");
+    SQLFreeStmt(statement.get(), SQL_CLOSE);
+    sent += static_cast<long long>(end - begin);
+  }
+
+  // Sends rows [begin, end): as many as fill statements of rowsPerStatement rows through those,
+  // the rest through the statement of one row.
+  void execute(std::size_t begin, std::size_t end) {
+    const std::size_t whole = rowsPerStatement > 1 ? (end - begin) / rowsPerStatement * rowsPerStatement : 0;
+    if (whole > 0) {
+      if (!multiStmt) {
+        multiStmt = connection->impl().NewStatement();
+        auto text = qvodbc::Widen(multiSql);
+        multiStmt.check(SQLPrepareW(multiStmt.get(), text.data(), SQL_NTS), "SQLPrepare");
+        multiStmt.check(SQLSetStmtAttrW(multiStmt.get(), SQL_ATTR_PARAM_BIND_TYPE,
+                                        reinterpret_cast<SQLPOINTER>(SQL_PARAM_BIND_BY_COLUMN), 0),
+                        "SQLSetStmtAttr");
+      }
+      execute(multiStmt, begin, begin + whole, rowsPerStatement);
+    }
+    if (begin + whole < end)
+      execute(stmt, begin + whole, end, 1);
+  }
+
+  // Whether row r's binary values have the lengths of row first's (NULL is a length of its own).
+  bool sameBinaryLengths(std::size_t first, std::size_t r) const {
+    for (std::size_t column : columns) {
+      const TqvVariant &a = rows[first][column], &b = rows[r][column];
+      if (!a.IsBytes() && !b.IsBytes())
+        continue;
+      if (a.IsBytes() != b.IsBytes() || valueSize(a) != valueSize(b))
+        return false;
+    }
+    return true;
+  }
+
+  void send() {
+    if (rows.empty())
+      return;
+    if (!oneBinaryLength) {
+      execute(0, rows.size());
+    } else {
+      // Runs of rows whose binary values have equal lengths, each an array of its own.
+      for (std::size_t begin = 0; begin < rows.size();) {
+        std::size_t end = begin + 1;
+        while (end < rows.size() && sameBinaryLengths(begin, end))
+          ++end;
+        execute(begin, end);
+        begin = end;
+      }
+    }
     rows.clear();
     std::fill(maxSize.begin(), maxSize.end(), 0);
   }
@@ -227,6 +317,14 @@ TqvBatchInsert::TqvBatchInsert(const TqvConnectionPtr &connection, const std::st
   // MariaDB's and MySQL's drivers take UTF-8 text as it is; UTF-16 costs them a conversion
   // per value.
   s.narrow = in.narrowUtf8;
+  s.oneBinaryLength = in.oneBinaryLengthPerArray;
+  s.rowsPerStatement = rowsPerStatement(sql, s.columns.size(), in.insertRowsPerStatement);
+  if (s.rowsPerStatement > 1) {
+    const std::string row = sql.substr(sql.rfind('('));
+    s.multiSql = sql;
+    for (std::size_t r = 1; r < s.rowsPerStatement; ++r)
+      s.multiSql += ", " + row;
+  }
   s.maxSize.assign(s.columns.size(), 0);
   s.buffers.resize(s.columns.size());
   s.rows.reserve(s.arraySize);

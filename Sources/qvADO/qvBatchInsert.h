@@ -8,6 +8,11 @@
 // Each array binds every parameter by the kind of its values there: integers (and booleans)
 // as 64-bit integers, doubles as doubles, bytes as binary, everything else as text (UTF-8
 // where the driver takes it, as MariaDB's and MySQL's do; else UTF-16). NULL stays NULL.
+// Where the driver takes one length for a binary parameter across an array (the engine table's
+// OneBinaryLengthPerArray), each run of rows whose binary values have equal lengths is an array
+// of its own. Where the engine table asks for several rows per statement
+// (InsertRowsPerStatement) and the statement ends in one VALUES row of "?" marks, the rows go as
+// statements of that many rows, the remainder of an array one row per statement.
 #include "qvADO/qvRecordset.h"
 
 #include <memory>

@@ -198,6 +198,9 @@ void TqvConnection::Open() {
   impl_->narrowUtf8 = FindText(driver, "maodbc") != std::string::npos ||
                       FindText(driver, "myodbc") != std::string::npos ||
                       FindText(driver, "sqlite3odbc") != std::string::npos;
+  impl_->oneBinaryLengthPerArray = facts && facts->OneBinaryLengthPerArray;
+  impl_->sizesHoldValues = !facts || facts->SizesHoldValues;
+  impl_->insertRowsPerStatement = facts ? facts->InsertRowsPerStatement : 1;
   inTransaction_ = false;
 }
 

@@ -9,6 +9,13 @@ struct TqvConnection::Impl {
   // The driver gives character data as UTF-8 through the narrow calls (MariaDB and MySQL do,
   // several times faster than through the wide ones).
   bool narrowUtf8 = false;
+  // Binary parameters of one array must all have the length of its first row
+  // (TqvEngineFacts::OneBinaryLengthPerArray).
+  bool oneBinaryLengthPerArray = false;
+  // A column's announced size bounds its values (TqvEngineFacts::SizesHoldValues).
+  bool sizesHoldValues = true;
+  // Rows per INSERT statement of a batch insert (TqvEngineFacts::InsertRowsPerStatement).
+  std::size_t insertRowsPerStatement = 1;
   // Seconds a statement may run (0: no limit).
   int querySeconds = 0;
 

@@ -64,7 +64,11 @@ std::vector<TqvEngineFacts> builtInRows() {
                   {{"Data Source", "Database"}},
                   {},
                   {{"FKSupport", "1"}, {"Timeout", "5000"}},
-                  {"SQLite3"}});
+                  {"SQLite3"},
+                  {},
+                  true,
+                  false,
+                  50});
   return rows;
 }
 

@@ -44,6 +44,20 @@ struct TqvEngineFacts {
   // The statement ("%d": seconds) that limits how long each statement of a session may run,
   // for engines whose drivers do not take ODBC's query timeout; empty when the driver takes it.
   std::string SessionQueryTimeoutSQL = {};
+  // The driver takes the length of a binary parameter's first row for every row of a parameter
+  // array (the SQLite3 ODBC driver pads shorter values with zero bytes and cuts longer ones), so
+  // binary values of other lengths go in arrays of their own.
+  bool OneBinaryLengthPerArray = false;
+  // Values are held to their columns' declared sizes, so a column's announced size bounds its
+  // values. False for SQLite, which keeps a text of any length in a VARCHAR(20) column (and whose
+  // driver announces 255 for types it does not know): text and binary columns are then read
+  // piece by piece, never into buffers of the announced size.
+  bool SizesHoldValues = true;
+  // Rows one INSERT statement carries when a batch insert sends many (its VALUES row written
+  // that many times). The SQLite3 ODBC driver prepares a statement again for every row of a
+  // parameter array: a statement of 50 rows spreads that over them (1,000,000 narrow rows: 4.9 s
+  // of CPU in one row per statement, 2.0 s in 50).
+  std::size_t InsertRowsPerStatement = 1;
 };
 
 // Every row, built-in ones first, in the order of their types. Rows are added before the table

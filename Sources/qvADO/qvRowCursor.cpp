@@ -165,7 +165,11 @@ TqvRowCursor::TqvRowCursor(const TqvConnectionPtr &connection, const std::string
     Column column;
     column.kind = description.Kind;
     column.cType = cTypeOf(column.kind, narrowUtf8);
-    column.element = boundSize(column.kind, description.SqlType, description.Size, narrowUtf8);
+    // Where sizes do not hold values, text and binary columns have no bound.
+    const bool variable = column.kind == ValueKind::Text || column.kind == ValueKind::Binary;
+    column.element = variable && !in.sizesHoldValues
+                         ? 0
+                         : boundSize(column.kind, description.SqlType, description.Size, narrowUtf8);
     allBound = allBound && column.element > 0;
     rowBytes += column.element + sizeof(SQLLEN);
     s.columns.push_back(std::move(column));
