@@ -119,10 +119,11 @@ private:
 
 // The tables and views, with their primary keys unless withKeys is false: then the caller fills
 // them from the columns it reads (addKeys), sparing a second scan of every table.
-Tables readTables(TqvConnection &c, const Restriction &table, bool withKeys = true) {
+// where: conditions on m.name (" AND ...").
+Tables readTablesWhere(TqvConnection &c, const std::string &where, bool withKeys) {
   Rows r = query(c, "SELECT m.name, m.type, m.sql, (SELECT count(*) FROM pragma_index_list(m.name, 'main') il"
                     " WHERE il.origin = 'pk') FROM sqlite_master m WHERE m.type IN ('table', 'view') AND" +
-                        userObjects + nameIs("m.name", table) + " ORDER BY m.name");
+                        userObjects + where + " ORDER BY m.name");
   Tables tables;
   for (long long i = 0; i < r.count(); ++i) {
     Table t;
@@ -138,11 +139,15 @@ Tables readTables(TqvConnection &c, const Restriction &table, bool withKeys = tr
     return tables;
   Rows k = query(c, "SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name, 'main') p"
                     " WHERE m.type = 'table' AND" +
-                        userObjects + nameIs("m.name", table) + " AND p.pk > 0 ORDER BY m.name, p.pk");
+                        userObjects + where + " AND p.pk > 0 ORDER BY m.name, p.pk");
   for (long long i = 0; i < k.count(); ++i)
     if (Table *t = tables.find(k.text(i, 0)))
       t->key.push_back(k.text(i, 1));
   return tables;
+}
+
+Tables readTables(TqvConnection &c, const Restriction &table, bool withKeys = true) {
+  return readTablesWhere(c, nameIs("m.name", table), withKeys);
 }
 
 std::unique_ptr<TqvRecordset> tablesRowset(const Tables &tables, const Restriction &type,
@@ -476,7 +481,23 @@ Rows readForeignKeyRows(TqvConnection &c, const std::string &fkTables, const Res
                       " ORDER BY m.name, f.id, f.seq");
 }
 
-// tables: every table of the database (the parents of the keys are looked up in it).
+// The tables foreign-key rows name, theirs and their parents: what foreignKeysOf looks up, read
+// without reading every table of the database for a request about one.
+Tables tablesOfKeys(TqvConnection &c, const Rows &r) {
+  std::vector<std::string> names;
+  for (long long i = 0; i < r.count(); ++i)
+    for (int column : {0, 2})
+      if (!ContainsText(names, r.text(i, column)))
+        names.push_back(r.text(i, column));
+  if (names.empty())
+    return readTablesWhere(c, " AND 0", true);
+  std::string list;
+  for (const std::string &name : names)
+    list += (list.empty() ? "" : ", ") + literal(name);
+  return readTablesWhere(c, " AND m.name COLLATE NOCASE IN (" + list + ")", true);
+}
+
+// tables: the tables of the keys and their parents (tablesOfKeys), or every table.
 std::vector<ForeignKey> foreignKeysOf(const Rows &r, const Tables &tables) {
   std::vector<ForeignKey> keys;
   for (long long first = 0; first < r.count();) {
@@ -823,17 +844,16 @@ std::unique_ptr<TqvRecordset> TqvSQLiteCatalogReader::Rowset(TqvConnection &c, i
     const Tables tables = readTables(c, at(4));
     return indexesRowset(indexesOf(readIndexRows(c, nameIs("m.name", at(4))), tables), at(2), at(3), catalog);
   }
-  case adSchemaForeignKeys:
-    return foreignKeysRowset(
-        foreignKeysOf(readForeignKeyRows(c, nameIs("m.name", at(5)), at(2)), readTables(c, std::nullopt)),
-        catalog);
+  case adSchemaForeignKeys: {
+    const Rows rows = readForeignKeyRows(c, nameIs("m.name", at(5)), at(2));
+    return foreignKeysRowset(foreignKeysOf(rows, tablesOfKeys(c, rows)), catalog);
+  }
   default: { // adSchemaTableConstraints
-    const Tables tables = readTables(c, std::nullopt);
     const Tables own = readTables(c, at(5));
     const std::string ownTables = nameIs("m.name", at(5));
+    const Rows keyRows = readForeignKeyRows(c, ownTables, std::nullopt);
     return constraintsRowset(own, indexesOf(readIndexRows(c, ownTables), own),
-                             foreignKeysOf(readForeignKeyRows(c, ownTables, std::nullopt), tables), at(2),
-                             at(6), catalog);
+                             foreignKeysOf(keyRows, tablesOfKeys(c, keyRows)), at(2), at(6), catalog);
   }
   }
 }
