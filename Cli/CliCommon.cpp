@@ -191,6 +191,12 @@ std::string ConnectionFromOptions(const Args &args) {
   if (DBList().Find(args.Value("engine")) == nullptr)
     throw UsageError("unknown engine '" + args.Value("engine") + "' (known: " + knownEngines() + ")");
   const TqvCustomConnectionInfo &info = TqvDBInfo::InfoClassOfName(args.Value("engine"));
+  // A database that is a file has no server, and SQLite no users: such an option would be dropped.
+  if (args.Has("server") && info.ServerKey().empty())
+    throw UsageError("--server does not apply to " + info.EngineName() +
+                     ": its database is a file, given with --database FILE");
+  if (args.Has("user") && info.UserKey().empty())
+    throw UsageError("--user does not apply to " + info.EngineName() + ": it has no users");
   const std::string user = args.Has("user") ? args.Value("user") : info.DefaultUser();
   std::string text = info.BuildConnectionString(args.Value("server"), args.Value("database"), user, password);
   if (args.Has("port")) {

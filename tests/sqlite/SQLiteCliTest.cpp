@@ -185,3 +185,21 @@ TEST(SQLiteCli, ADatabaseAnotherProgramHoldsLockedFailsAndKeepsItsRows) {
   pclose(tables);
   EXPECT_EQ(text, "1\n1\n");
 }
+
+TEST(SQLiteCli, ServerAndUserOptionsAreRefusedNotDropped) {
+  CliHome home;
+  const fs::path shop = testsupport::copyOfShop(home.Dir());
+  const std::string database = (home / "x.db").string();
+  struct Case {
+    const char *option;
+    const char *says;
+  };
+  for (const Case &c : {Case{"--server", "--server does not apply to SQLite"},
+                        Case{"--user", "--user does not apply to SQLite"}}) {
+    const CliRun run = home.Run(
+        {"build", "--folder", shop.string(), "--engine", "SQLite", "--database", database, c.option, "x"});
+    EXPECT_EQ(run.status, 2) << c.option;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(database));
+}
