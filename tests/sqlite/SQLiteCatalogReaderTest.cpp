@@ -182,9 +182,10 @@ TEST_F(SQLiteCatalogReader, IndexesListKeysUnderTheirNamesAndDescendingColumns) 
 TEST_F(SQLiteCatalogReader, ForeignKeysHaveNamesRulesAndTheParentsColumns) {
   const auto fields = {"FK_TABLE_NAME", "FK_COLUMN_NAME", "PK_TABLE_NAME", "PK_COLUMN_NAME", "ORDINAL",
                        "UPDATE_RULE",   "DELETE_RULE",    "FK_NAME",       "PK_NAME"};
-  // SQLite numbers the keys of a table from the last written: the unnamed one is 0.
-  const Lines expected{"Order|parent_code|Parent Table|code|1|NO ACTION|SET NULL|FK_Order_0|UQ code",
-                       "Order|parent_id|Parent Table|id|1|NO ACTION|CASCADE|fk_order_parent|"};
+  // A table's keys in the order its CREATE text declares them; an unnamed one takes SQLite's
+  // number for it, which counts from the last written (0).
+  const Lines expected{"Order|parent_id|Parent Table|id|1|NO ACTION|CASCADE|fk_order_parent|",
+                       "Order|parent_code|Parent Table|code|1|NO ACTION|SET NULL|FK_Order_0|UQ code"};
   EXPECT_EQ(rows(*rowset(adSchemaForeignKeys), fields), expected);
   // By the parent (written "parent table" in one key) or the child, ignoring case.
   EXPECT_EQ(rows(*rowset(adSchemaForeignKeys, {TqvVariant(), TqvVariant(), "PARENT TABLE"}), fields),
@@ -207,22 +208,21 @@ TEST_F(SQLiteCatalogReader, MultiColumnKeysAndDeclarationOrderKeepTheirNames) {
                          {TqvVariant(), TqvVariant(), TqvVariant(), TqvVariant(), TqvVariant(), "n"}),
                  {"FK_COLUMN_NAME", "PK_TABLE_NAME", "PK_COLUMN_NAME", "ORDINAL", "UPDATE_RULE",
                   "DELETE_RULE", "FK_NAME", "PK_NAME"}),
-            (Lines{"y|wr|k|1|NO ACTION|SET DEFAULT|FK_n_0|", "z|m|b|1|CASCADE|NO ACTION|second key|~",
-                   "y|m|a|2|CASCADE|NO ACTION|second key|~",
-                   // REFERENCES m without columns: m's key has two columns, one does not fit.
-                   "x|m|~|1|NO ACTION|NO ACTION|first_key|~"}));
+            (Lines{// REFERENCES m without columns: m's key has two columns, one does not fit.
+                   "x|m|~|1|NO ACTION|NO ACTION|first_key|~", "z|m|b|1|CASCADE|NO ACTION|second key|~",
+                   "y|m|a|2|CASCADE|NO ACTION|second key|~", "y|wr|k|1|NO ACTION|SET DEFAULT|FK_n_0|"}));
 }
 
 TEST_F(SQLiteCatalogReader, TableConstraintsNameKeysUniquesAndForeignKeys) {
   EXPECT_EQ(
       rows(*rowset(adSchemaTableConstraints), {"TABLE_NAME", "CONSTRAINT_NAME", "CONSTRAINT_TYPE"}),
-      (Lines{"Order|PK Order|PRIMARY KEY", "Order|FK_Order_0|FOREIGN KEY",
-             "Order|fk_order_parent|FOREIGN KEY", "Parent Table||PRIMARY KEY", "Parent Table|UQ code|UNIQUE",
+      (Lines{"Order|PK Order|PRIMARY KEY", "Order|fk_order_parent|FOREIGN KEY",
+             "Order|FK_Order_0|FOREIGN KEY", "Parent Table||PRIMARY KEY", "Parent Table|UQ code|UNIQUE",
              "wr||PRIMARY KEY", "顧客 `x`||PRIMARY KEY", "顧客 `x`|sqlite_autoindex_顧客 `x`_1|UNIQUE"}));
   EXPECT_EQ(rows(*rowset(adSchemaTableConstraints, {TqvVariant(), TqvVariant(), TqvVariant(), TqvVariant(),
                                                     TqvVariant(), "ORDER", "FOREIGN KEY"}),
                  {"CONSTRAINT_NAME"}),
-            (Lines{"FK_Order_0", "fk_order_parent"}));
+            (Lines{"fk_order_parent", "FK_Order_0"}));
 }
 
 TEST_F(SQLiteCatalogReader, SnapshotAnswersAsTheRowsetsDo) {
@@ -269,7 +269,7 @@ TEST_F(SQLiteCatalogReader, KeysAddedByAlterTableKeepTheirNames) {
         "ALTER TABLE n ADD COLUMN b INT CONSTRAINT k2 REFERENCES \"Parent Table\" ON DELETE CASCADE"})
     connection.Execute(sql, nullptr, adCmdText | adExecuteNoRecords);
   const std::vector<TqvVariant> n{TqvVariant(), TqvVariant(), TqvVariant(), TqvVariant(), TqvVariant(), "n"};
-  const Lines expected{"a|wr|k|k1|NO ACTION|1", "b|Parent Table|id|k2|CASCADE|3"};
+  const Lines expected{"b|Parent Table|id|k2|CASCADE|3", "a|wr|k|k1|NO ACTION|1"};
   EXPECT_EQ(rows(*rowset(adSchemaForeignKeys, n), {"FK_COLUMN_NAME", "PK_TABLE_NAME", "PK_COLUMN_NAME",
                                                    "FK_NAME", "DELETE_RULE", "DEFERRABILITY"}),
             expected);
@@ -283,7 +283,7 @@ TEST_F(SQLiteCatalogReader, KeysAddedByAlterTableKeepTheirNames) {
   EXPECT_EQ(rows(*rowset(adSchemaTableConstraints,
                          {TqvVariant(), TqvVariant(), TqvVariant(), TqvVariant(), TqvVariant(), "n"}),
                  {"CONSTRAINT_NAME", "IS_DEFERRABLE", "INITIALLY_DEFERRED"}),
-            (Lines{"k1|1|1", "k2|0|0"}));
+            (Lines{"k2|0|0", "k1|1|1"}));
 }
 
 namespace {

@@ -538,6 +538,13 @@ std::vector<ForeignKey> foreignKeysOf(const Rows &r, const Tables &tables) {
     keys.push_back(std::move(key));
     first = end;
   }
+  // SQLite numbers a table's keys from the last written: each table's keys in the order its
+  // CREATE text declares them, so that a definition read back builds them in that order again.
+  for (auto from = keys.begin(); from != keys.end();) {
+    auto to = std::find_if(from, keys.end(), [&](const ForeignKey &k) { return k.table != from->table; });
+    std::reverse(from, to);
+    from = to;
+  }
   return keys;
 }
 
