@@ -12,6 +12,8 @@
 #include "qvCore/io/qvTempFolder.h"
 #include "qvDB/registry/qvDBResControllers.h"
 
+#include "BenchRounds.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -117,11 +119,6 @@ void checkLoaded() {
 }
 
 // The wall-clock seconds of every run of each measurement.
-std::map<std::string, std::vector<double>> &seconds() {
-  static std::map<std::string, std::vector<double>> results;
-  return results;
-}
-
 std::unique_ptr<TqvDBResController> controller() {
   RegisterControllerClasses();
   auto c = CreateController("MySQL");
@@ -150,7 +147,7 @@ void timed(benchmark::State &state, const char *name, Work work, bool before = f
     }
     const auto start = std::chrono::steady_clock::now();
     work();
-    seconds()[name].push_back(
+    benchrounds::Seconds()[name].push_back(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   if (before)
@@ -210,64 +207,21 @@ void BM_LoadDataInfile(benchmark::State &state) {
 
 } // namespace
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // --rounds=N runs the whole set N times (the machine may be busy with other work: rounds
 // interleave the measurements, and the medians are compared).
 int main(int argc, char **argv) {
-  int rounds = 1;
-  for (int i = 1; i < argc; ++i)
-    if (std::string(argv[i]).rfind("--rounds=", 0) == 0) {
-      rounds = std::max(1, std::atoi(argv[i] + 9));
-      for (int j = i; j + 1 < argc; ++j)
-        argv[j] = argv[j + 1];
-      --argc;
-      break;
-    }
   // Registered round by round, so that the measurements of a round run one after another.
-  const std::pair<const char *, void (*)(benchmark::State &)> all[] = {
-      {"BM_PackageExport", BM_PackageExport},
-      {"BM_MysqldumpGzip", BM_MysqldumpGzip},
-      {"BM_PackageImport", BM_PackageImport},
-      {"BM_MariadbClientLoad", BM_MariadbClientLoad},
-      {"BM_LoadDataInfile", BM_LoadDataInfile}};
-  for (int round = 0; round < rounds; ++round)
-    for (const auto &[name, function] : all)
-      benchmark::RegisterBenchmark(name, function)
-          ->Unit(benchmark::kMillisecond)
-          ->UseRealTime()
-          ->Iterations(1);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+  const benchrounds::Benchmark all[] = {{"BM_PackageExport", BM_PackageExport},
+                                        {"BM_MysqldumpGzip", BM_MysqldumpGzip},
+                                        {"BM_PackageImport", BM_PackageImport},
+                                        {"BM_MariadbClientLoad", BM_MariadbClientLoad},
+                                        {"BM_LoadDataInfile", BM_LoadDataInfile}};
+  if (benchrounds::RunRounds("PackageBench", argc, argv, all) != 0)
     return 1;
-  try {
-    benchmark::RunSpecifiedBenchmarks();
-  } catch (const std::exception &error) {
-    std::cerr << "PackageBench: " << error.what() << "\n";
-    return 1;
-  }
-  benchmark::Shutdown();
-  auto &s = seconds();
-  auto ratio = [&](const char *a, const char *b) {
-    if (!s.count(a) || !s.count(b))
-      return;
-    std::string runs;
-    for (std::size_t k = 0; k < std::min(s[a].size(), s[b].size()); ++k) {
-      char text[32];
-      std::snprintf(text, sizeof text, " %.2f", s[a][k] / s[b][k]);
-      runs += text;
-    }
-    std::printf("  %-16s / %-22s = %.2f  (medians %.2f s / %.2f s; each round:%s)\n", a, b,
-                median(s[a]) / median(s[b]), median(s[a]), median(s[b]), runs.c_str());
-  };
   std::printf(
       "\nRatios (goal: export <= 1 x mysqldump | gzip; import <= 1 x mariadb client, <= 1.5 x LOAD DATA):\n");
-  ratio("package export", "mysqldump | gzip -6");
-  ratio("package import", "mariadb < dump");
-  ratio("package import", "LOAD DATA INFILE");
+  benchrounds::PrintRatio("package export", "mysqldump | gzip -6");
+  benchrounds::PrintRatio("package import", "mariadb < dump");
+  benchrounds::PrintRatio("package import", "LOAD DATA INFILE");
   return 0;
 }

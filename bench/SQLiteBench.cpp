@@ -21,6 +21,8 @@
 
 #include "qvCore/io/qvTempFolder.h"
 
+#include "BenchRounds.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -264,11 +266,6 @@ void prepareTables() {
   done = true;
 }
 
-std::map<std::string, std::vector<double>> &seconds() {
-  static std::map<std::string, std::vector<double>> results;
-  return results;
-}
-
 // Times work() once per iteration; before() runs untimed ahead of each.
 template <typename Work, typename Before>
 void timed(benchmark::State &state, const char *name, Work work, Before before) {
@@ -278,7 +275,7 @@ void timed(benchmark::State &state, const char *name, Work work, Before before) 
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     work();
-    seconds()[name].push_back(
+    benchrounds::Seconds()[name].push_back(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
 }
@@ -378,26 +375,11 @@ void BM_ShellBuildScriptOneTransaction(benchmark::State &state) {
       [&] { fs::remove(file); });
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
   programFolder = fs::absolute(fs::path(argv[0])).parent_path();
-  int rounds = 1;
-  for (int i = 1; i < argc; ++i)
-    if (std::string(argv[i]).rfind("--rounds=", 0) == 0) {
-      rounds = std::max(1, std::atoi(argv[i] + 9));
-      for (int j = i; j + 1 < argc; ++j)
-        argv[j] = argv[j + 1];
-      --argc;
-      break;
-    }
-  const std::pair<const char *, void (*)(benchmark::State &)> all[] = {
+  const benchrounds::Benchmark all[] = {
       {"BM_PackageImport", BM_PackageImport},
       {"BM_ShellImportCSV", BM_ShellImportCSV},
       {"BM_ReadStructure", BM_ReadStructure},
@@ -405,39 +387,12 @@ int main(int argc, char **argv) {
       {"BM_Build", BM_Build},
       {"BM_ShellBuildScript", BM_ShellBuildScript},
       {"BM_ShellBuildScriptOneTransaction", BM_ShellBuildScriptOneTransaction}};
-  for (int round = 0; round < rounds; ++round)
-    for (const auto &[name, function] : all)
-      benchmark::RegisterBenchmark(name, function)
-          ->Unit(benchmark::kMillisecond)
-          ->UseRealTime()
-          ->Iterations(1);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+  if (benchrounds::RunRounds("SQLiteBench", argc, argv, all) != 0)
     return 1;
-  try {
-    benchmark::RunSpecifiedBenchmarks();
-  } catch (const std::exception &error) {
-    std::cerr << "SQLiteBench: " << error.what() << "\n";
-    return 1;
-  }
-  benchmark::Shutdown();
-  auto &s = seconds();
-  auto ratio = [&](const char *a, const char *b) {
-    if (!s.count(a) || !s.count(b))
-      return;
-    std::string runs;
-    for (std::size_t k = 0; k < std::min(s[a].size(), s[b].size()); ++k) {
-      char text[32];
-      std::snprintf(text, sizeof text, " %.2f", s[a][k] / s[b][k]);
-      runs += text;
-    }
-    std::printf("  %-16s / %-24s = %.2f  (medians %.3f s / %.3f s; each round:%s)\n", a, b,
-                median(s[a]) / median(s[b]), median(s[a]), median(s[b]), runs.c_str());
-  };
   std::printf("\nRatios (goal: import <= 1 x the shell's .import):\n");
-  ratio("package import", "sqlite3 .import");
-  ratio("structure read", "sqlite3 .schema");
-  ratio("build", "sqlite3 < build script");
-  ratio("build", "sqlite3 < script, 1 transaction");
+  benchrounds::PrintRatio("package import", "sqlite3 .import");
+  benchrounds::PrintRatio("structure read", "sqlite3 .schema");
+  benchrounds::PrintRatio("build", "sqlite3 < build script");
+  benchrounds::PrintRatio("build", "sqlite3 < script, 1 transaction");
   return 0;
 }
