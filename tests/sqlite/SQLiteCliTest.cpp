@@ -139,6 +139,9 @@ TEST(SQLiteCli, AReadOnlyDatabaseOrFolderFailsNamingTheFile) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(database.string()), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("read-only"), std::string::npos) << run.err;
+    // Named once, not once more for every layer the error passes.
+    EXPECT_EQ(run.err.find(database.string(), run.err.find(database.string()) + 1), std::string::npos)
+        << run.err;
   }
   EXPECT_EQ(fileBytes(database), before);
 

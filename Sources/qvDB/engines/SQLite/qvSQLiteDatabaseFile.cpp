@@ -76,6 +76,9 @@ void CheckDatabaseFile(const std::string &file) {
 }
 
 std::string ExplainFileError(const std::string &file, const std::string &message) {
+  // Explained already on its way up (a statement's error passes the builder twice).
+  if (StartsText(file + ": ", message))
+    return {};
   for (const FileError &known : fileErrors)
     if (FindText(message, known.said) != std::string::npos)
       return file + ": " + known.meaning + "; nothing was written (" + Trim(message) + ")";

@@ -19,7 +19,7 @@ void CheckDatabaseFile(const std::string &file);
 
 // A database error of SQLite that names no file (a read-only or locked database, a file that
 // cannot be opened), as a message that names it and says nothing was written; empty for other
-// errors.
+// errors and for a message that names the file already.
 std::string ExplainFileError(const std::string &file, const std::string &message);
 
 } // namespace qvsqlite
