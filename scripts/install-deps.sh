@@ -12,7 +12,7 @@ packages=(
   # user interface
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   # test servers, drivers and tools
-  mariadb-server mariadb-client odbc-mariadb libsqliteodbc sqlite3 cabextract
+  mariadb-server mariadb-client odbc-mariadb libsqliteodbc libsqlite3-dev sqlite3 cabextract
   # benchmark-only comparisons
   libpugixml-dev
 )

@@ -3,6 +3,7 @@
 #include "qvADO/qvConnection.h"
 #include "qvADO/qvConnectionImpl.h"
 #include "qvADO/qvDatabaseError.h"
+#include "qvADO/sqlite/qvSQLiteInsert.h"
 #include "qvCore/text/qvSysUtils.h"
 
 #include <algorithm>
@@ -93,6 +94,8 @@ struct Buffer {
 struct TqvBatchInsert::State {
   TqvConnectionPtr connection;
   Handle stmt;
+  // Instead of stmt on a SQLite connection: each row runs as it is added.
+  std::unique_ptr<qvsqlite::Insert> lite;
   // The statement with its VALUES row written rowsPerStatement times (prepared when first
   // needed); rowsPerStatement 1 when the driver gains nothing from it or the statement has no
   // such row.
@@ -314,6 +317,10 @@ TqvBatchInsert::TqvBatchInsert(const TqvConnectionPtr &connection, const std::st
   s.columns = std::move(columns);
   s.arraySize = std::max<std::size_t>(arraySize, 1);
   TqvConnection::Impl &in = connection->impl();
+  if (in.lite) {
+    s.lite = std::make_unique<qvsqlite::Insert>(*in.lite, sql, s.columns);
+    return;
+  }
   // MariaDB's and MySQL's drivers take UTF-8 text as it is; UTF-16 costs them a conversion
   // per value.
   s.narrow = in.narrowUtf8;
@@ -343,6 +350,11 @@ void TqvBatchInsert::AddRow(std::vector<TqvVariant> &&row) {
   for (std::size_t column : s.columns)
     if (column >= row.size())
       throw EqvListError(static_cast<long long>(column));
+  if (s.lite) {
+    s.lite->Run(row);
+    ++s.sent;
+    return;
+  }
   // An array of long values is sent early rather than grow without bound.
   if (!s.rows.empty()) {
     std::vector<std::size_t> sizes = s.maxSize;
@@ -359,6 +371,8 @@ void TqvBatchInsert::AddRow(std::vector<TqvVariant> &&row) {
 }
 
 void TqvBatchInsert::Flush() {
+  if (state_->lite)
+    return;
   state_->send();
 }
 

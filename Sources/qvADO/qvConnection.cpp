@@ -150,6 +150,15 @@ void TqvConnection::Open(const std::string &connectionString) {
 void TqvConnection::Open() {
   if (impl_->open)
     throw EqvDatabaseError("Operation is not allowed when the object is open.");
+  const TqvEngineFacts *engine = EngineFacts(engineOf(connectionString_));
+  if (engine && engine->Client == TqvClientLibrary::SQLite) {
+    const int querySeconds = Timeouts().QuerySeconds;
+    impl_->lite = std::make_unique<qvsqlite::Session>(connectionString_, engine, querySeconds);
+    impl_->open = true;
+    impl_->querySeconds = querySeconds;
+    inTransaction_ = false;
+    return;
+  }
   std::string odbc =
       ToODBCConnectionString(connectionString_, drivers_ ? *drivers_ : TqvDriverMap::Instance());
   const TqvTimeouts timeouts = Timeouts();
@@ -207,6 +216,19 @@ void TqvConnection::Open() {
 void TqvConnection::Close() {
   if (!impl_->open)
     return;
+  if (impl_->lite) {
+    if (inTransaction_) {
+      inTransaction_ = false;
+      try {
+        impl_->lite->Rollback();
+      } catch (const EqvDatabaseError &) {
+        // Closing the file undoes the transaction all the same.
+      }
+    }
+    impl_->lite.reset();
+    impl_->open = false;
+    return;
+  }
   if (inTransaction_) {
     SQLEndTran(SQL_HANDLE_DBC, impl_->dbc.get(), SQL_ROLLBACK);
     inTransaction_ = false;
@@ -231,6 +253,8 @@ std::unique_ptr<TqvRecordset> TqvConnection::Execute(const std::string &commandT
 std::unique_ptr<TqvRecordset> TqvConnection::run(const std::string &sql, bool wantRecords, bool describeBase,
                                                  long long *recordsAffected) {
   Impl &in = impl();
+  if (in.lite)
+    return in.lite->Run(sql, wantRecords, describeBase, recordsAffected);
   if (recordsAffected)
     *recordsAffected = -1;
   Handle stmt = in.NewStatement();
@@ -266,6 +290,11 @@ int TqvConnection::BeginTrans() {
   Impl &in = impl();
   if (inTransaction_)
     throw EqvDatabaseError("A transaction is already active on this connection.");
+  if (in.lite) {
+    in.lite->Begin();
+    inTransaction_ = true;
+    return 1;
+  }
   in.dbc.check(SQLSetConnectAttrW(in.dbc.get(), SQL_ATTR_AUTOCOMMIT,
                                   reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER),
                "SQLSetConnectAttr");
@@ -279,6 +308,13 @@ void endTransaction(TqvConnection::Impl &in, SQLSMALLINT completion, bool &inTra
   if (!inTransaction)
     throw EqvDatabaseError("No transaction is active on this connection.");
   inTransaction = false;
+  if (in.lite) {
+    if (completion == SQL_COMMIT)
+      in.lite->Commit();
+    else
+      in.lite->Rollback();
+    return;
+  }
   SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, in.dbc.get(), completion);
   std::string message;
   if (!SQL_SUCCEEDED(rc))
@@ -301,20 +337,26 @@ void TqvConnection::RollbackTrans() {
 }
 
 std::string TqvConnection::DBMSName() const {
-  return impl().InfoText(SQL_DBMS_NAME);
+  Impl &in = impl();
+  return in.lite ? "SQLite" : in.InfoText(SQL_DBMS_NAME);
 }
 
 std::string TqvConnection::DBMSVersion() const {
-  return impl().InfoText(SQL_DBMS_VER);
+  Impl &in = impl();
+  return in.lite ? in.lite->LibraryVersion() : in.InfoText(SQL_DBMS_VER);
 }
 
 std::string TqvConnection::IdentifierQuote() const {
+  if (impl().lite)
+    return "\"";
   std::string quote = impl().InfoText(SQL_IDENTIFIER_QUOTE_CHAR);
   return quote == " " ? std::string() : quote;
 }
 
 std::string TqvConnection::CurrentCatalog() const {
   Impl &in = impl();
+  if (in.lite) // one file, no catalogues
+    return {};
   SQLWCHAR buffer[512];
   SQLINTEGER length = 0;
   SQLRETURN rc = SQLGetConnectAttrW(in.dbc.get(), SQL_ATTR_CURRENT_CATALOG, buffer, sizeof buffer, &length);

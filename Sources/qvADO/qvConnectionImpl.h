@@ -2,9 +2,12 @@
 // Internals shared by the connection, its statement runner and its schema rowsets.
 #include "qvADO/qvConnection.h"
 #include "qvADO/qvODBC.h"
+#include "qvADO/sqlite/qvSQLiteSession.h"
 
 struct TqvConnection::Impl {
   qvodbc::Handle dbc;
+  // Set instead of dbc when the engine is reached through the SQLite library.
+  std::unique_ptr<qvsqlite::Session> lite;
   bool open = false;
   // The driver gives character data as UTF-8 through the narrow calls (MariaDB and MySQL do,
   // several times faster than through the wide ones).

@@ -55,9 +55,10 @@ std::vector<TqvEngineFacts> builtInRows() {
                   // The MariaDB driver answers SQL_ATTR_QUERY_TIMEOUT with "changed to default";
                   // the server ends statements itself (MariaDB; seconds).
                   "SET SESSION max_statement_time = %d"});
-  // SQLite through the SQLite3 ODBC driver (never the SQLite 2 one, "SQLite"). The driver
-  // enforces foreign keys only when asked (FKSupport), and a database another process holds
-  // locked is waited for a few seconds (Timeout, milliseconds) instead of the driver's 100.
+  // SQLite through the SQLite library itself (qvADO/sqlite): a database is a file, named by
+  // "Data Source" (or an ODBC "Database"); foreign keys are enforced (FKSupport), and a database
+  // another process holds locked is waited for a few seconds (Timeout, milliseconds). SQLite keeps
+  // a text of any length in a VARCHAR(20) column, so sizes do not hold values.
   rows.push_back({dbtSQLite,
                   "SQLite",
                   {"SQLite"},
@@ -66,9 +67,10 @@ std::vector<TqvEngineFacts> builtInRows() {
                   {{"FKSupport", "1"}, {"Timeout", "5000"}},
                   {"SQLite3"},
                   {},
-                  true,
                   false,
-                  50});
+                  false,
+                  1,
+                  TqvClientLibrary::SQLite});
   return rows;
 }
 

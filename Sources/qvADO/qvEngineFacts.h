@@ -25,6 +25,14 @@ enum TqvDBType : int {
 
 using TqvKeyPair = std::pair<std::string, std::string>;
 
+// How connections reach an engine.
+enum class TqvClientLibrary {
+  // Through the engine's ODBC driver (unixODBC).
+  ODBC,
+  // Through the SQLite library linked into the program (qvADO/sqlite).
+  SQLite
+};
+
 struct TqvEngineFacts {
   TqvDBType Type = dbtUnknown;
   // "SQLServer", "MySQL", ...: compared ignoring case.
@@ -58,6 +66,10 @@ struct TqvEngineFacts {
   // parameter array: a statement of 50 rows spreads that over them (1,000,000 narrow rows: 4.9 s
   // of CPU in one row per statement, 2.0 s in 50).
   std::size_t InsertRowsPerStatement = 1;
+  // What connections to the engine go through. The SQLite library directly rather than its ODBC
+  // driver, which prepares an INSERT again for every row of a parameter array, locks and
+  // allocates for every value, and keeps 15 digits of a double.
+  TqvClientLibrary Client = TqvClientLibrary::ODBC;
 };
 
 // Every row, built-in ones first, in the order of their types. Rows are added before the table

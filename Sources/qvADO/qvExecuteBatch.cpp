@@ -6,12 +6,22 @@
 #include "qvADO/qvConnectionImpl.h"
 
 #include <numeric>
+#include <sqlite3.h>
 
 void TqvConnection::ExecuteBatch(const std::string &commandText, size_t rowCount, size_t paramCount,
                                  const ParameterSource &value) {
   Impl &in = impl();
   if (rowCount == 0)
     return;
+  if (paramCount == 0 && in.lite) {
+    const qvsqlite::Statement stmt = in.lite->Prepare(commandText);
+    for (size_t r = 0; r < rowCount && stmt; ++r) {
+      while (in.lite->Step(stmt)) {
+      }
+      sqlite3_reset(stmt.get());
+    }
+    return;
+  }
   if (paramCount == 0) { // nothing to bind: one execution per row
     qvodbc::Handle stmt = in.NewStatement();
     auto text = qvodbc::Widen(commandText);

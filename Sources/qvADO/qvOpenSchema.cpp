@@ -2,6 +2,7 @@
 #include "qvADO/qvColumnReader.h"
 #include "qvADO/qvConnection.h"
 #include "qvADO/qvConnectionImpl.h"
+#include "qvADO/qvDatabaseError.h"
 #include "qvADO/qvSchemaRowset.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvSysUtils.h"
@@ -498,6 +499,8 @@ std::unique_ptr<TqvRecordset> tableConstraints(SchemaReader &reader, const std::
 
 std::unique_ptr<TqvRecordset> TqvConnection::OpenSchema(int schema,
                                                         const std::vector<TqvVariant> &restrictions) {
+  if (impl().lite)
+    throw EqvDatabaseError("A SQLite connection has no schema rowsets: its engine reads SQLite's own catalogue");
   SchemaReader reader(impl());
   switch (schema) {
   case adSchemaCatalogs:

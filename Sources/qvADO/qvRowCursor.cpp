@@ -4,6 +4,7 @@
 #include "qvADO/qvConnection.h"
 #include "qvADO/qvConnectionImpl.h"
 #include "qvADO/qvDatabaseError.h"
+#include "qvADO/sqlite/qvSQLiteCursor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -108,6 +109,7 @@ TqvVariant boundValue(const Column &c, const unsigned char *p, std::size_t lengt
 struct TqvRowCursor::State {
   TqvConnectionPtr connection; // kept alive while the statement is
   Handle stmt;
+  std::unique_ptr<qvsqlite::Cursor> lite; // instead of stmt on a SQLite connection
   std::vector<TqvFieldInfo> fields;
   std::vector<Column> columns;
   bool narrowUtf8 = false; // text through SQL_C_CHAR as UTF-8
@@ -144,6 +146,11 @@ TqvRowCursor::TqvRowCursor(const TqvConnectionPtr &connection, const std::string
   State &s = *state_;
   s.connection = connection;
   TqvConnection::Impl &in = connection->impl();
+  if (in.lite) {
+    s.lite = std::make_unique<qvsqlite::Cursor>(*in.lite, sql);
+    s.fields = s.lite->Fields();
+    return;
+  }
   // MariaDB's and MySQL's drivers give UTF-8 through the narrow calls, several times faster
   // than UTF-16 through the wide ones.
   const bool narrowUtf8 = s.narrowUtf8 = in.narrowUtf8;
@@ -218,6 +225,14 @@ bool TqvRowCursor::Fetch(std::vector<TqvVariant> &row) {
   State &s = *state_;
   if (s.done)
     return false;
+  if (s.lite) {
+    if (!s.lite->Fetch(row)) {
+      s.done = true;
+      return false;
+    }
+    ++s.rowsFetched;
+    return true;
+  }
   row.resize(s.columns.size());
   if (!s.block) {
     if (!s.fetchBlock())
