@@ -1,5 +1,5 @@
 // Reading every schema rowset of a 300-table SQLite database (20 columns, 3 indexes and 2 foreign
-// keys per table) through the SQLite3 ODBC driver, beside `sqlite3 FILE .schema` of the same
+// keys per table) through a SQLite connection, beside `sqlite3 FILE .schema` of the same
 // file. The database is generated with the sqlite3 program in a private temporary folder.
 //
 // Prints the ratio of the snapshot (on an open connection, and with opening the connection) to
@@ -29,7 +29,7 @@ std::unique_ptr<TqvTempFolder> folder;
 std::string file;
 
 std::string connectionString() {
-  return "DRIVER={SQLite3};Database=" + file + ";FKSupport=1;";
+  return "Provider=SQLite;Data Source=" + file + ";";
 }
 
 // Table i has an id key, 19 more columns, 3 indexes and keys to the two tables before it.
@@ -114,8 +114,6 @@ public:
 } // namespace
 
 int main(int argc, char **argv) {
-  // The driver has no wide-character entry points: names reach it in LC_CTYPE's character set.
-  std::setlocale(LC_CTYPE, "C.UTF-8");
   benchmark::Initialize(&argc, argv);
   try {
     generate();

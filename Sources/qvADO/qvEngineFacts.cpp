@@ -55,13 +55,14 @@ std::vector<TqvEngineFacts> builtInRows() {
                   // The MariaDB driver answers SQL_ATTR_QUERY_TIMEOUT with "changed to default";
                   // the server ends statements itself (MariaDB; seconds).
                   "SET SESSION max_statement_time = %d"});
-  // SQLite through the SQLite library itself (qvADO/sqlite): a database is a file, named by
-  // "Data Source" (or an ODBC "Database"); foreign keys are enforced (FKSupport), and a database
+  // SQLite through the SQLite library itself (qvADO/sqlite), also for an ODBC string written for
+  // its driver ("DRIVER={SQLite3};Database=..."): a database is a file, named by "Data Source"
+  // (or "Database"); foreign keys are enforced (FKSupport), and a database
   // another process holds locked is waited for a few seconds (Timeout, milliseconds). SQLite keeps
   // a text of any length in a VARCHAR(20) column, so sizes do not hold values.
   rows.push_back({dbtSQLite,
                   "SQLite",
-                  {"SQLite"},
+                  {"SQLite", "{SQLite"},
                   {{"Data Source", "Database"}},
                   {},
                   {{"FKSupport", "1"}, {"Timeout", "5000"}},

@@ -500,7 +500,8 @@ std::unique_ptr<TqvRecordset> tableConstraints(SchemaReader &reader, const std::
 std::unique_ptr<TqvRecordset> TqvConnection::OpenSchema(int schema,
                                                         const std::vector<TqvVariant> &restrictions) {
   if (impl().lite)
-    throw EqvDatabaseError("A SQLite connection has no schema rowsets: its engine reads SQLite's own catalogue");
+    throw EqvDatabaseError(
+        "A SQLite connection has no schema rowsets: its engine reads SQLite's own catalogue");
   SchemaReader reader(impl());
   switch (schema) {
   case adSchemaCatalogs:

@@ -133,8 +133,8 @@ std::vector<ResultColumn> DescribeColumns(sqlite3_stmt *stmt, bool describeBase)
       column.Field.BaseColumn = origin;
     }
     int notNull = 0, primaryKey = 0, autoIncrement = 0;
-    if (sqlite3_table_column_metadata(db, sqlite3_column_database_name(stmt, i), table, origin, nullptr, nullptr,
-                                      &notNull, &primaryKey, &autoIncrement) == SQLITE_OK) {
+    if (sqlite3_table_column_metadata(db, sqlite3_column_database_name(stmt, i), table, origin, nullptr,
+                                      nullptr, &notNull, &primaryKey, &autoIncrement) == SQLITE_OK) {
       column.Field.Nullable = notNull == 0;
       column.Field.AutoIncrement = autoIncrement != 0;
     }

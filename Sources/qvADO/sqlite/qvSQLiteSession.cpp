@@ -96,9 +96,8 @@ Session::~Session() {
 
 void Session::Fail(int rc) const {
   if ((rc & 0xff) == SQLITE_INTERRUPT && timedOut_)
-    throw EqvDatabaseError("the statement ran longer than " + std::to_string(querySeconds_) +
-                               " s and was stopped",
-                           "HYT00", rc);
+    throw EqvDatabaseError(
+        "the statement ran longer than " + std::to_string(querySeconds_) + " s and was stopped", "HYT00", rc);
   throw EqvDatabaseError(sqlite3_errmsg(db_), stateOf(rc), sqlite3_extended_errcode(db_));
 }
 

@@ -183,3 +183,10 @@ std::string TqvSQLiteInfo::RenameTableSQL(std::string_view table, std::string_vi
 std::string TqvSQLiteInfo::ConstraintKind(bool unique, bool) const {
   return unique ? "UNIQUE " : "";
 }
+
+// SQLITE_CONSTRAINT_PRIMARYKEY and SQLITE_CONSTRAINT_UNIQUE, the extended codes a SQLite
+// connection reports.
+const std::vector<long> &TqvSQLiteInfo::DuplicateKeyCodes() const {
+  static const std::vector<long> codes = {1555, 2067};
+  return codes;
+}

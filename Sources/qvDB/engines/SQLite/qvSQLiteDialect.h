@@ -45,6 +45,7 @@ public:
   std::span<const TqvDefaultExpression> DefaultExpressions() const override;
   const TqvReservedWords &ReservedWords() const override;
   const TqvForeignKeyRules &ForeignKeyRules() const override;
+  const std::vector<long> &DuplicateKeyCodes() const override;
 
   // The statement that creates the table with its keys and foreign keys (clauses: the column
   // clauses followed by the table constraints).
