@@ -118,7 +118,7 @@ const TqvFieldInfo &TqvRecordset::Field(int index) const {
   return fields_[size_t(index)];
 }
 
-int TqvRecordset::FindField(const std::string &name) const {
+int TqvRecordset::FindField(std::string_view name) const {
   return IndexOfText(fields_, name, &TqvFieldInfo::Name);
 }
 

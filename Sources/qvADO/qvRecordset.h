@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TqvConnection;
@@ -67,7 +68,7 @@ public:
   int FieldCount() const { return static_cast<int>(fields_.size()); }
   const TqvFieldInfo &Field(int index) const;
   // The index of the field with this name (ignoring case), or -1.
-  int FindField(const std::string &name) const;
+  int FindField(std::string_view name) const;
   const TqvVariant &Value(int index) const;
   const TqvVariant &Value(const std::string &name) const;
   // The value of a row and field by position, wherever the cursor is.

@@ -23,15 +23,36 @@ std::string fieldText(const TqvRecordset &rs, const char *name) {
   return index < 0 ? std::string() : rs.Value(index).ToString();
 }
 
-int fieldInt(const TqvRecordset &rs, const char *name) {
-  int index = rs.FindField(name);
-  return index < 0 ? 0 : VarToIntDef(rs.Value(index));
-}
+// The current row's values by field name, each name (a string literal) looked up once per
+// rowset rather than once per row.
+class RowReader {
+public:
+  explicit RowReader(const TqvRecordset &rows) : rows_(rows) {}
+  std::string Text(const char *name) {
+    const int i = index(name);
+    return i < 0 ? std::string() : rows_.Value(i).ToString();
+  }
+  int Int(const char *name) {
+    const int i = index(name);
+    return i < 0 ? 0 : VarToIntDef(rows_.Value(i));
+  }
+  bool Bool(const char *name) {
+    const int i = index(name);
+    return i < 0 ? false : VarToBoolDef(rows_.Value(i));
+  }
 
-bool fieldBool(const TqvRecordset &rs, const char *name) {
-  int index = rs.FindField(name);
-  return index < 0 ? false : VarToBoolDef(rs.Value(index));
-}
+private:
+  int index(const char *name) {
+    for (const auto &[known, i] : known_)
+      if (known == name)
+        return i;
+    const int i = rows_.FindField(name);
+    known_.emplace_back(name, i);
+    return i;
+  }
+  const TqvRecordset &rows_;
+  std::vector<std::pair<const char *, int>> known_;
+};
 
 // The type a definition column builds, as the engine writes it.
 std::string keptAs(const TqvCustomSQLInfo &dialect, const TqvResRecordInfo &column) {
@@ -186,6 +207,7 @@ int TqvCustomBuilder::ReadColumns(const std::string &table, TqvResTableInfo &def
   if (!TableExists(table))
     return -1;
   auto rows = OpenColumns(table);
+  RowReader in(*rows);
   // A table read again replaces its notes: a long-lived builder holds at most one set per table.
   std::erase_if(typeNotes_, [&](const TqvTypeNote &note) { return note.Table == table; });
   std::vector<std::string> names;
@@ -196,18 +218,18 @@ int TqvCustomBuilder::ReadColumns(const std::string &table, TqvResTableInfo &def
   rows->MoveFirst();
   for (long long i = 0; i < count; ++i, rows->MoveNext()) {
     TqvResRecordInfo scratch(nullptr);
-    scratch.Name = fieldText(*rows, "COLUMN_NAME");
+    scratch.Name = in.Text("COLUMN_NAME");
     names.push_back(scratch.Name);
-    scratch.Index = fieldInt(*rows, "ORDINAL_POSITION");
-    scratch.DataType = fieldInt(*rows, "DATA_TYPE");
-    scratch.ColumnFlags = fieldInt(*rows, "COLUMN_FLAGS");
-    scratch.OctetLength = fieldInt(*rows, "CHARACTER_OCTET_LENGTH");
-    scratch.Precision = fieldInt(*rows, "NUMERIC_PRECISION") & 0xFF;
-    scratch.Scale = fieldInt(*rows, "NUMERIC_SCALE") & 0xFF;
-    scratch.Length = fieldInt(*rows, "CHARACTER_MAXIMUM_LENGTH");
+    scratch.Index = in.Int("ORDINAL_POSITION");
+    scratch.DataType = in.Int("DATA_TYPE");
+    scratch.ColumnFlags = in.Int("COLUMN_FLAGS");
+    scratch.OctetLength = in.Int("CHARACTER_OCTET_LENGTH");
+    scratch.Precision = in.Int("NUMERIC_PRECISION") & 0xFF;
+    scratch.Scale = in.Int("NUMERIC_SCALE") & 0xFF;
+    scratch.Length = in.Int("CHARACTER_MAXIMUM_LENGTH");
     // The type is named from the reported length, before a long column's length becomes 0:
     // otherwise a long column without the long flag would be named as a short one.
-    const std::string liveType = fieldText(*rows, "TYPE_NAME");
+    const std::string liveType = in.Text("TYPE_NAME");
     const TqvLiveType type = dialect.LiveColumnType(scratch, liveType);
     scratch.TypeName = type.TypeName;
     if (scratch.IsLong())
@@ -216,9 +238,9 @@ int TqvCustomBuilder::ReadColumns(const std::string &table, TqvResTableInfo &def
       scratch.Length = dialect.AdjustLength(scratch.Length);
     if (!type.Kept)
       typeNotes_.push_back({table, scratch.Name, liveType, keptAs(dialect, scratch)});
-    scratch.AllowNull = fieldBool(*rows, "IS_NULLABLE");
+    scratch.AllowNull = in.Bool("IS_NULLABLE");
     // An empty text default stays the literal '': an empty Default means the column has none.
-    const std::string liveDefault = fieldText(*rows, "COLUMN_DEFAULT");
+    const std::string liveDefault = in.Text("COLUMN_DEFAULT");
     scratch.Default = qvsql::LiveDefault(scratch, liveDefault, dialect);
     if (scratch.Default.empty() && !liveDefault.empty())
       scratch.Default = liveDefault;
@@ -254,24 +276,25 @@ int TqvCustomBuilder::ReadIndexes(const std::string &table, TqvResTableInfo &def
     return -1;
   definition.ClearIndexes();
   auto rows = OpenIndexes(table, {});
+  RowReader in(*rows);
   const long long count = rows->RecordCount();
   rows->MoveFirst();
   for (long long i = 0; i < count; ++i, rows->MoveNext()) {
     TqvResIndexItemInfo &row = definition.AddIndexRow();
     row.TableName = table;
     row.DescendingKeyword = dialect.DescKeyword();
-    row.IndexName = fieldText(*rows, "INDEX_NAME");
-    row.PrimaryKey = fieldBool(*rows, "PRIMARY_KEY");
-    row.Unique = fieldBool(*rows, "UNIQUE");
-    row.Clustered = fieldBool(*rows, "CLUSTERED");
-    row.IndexType = fieldInt(*rows, "TYPE");
-    row.AutoUpdate = fieldBool(*rows, "AUTO_UPDATE");
-    row.NullCollation = fieldInt(*rows, "NULL_COLLATION");
-    row.OrdinalPosition = fieldInt(*rows, "ORDINAL_POSITION");
-    row.ColumnName = fieldText(*rows, "COLUMN_NAME");
-    row.Collation = fieldInt(*rows, "COLLATION");
-    row.Cardinality = fieldInt(*rows, "CARDINALITY");
-    row.Integrated = fieldBool(*rows, "INTEGRATED");
+    row.IndexName = in.Text("INDEX_NAME");
+    row.PrimaryKey = in.Bool("PRIMARY_KEY");
+    row.Unique = in.Bool("UNIQUE");
+    row.Clustered = in.Bool("CLUSTERED");
+    row.IndexType = in.Int("TYPE");
+    row.AutoUpdate = in.Bool("AUTO_UPDATE");
+    row.NullCollation = in.Int("NULL_COLLATION");
+    row.OrdinalPosition = in.Int("ORDINAL_POSITION");
+    row.ColumnName = in.Text("COLUMN_NAME");
+    row.Collation = in.Int("COLLATION");
+    row.Cardinality = in.Int("CARDINALITY");
+    row.Integrated = in.Bool("INTEGRATED");
   }
   auto constraints = OpenConstraints(table, {}, OwnerName());
   const std::string primaryType = dialect.PrimaryKeyType();
@@ -301,21 +324,22 @@ int TqvCustomBuilder::ReadReferences(const std::string &table, TqvResTableInfo &
     return -1;
   definition.ClearConstraints();
   auto rows = OpenOutgoingForeignKeys(table);
+  RowReader in(*rows);
   const long long count = rows->RecordCount();
   rows->MoveFirst();
   for (long long i = 0; i < count; ++i, rows->MoveNext()) {
     TqvResConstraintItemInfo &row = definition.AddConstraintRow();
     row.TableName = table;
-    row.FkName = fieldText(*rows, "FK_NAME");
-    row.PkTableName = fieldText(*rows, "PK_TABLE_NAME");
-    row.PkColumnName = fieldText(*rows, "PK_COLUMN_NAME");
-    row.FkTableName = fieldText(*rows, "FK_TABLE_NAME");
-    row.FkColumnName = fieldText(*rows, "FK_COLUMN_NAME");
-    row.Ordinal = fieldInt(*rows, "ORDINAL");
-    row.UpdateRule = fieldText(*rows, "UPDATE_RULE");
-    row.DeleteRule = fieldText(*rows, "DELETE_RULE");
-    row.PkName = fieldText(*rows, "PK_NAME");
-    row.Deferrability = fieldInt(*rows, "DEFERRABILITY");
+    row.FkName = in.Text("FK_NAME");
+    row.PkTableName = in.Text("PK_TABLE_NAME");
+    row.PkColumnName = in.Text("PK_COLUMN_NAME");
+    row.FkTableName = in.Text("FK_TABLE_NAME");
+    row.FkColumnName = in.Text("FK_COLUMN_NAME");
+    row.Ordinal = in.Int("ORDINAL");
+    row.UpdateRule = in.Text("UPDATE_RULE");
+    row.DeleteRule = in.Text("DELETE_RULE");
+    row.PkName = in.Text("PK_NAME");
+    row.Deferrability = in.Int("DEFERRABILITY");
     // A key to the referenced table's primary key names it as definitions do.
     if (!row.PkName.empty() && IsInternalPrimaryKeyName(row.PkName) &&
         SameText(row.PkName, LivePrimaryKeyName(row.PkTableName)))

@@ -70,9 +70,12 @@ std::unique_ptr<TqvRecordset> TqvSchemaCache::Filter(int schema,
   for (int f = 0; f < all.FieldCount(); ++f)
     result->AddField(all.Field(f));
   const auto matches = [&](long long row) {
-    for (const auto &c : conditions)
-      if (!same(all.ValueAt(row, c.field).ToString(), c.value))
+    for (const auto &c : conditions) {
+      const TqvVariant &value = all.ValueAt(row, c.field);
+      if (!(value.IsText() ? same(std::get<std::string>(value.value()), c.value)
+                           : same(value.ToString(), c.value)))
         return false;
+    }
     return true;
   };
   const auto append = [&](long long row) {
