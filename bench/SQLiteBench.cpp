@@ -1,5 +1,6 @@
-// SQLite through the SQLite3 ODBC driver against SQLite's own shell (sqlite3), on files in a
-// private temporary folder, each measurement beside its peer in the same run:
+// SQLite through our connection layer (over the SQLite library) against SQLite's own shell
+// (sqlite3), on files in a private temporary folder, each measurement beside its peer in the same
+// run:
 //
 //   import:    ImportData of a package of 1,000,000 narrow rows (id, qty, name, price, created)
 //              vs  the shell's ".import" of the same rows as CSV, in one transaction, into an

@@ -91,13 +91,14 @@ std::vector<std::string> sourceRows() {
       "-1.5e-300, -3.25, 1, '9999-12-31', '9999-12-31 23:59:59', '9999-12-31 23:59:59.999999', 'z', "
       "'O''Brien \"quoted\" back\\\\slash', "
       "'𝄞 Ünïcødé', '', X'00000000', X'', X''",
-      "3, 0, 0, 0, 0, 100.00, -0.0001, 0.333333333333333, 1e10, 1, '2024-02-29', '2024-02-29 23:59:59', "
+      "3, 0, 0, 0, 0, 100.00, -0.0001, 0.3333333333333333, 1e10, 1, '2024-02-29', '2024-02-29 23:59:59', "
       "'2024-02-29 23:59:59.5', '  spaced', '  spaced  ', '', '" +
           longText() + "', X'FFFFFFFF', X'00', X'00'",
       "4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
       "NULL, "
       "NULL, NULL",
-      "5, 1, -1, 42, 1, 0.01, 0.5000, 1.5e308, 1.25, 0, '2000-01-01', '2000-01-01 12:00:01', NULL, '', NULL, "
+      "5, 1, -1, 42, 1, 0.01, 0.5000, 1.7976931348623157e308, 1.25, 0, '2000-01-01', '2000-01-01 12:00:01', "
+      "NULL, '', NULL, "
       "NULL, "
       "NULL, NULL, NULL, " +
           longer,
@@ -105,7 +106,8 @@ std::vector<std::string> sourceRows() {
 }
 
 // What SQLite holds for each row: storage class and literal of every column, as SQLite writes
-// them with typeof() and quote(). Decimals are numbers (REAL, or INTEGER when whole), dates and
+// them with typeof() and quote() (which writes a double that 15 digits do not give exactly with
+// 20 decimals of its exponent form). Decimals are numbers (REAL, or INTEGER when whole), dates and
 // times text, bits integers, binary values blobs.
 std::vector<std::string> expectedOnSQLite() {
   const std::string bytes = "blob:X'" + allBytes(1) + "'", image = "blob:X'" + allBytes(4) + "'";
@@ -122,14 +124,16 @@ std::vector<std::string> expectedOnSQLite() {
       "text:'9999-12-31 23:59:59'|text:'9999-12-31 23:59:59.999999'|text:'z'|text:'O''Brien \"quoted\" "
       "back\\slash'|text:'𝄞 Ünïcødé'|text:''|"
       "blob:X'00000000'|blob:X''|blob:X''",
-      "integer:3|integer:0|integer:0|integer:0|integer:0|integer:100|real:-0.0001|real:0.333333333333333|"
+      "integer:3|integer:0|integer:0|integer:0|integer:0|integer:100|real:-0.0001|real:3."
+      "33333333333333314829e-01|"
       "real:10000000000.0|integer:1|text:'2024-02-29'|text:'2024-02-29 23:59:59'|text:'2024-02-29 "
       "23:59:59.500000'|text:'  spaced'|"
       "text:'  spaced  '|text:''|text:'" +
           longText() + "'|blob:X'FFFFFFFF'|blob:X'00'|blob:X'00'",
       "integer:4|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|"
       "null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL|null:NULL",
-      "integer:5|integer:1|integer:-1|integer:42|integer:1|real:0.01|real:0.5|real:1.5e+308|"
+      "integer:5|integer:1|integer:-1|integer:42|integer:1|real:0.01|real:0.5|real:1.79769313486231562234e+"
+      "308|"
       "real:1.25|integer:0|text:'2000-01-01'|text:'2000-01-01 "
       "12:00:01'|null:NULL|text:''|null:NULL|null:NULL|null:NULL|"
       "null:NULL|null:NULL|" +
