@@ -71,22 +71,6 @@ std::string knownEngines() {
   return JoinNames(EngineNames());
 }
 
-std::string readPassword(const Args &args) {
-  if (args.Has("password-file")) {
-    const std::string file = args.Value("password-file");
-    std::string text;
-    try {
-      text = ReadFileBytes(file);
-    } catch (const std::exception &) {
-      throw EqvError("password file '" + file + "' cannot be read");
-    }
-    const std::size_t end = text.find_first_of("\r\n");
-    return end == std::string::npos ? text : text.substr(0, end);
-  }
-  const char *password = std::getenv("MORWEN_PASSWORD");
-  return password ? password : "";
-}
-
 // Whether the open connection has no database: the server would then answer for all of its
 // databases, or for none. Engines that name the database inside the server's name (Oracle) are
 // not asked, and neither is a session that cannot tell.
@@ -164,7 +148,7 @@ bool HasConnectionOptions(const Args &args) {
 }
 
 std::string ConnectionFromOptions(const Args &args) {
-  const std::string password = readPassword(args);
+  const std::string password = ReadPassword(args);
   if (args.Has("connection")) {
     for (const char *name : connectionParts)
       if (args.Has(name))
@@ -364,6 +348,24 @@ void PrintProgress(std::ostream &err, const std::string &message, double percent
     err << "       " << message << "\n" << std::flush;
   else
     err << "[" << std::setw(3) << static_cast<int>(percent) << "%] " << message << "\n" << std::flush;
+}
+
+std::string ReadPassword(const Args &args) {
+  if (args.Has("password-file"))
+    return ReadPasswordFile(args.Value("password-file"));
+  const char *password = std::getenv("MORWEN_PASSWORD");
+  return password ? password : "";
+}
+
+std::string ReadPasswordFile(const std::string &file) {
+  std::string text;
+  try {
+    text = ReadFileBytes(file);
+  } catch (const std::exception &) {
+    throw EqvError("password file '" + file + "' cannot be read");
+  }
+  const std::size_t end = text.find_first_of("\r\n");
+  return end == std::string::npos ? text : text.substr(0, end);
 }
 
 } // namespace cli

@@ -3,9 +3,9 @@
 namespace cli {
 
 std::span<const Command> Commands() {
-  static const Command commands[] = {TablesCommand, CheckCommand,  ScriptCommand,     BuildCommand,
-                                     DiffCommand,   SyncCommand,   CopyColumnCommand, ExportCommand,
-                                     ImportCommand, SchemesCommand};
+  static const Command commands[] = {TablesCommand, CheckCommand,   ScriptCommand,     BuildCommand,
+                                     DiffCommand,   SyncCommand,    CopyColumnCommand, ExportCommand,
+                                     ImportCommand, InstallCommand, SchemesCommand};
   return commands;
 }
 

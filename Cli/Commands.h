@@ -40,5 +40,7 @@ extern const Command DiffCommand;
 // morwen-cli export / import: table data through data packages.
 extern const Command ExportCommand;
 extern const Command ImportCommand;
+// morwen-cli install: the installer's work from its settings file.
+extern const Command InstallCommand;
 
 } // namespace cli

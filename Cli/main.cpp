@@ -72,7 +72,7 @@ std::string oneLine(std::string text) {
 // to stop: it rolls back, removes its temporary files and ends with 128 + the signal's number
 // (130, 143). A second one of the same signal ends the program at once. The other commands keep
 // the default handling.
-const char *const cancellableCommands[] = {"build", "sync", "export", "import"};
+const char *const cancellableCommands[] = {"build", "sync", "export", "import", "install"};
 
 extern "C" void cancelOnSignal(int signal) {
   qvRequestCancel(signal);

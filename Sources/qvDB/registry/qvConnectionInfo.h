@@ -50,6 +50,12 @@ public:
   std::string DefaultPassword() const;
   // The full path of a database's primary file in folder, or empty when the engine has none.
   virtual std::string DatabaseFileName(const std::string &folder, const std::string &databaseName) const;
+  // The file chooser's filter ("Caption(*.ext)|*.ext") for an engine whose database field may
+  // name a file; empty for the others.
+  virtual std::string DatabaseFileFilter() const { return {}; }
+  // A new database has a password of its own (Oracle: its user's; Access: the file's), which
+  // connecting to it takes instead of the server user's.
+  virtual bool DatabaseHasOwnPassword() const { return false; }
 
   // Replaces the default administrator password of an engine (from the program settings).
   static void SetDefaultPassword(TqvDBType type, const std::string &password);

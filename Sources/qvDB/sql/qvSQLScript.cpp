@@ -44,9 +44,20 @@ std::vector<std::string> leadingWords(std::string_view s, size_t count) {
 // Whether a statement is a procedural block (a trigger's body, an anonymous block), whose
 // inner statements end in ";" too.
 bool startsBlock(std::string_view statement) {
-  const std::vector<std::string> w = leadingWords(StripLeadingComments(statement), 4);
+  const std::string_view body = StripLeadingComments(statement);
+  const std::vector<std::string> w = leadingWords(body, 4);
   const auto is = [&](size_t k, const char *word) { return k < w.size() && w[k] == word; };
-  return is(0, "BEGIN") || is(0, "DECLARE") || (is(0, "CREATE") && is(1, "TRIGGER")) ||
+  if (is(0, "BEGIN")) {
+    // "BEGIN;", "BEGIN TRANSACTION", "BEGIN WORK" ... start a transaction, not a block.
+    size_t after = 5;
+    while (after < body.size() && isBlank(body[after]))
+      ++after;
+    const bool transaction = after >= body.size() || body[after] == ';' || is(1, "TRANSACTION") ||
+                             is(1, "TRAN") || is(1, "WORK") || is(1, "DEFERRED") || is(1, "IMMEDIATE") ||
+                             is(1, "EXCLUSIVE");
+    return !transaction;
+  }
+  return is(0, "DECLARE") || (is(0, "CREATE") && is(1, "TRIGGER")) ||
          (is(0, "CREATE") && is(1, "OR") && is(2, "REPLACE") && is(3, "TRIGGER"));
 }
 

@@ -41,6 +41,12 @@ TEST(SQLScript, SplitsOutsideQuotesAndComments) {
       {"CREATE TRIGGER t BEGIN x; END", {"CREATE TRIGGER t BEGIN x; END;"}},
       {"DECLARE n INT; BEGIN n := 1; END; --[c];\r\nSELECT 'END;'",
        {"DECLARE n INT; BEGIN n := 1; END;", " --[c]", "SELECT 'END;'"}},
+      // BEGIN starting a transaction is a statement of its own, not a block.
+      {"BEGIN;INSERT INTO t VALUES (1);COMMIT;", {"BEGIN", "INSERT INTO t VALUES (1)", "COMMIT"}},
+      {"begin transaction; x; commit", {"begin transaction", " x", " commit"}},
+      {"BEGIN IMMEDIATE;x", {"BEGIN IMMEDIATE", "x"}},
+      {"BEGIN WORK; x", {"BEGIN WORK", " x"}},
+      {"BEGIN", {"BEGIN"}},
       // Words that only begin like the block words are statements as ever.
       {"BEGINS; x", {"BEGINS", " x"}},
       {"CREATE TABLE trigger_log (x int); y", {"CREATE TABLE trigger_log (x int)", " y"}},

@@ -11,6 +11,8 @@ public:
   std::string ServerKey() const override { return {}; }
   std::string DatabaseKey() const override { return "Data Source="; }
   std::string DefaultUser() const override { return "Admin"; }
+  std::string DatabaseFileFilter() const override { return "Microsoft Access File(*.mdb)|*.mdb"; }
+  bool DatabaseHasOwnPassword() const override { return true; }
   // The database file (after ExpandAppPath) as the data source; the server is ignored.
   std::string BuildConnectionString(const std::string &server, const std::string &database,
                                     const std::string &user, const std::string &password) const override;

@@ -9,6 +9,7 @@ public:
   TqvDBType DBType() const override { return dbtOracle; }
   std::string EngineName() const override { return "Oracle"; }
   std::string ProviderName() const override { return "OraOLEDB.Oracle"; }
+  bool DatabaseHasOwnPassword() const override { return true; }
   std::string DefaultUser() const override { return "SYSTEM"; }
   // Server and database joined by "/" as the data source.
   std::string BuildConnectionString(const std::string &server, const std::string &database,

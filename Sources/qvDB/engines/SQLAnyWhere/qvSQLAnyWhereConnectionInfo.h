@@ -10,6 +10,7 @@ public:
   std::string EngineName() const override { return "SQLAnyWhere"; }
   std::string ProviderName() const override { return "SAOLEDB"; }
   std::string DefaultUser() const override { return "dba"; }
+  std::string DatabaseFileFilter() const override { return "SQL AnyWhere Database(*.db)|*.db"; }
   // The database (normally the database file) as the initial catalog; the server is ignored.
   std::string BuildConnectionString(const std::string &server, const std::string &database,
                                     const std::string &user, const std::string &password) const override;

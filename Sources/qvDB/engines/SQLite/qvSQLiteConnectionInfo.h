@@ -14,6 +14,9 @@ public:
   std::string UserKey() const override { return {}; }
   std::string PasswordKey() const override { return {}; }
   std::string DatabaseKey() const override { return "Data Source="; }
+  std::string DatabaseFileFilter() const override {
+    return "SQLite Database(*.db;*.sqlite;*.sqlite3)|*.db;*.sqlite;*.sqlite3";
+  }
   // "Provider=SQLite;Data Source=FILE;": the file as an absolute path ("$/..." is inside the
   // application folder, a relative path is taken from the current folder), so that the string
   // names the same file wherever it is used. Server, user and password are ignored.
