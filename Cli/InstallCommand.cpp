@@ -37,6 +37,10 @@ const OptionSpec options[] = {
 };
 
 int runInstall(const Args &args, std::ostream &out, std::ostream &err) {
+  int size = 0;
+  if (args.Has("size") && (!TryStrToInt(args.Value("size"), size) || size < 1 || size > 1000000))
+    throw UsageError("--size needs a number of megabytes from 1 to 1000000, not '" + args.Value("size") +
+                     "'");
   const std::string file = args.Value("settings");
   TqvInstallSettingsFile read = ReadInstallSettings(file);
   if (!read.Problems.empty()) {
@@ -52,13 +56,8 @@ int runInstall(const Args &args, std::ostream &out, std::ostream &err) {
     settings.Password = ReadPassword(args);
   if (args.Has("data-path"))
     settings.DataPath = args.Value("data-path");
-  if (args.Has("size")) {
-    int size = 0;
-    if (!TryStrToInt(args.Value("size"), size) || size < 1 || size > 1000000)
-      throw UsageError("--size needs a number of megabytes from 1 to 1000000, not '" + args.Value("size") +
-                       "'");
+  if (args.Has("size"))
     settings.SizeMB = size;
-  }
   if (args.Has("database-password-file"))
     settings.DatabasePassword = ReadPasswordFile(args.Value("database-password-file"));
   settings.OnlyCreateDB = args.Has("only-create");
