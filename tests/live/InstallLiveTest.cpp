@@ -5,6 +5,7 @@
 #include "PackageSupport.h"
 
 #include "support/CliRun.h"
+#include "support/RowsText.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>
@@ -39,14 +40,7 @@ public:
     return connection;
   }
   std::string Rows(const std::string &sql) const {
-    auto rows = Connect()->Execute(sql);
-    std::string text;
-    for (long long r = 0; rows && r < rows->RecordCount(); ++r) {
-      for (int f = 0; f < rows->FieldCount(); ++f)
-        text += (f ? "|" : "") + rows->ValueAt(r, f).ToString();
-      text += "\n";
-    }
-    return text;
+    return testsupport::RowsText(Connect()->Execute(sql).get());
   }
 
   bool Exists() const {

@@ -4,6 +4,7 @@
 #include "qvADO/qvConnection.h"
 
 #include "support/CliRun.h"
+#include "support/RowsText.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>
@@ -25,14 +26,7 @@ void write(const fs::path &file, const std::string &text) {
 std::string query(const fs::path &file, const std::string &sql) {
   auto connection = TqvConnection::Create();
   connection->Open("Provider=SQLite;Data Source=" + file.string() + ";");
-  auto rows = connection->Execute(sql);
-  std::string text;
-  for (long long r = 0; rows && r < rows->RecordCount(); ++r) {
-    for (int f = 0; f < rows->FieldCount(); ++f)
-      text += (f ? "|" : "") + rows->ValueAt(r, f).ToString();
-    text += "\n";
-  }
-  return text;
+  return testsupport::RowsText(connection->Execute(sql).get());
 }
 
 // A folder with the shop's definitions, a package of categories, an update list and an update
