@@ -76,30 +76,29 @@ void TqvInstaller::Run() {
 }
 
 void TqvInstaller::checkBeforeRunning() {
-  if (Trim(settings_.ResPath).empty())
+  // Only creating the database needs none of the files.
+  if (Trim(settings_.ResPath).empty() || settings_.OnlyCreateDB)
     return;
   std::error_code error;
   const std::string folder = ExpandAppPath(settings_.ResPath);
   if (!fs::is_directory(folder, error))
     throw EqvError(folder + ": the definition folder does not exist; nothing was done");
-  if (!settings_.OnlyCreateDB) {
-    TqvDefinitionProblems warnings;
-    const TqvDefinitionProblems problems = CheckDefinitionFolder(folder, settings_.DBType, &warnings);
-    for (const TqvDefinitionProblem &warning : warnings)
-      message("warning: " + ProblemLine(warning));
-    if (!problems.empty()) {
-      std::string lines;
-      for (const TqvDefinitionProblem &problem : problems)
-        lines += "\n" + ProblemLine(problem);
-      throw EqvError("the definition folder " + folder + " fails the definition check (" +
-                     counted(problems.size(), "problem", "problems") + "); nothing was done:" + lines);
-    }
-    if (settings_.ImportData && !Trim(settings_.DataFile).empty() &&
-        !fs::is_regular_file(ExpandAppPath(settings_.DataFile), error))
-      throw EqvError(ExpandAppPath(settings_.DataFile) +
-                     ": the initial data package does not exist; nothing was done");
-    updates_ = UpdateScripts(settings_.UpdateList, settings_.UpdateDir);
+  TqvDefinitionProblems warnings;
+  const TqvDefinitionProblems problems = CheckDefinitionFolder(folder, settings_.DBType, &warnings);
+  for (const TqvDefinitionProblem &warning : warnings)
+    message("warning: " + ProblemLine(warning));
+  if (!problems.empty()) {
+    std::string lines;
+    for (const TqvDefinitionProblem &problem : problems)
+      lines += "\n" + ProblemLine(problem);
+    throw EqvError("the definition folder " + folder + " fails the definition check (" +
+                   counted(problems.size(), "problem", "problems") + "); nothing was done:" + lines);
   }
+  if (settings_.ImportData && !Trim(settings_.DataFile).empty() &&
+      !fs::is_regular_file(ExpandAppPath(settings_.DataFile), error))
+    throw EqvError(ExpandAppPath(settings_.DataFile) +
+                   ": the initial data package does not exist; nothing was done");
+  updates_ = UpdateScripts(settings_.UpdateList, settings_.UpdateDir);
 }
 
 void TqvInstaller::createDatabase() {

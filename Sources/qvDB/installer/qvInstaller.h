@@ -4,8 +4,8 @@
 // its progress. The installer's wizard, its batch mode and `morwen-cli install` all run it.
 //
 // Steps (each announced through OnStep with its localised caption):
-//  0. before anything runs: the definition folder passes the definition check, the update
-//     scripts exist and the data package exists (when they are given);
+//  0. before anything runs (unless only creating the database): the definition folder passes
+//     the definition check, the update scripts exist and the data package exists (when given);
 //  1. "RSInfoCreateDB": the database is created (a database that exists already is kept);
 //  2. with an empty definition path the installation ends here;
 //  3. "RSInfoConnectDB": the connection moves to the new database;
