@@ -12,6 +12,7 @@
 #include "qvDB/engines/SQLite/qvSQLiteConnectionInfo.h"
 #include "qvDB/engines/SQLite/qvSQLiteDatabaseFile.h"
 #include "qvDB/engines/SQLite/qvSQLiteDialect.h"
+#include "qvDB/engines/SQLite/qvSQLiteRebuildError.h"
 #include "qvDB/sql/qvSQLScript.h"
 
 #include <cctype>
@@ -59,24 +60,6 @@ bool isForeignKeyCheck(const std::string &statement) {
   if (explained.empty())
     throw error;
   throw EqvDatabaseError(explained, error.SQLState, error.NativeError);
-}
-
-// The error of a script that makes a table anew (under "qv_new_<table>") as one that names the
-// table and says that nothing was changed (the transaction is rolled back); empty for others.
-std::string explainRebuildError(const std::string &message) {
-  const std::string building = "qv_new_";
-  const std::size_t at = message.find(building);
-  if (at == std::string::npos)
-    return {};
-  std::size_t end = at + building.size();
-  while (end < message.size() && (std::isalnum(static_cast<unsigned char>(message[end])) ||
-                                  message[end] == '_' || static_cast<unsigned char>(message[end]) >= 0x80))
-    ++end;
-  std::string text = message;
-  for (std::size_t from = text.find(building); from != std::string::npos; from = text.find(building, from))
-    text.erase(from, building.size());
-  return "Table " + message.substr(at + building.size(), end - at - building.size()) +
-         " could not be made anew with its rows: " + text + "; nothing was changed";
 }
 
 } // namespace
@@ -178,7 +161,7 @@ void TqvSQLiteMorwen::ExecuteScript(const std::string &script) {
     }
     transaction.Commit();
   } catch (const EqvDatabaseError &error) {
-    const std::string rebuild = explainRebuildError(error.what());
+    const std::string rebuild = ExplainSQLiteRebuildError(error.what(), pieces);
     if (!rebuild.empty() && qvsqlite::ExplainFileError(databaseFile(), error.what()).empty())
       throw EqvDatabaseError(rebuild, error.SQLState, error.NativeError);
     rethrowNamingFile(databaseFile(), error);

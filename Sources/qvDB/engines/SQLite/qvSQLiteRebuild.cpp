@@ -4,6 +4,7 @@
 #include "qvCore/model/qvDBInfo.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/engines/SQLite/qvSQLiteDialect.h"
+#include "qvDB/engines/SQLite/qvSQLiteRebuildError.h"
 #include "qvDB/sql/qvColumnDefault.h"
 #include "qvDB/sql/qvSQLText.h"
 
@@ -202,7 +203,7 @@ std::string TqvSQLiteParser::RebuildScript(const std::string &table, const TqvRe
       }
   }
 
-  const std::string building = "qv_new_" + table;
+  const std::string building = SQLiteRebuildingName(table);
   std::string script = CreateTableStatement(building, target);
   // Every column the new table shares with the old one takes its values, a renamed column from
   // its old name. In the foreign-key pass the earlier pass has given every column its defined
