@@ -10,6 +10,8 @@
 #include "qvCore/io/qvTempFolder.h"
 #include "qvDB/engines/SQLite/qvSQLiteCatalogReader.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <clocale>
@@ -98,19 +100,6 @@ BENCHMARK(BM_SnapshotThroughPragmas)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_SnapshotWithConnect)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Sqlite3Schema)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// Remembers each benchmark's time per iteration for the ratios printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const auto &run : runs)
-      if (!run.error_occurred)
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -119,12 +108,7 @@ int main(int argc, char **argv) {
     generate();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto find = [&](const std::string &prefix) {
-      for (const auto &entry : reporter.times)
-        if (entry.first.rfind(prefix, 0) == 0)
-          return entry.second;
-      return 0.0;
-    };
+    const auto find = [&](const std::string &prefix) { return reporter.Time(prefix); };
     const double open = find("BM_SnapshotOpenConnection"), connect = find("BM_SnapshotWithConnect"),
                  pragmas = find("BM_SnapshotThroughPragmas"), schema = find("BM_Sqlite3Schema");
     if (schema > 0)

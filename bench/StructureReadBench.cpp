@@ -9,6 +9,8 @@
 #include "qvDB/builder/qvCustomBuilder.h"
 #include "qvDB/engines/MySQL/qvMySQLMorwen.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -199,18 +201,6 @@ BENCHMARK(BM_ReadStructureODBCCatalogue)->Unit(benchmark::kMillisecond)->UseReal
 BENCHMARK(BM_MysqldumpNoData)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // Remembers each benchmark's time per iteration for the ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  // Colours only on a terminal.
-  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const auto &run : runs)
-      if (!run.error_occurred)
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 } // namespace
 
@@ -222,12 +212,7 @@ int main(int argc, char **argv) {
     generate();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto find = [&](const std::string &prefix) {
-      for (const auto &[name, time] : reporter.times)
-        if (name.rfind(prefix, 0) == 0)
-          return time;
-      return 0.0;
-    };
+    const auto find = [&](const std::string &prefix) { return reporter.Time(prefix); };
     double snapshot = find("BM_ReadStructureSnapshot"), dump = find("BM_MysqldumpNoData");
     if (snapshot > 0 && dump > 0)
       std::cout << "\nStructure read of " << tableCount
