@@ -2,7 +2,9 @@
 //   morwen                    opens the main window
 //   morwen --screenshot FILE  writes a picture of the main window, once shown, to FILE (PNG)
 //                             and exits: 0 when written, 1 otherwise
+// A failure before the window opens (a damaged App.xml) is shown and ends the program.
 #include "MorwenMainWindow.h"
+#include "qvADO/qvConnectionString.h"
 #include "qvCore/text/qvLocale.h"
 #include "qvUI/qvUIApplication.h"
 #include "qvUI/qvUIErrors.h"
@@ -41,8 +43,15 @@ int main(int argc, char **argv) {
   parser.addOption(screenshot);
   parser.process(app);
 
-  if (!RunGuarded([&app] { InstallUIHandlers(app); }))
+  try {
+    InstallUIHandlers(app); // reads App.xml
+  } catch (...) {
+    const std::string message = CurrentExceptionMessage();
+    std::cerr << "morwen: " << MaskSecrets(message) << "\n";
+    if (!parser.isSet(screenshot)) // a picture is taken unattended: no box waits for a click
+      ShowErrorMessage(message);
     return 1;
+  }
   TMorwenMainWindow window;
   window.show();
   if (parser.isSet(screenshot))

@@ -34,4 +34,13 @@ TEST(Morwen, FailsWhenTheScreenshotCannotBeWritten) {
   EXPECT_NE(testsupport::readFile(home / "err").find("/nonexistent-folder/morwen.png"), std::string::npos);
 }
 
+// Taking a picture is unattended: an error ends the program with a message, no box waits.
+TEST(Morwen, ADamagedAppXmlEndsTheScreenshotRunWithItsMessage) {
+  testsupport::TempDir home;
+  testsupport::writeFile(home / "App.xml", "<Application><language Name=");
+  EXPECT_EQ(RunMorwen(home, "--screenshot " + shellQuote((home / "morwen.png").string())), 1);
+  EXPECT_NE(testsupport::readFile(home / "err").find("morwen: "), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(home / "morwen.png"));
+}
+
 } // namespace
