@@ -1,4 +1,4 @@
-// The programs started as a user would: morwen writes a picture of its window.
+// The programs started as a user would.
 #include "support/CliRun.h"
 #include "support/TestSupport.h"
 
@@ -9,13 +9,20 @@ namespace {
 
 using testsupport::shellQuote;
 
-// Runs morwen with args offscreen in a private application folder; its exit status.
-int RunMorwen(const testsupport::TempDir &home, const std::string &args) {
+// Runs program with args offscreen in the application folder home (through launcher, a command
+// prefix such as "timeout 1", when given); its exit status. Its error stream goes to home/err.
+int RunProgram(const testsupport::TempDir &home, const std::string &launcher, const std::string &program,
+               const std::string &args) {
   const std::string command = "MORWEN_HOME=" + shellQuote(home.str()) + " QT_QPA_PLATFORM=offscreen " +
-                              shellQuote(std::string(MORWEN_BINARY_DIR) + "/bin/morwen") + " " + args +
+                              launcher + " " +
+                              shellQuote(std::string(MORWEN_BINARY_DIR) + "/bin/" + program) + " " + args +
                               " >/dev/null 2>" + shellQuote((home / "err").string());
   const int raw = std::system(command.c_str());
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+int RunMorwen(const testsupport::TempDir &home, const std::string &args) {
+  return RunProgram(home, "", "morwen", args);
 }
 
 TEST(Morwen, WritesAScreenshotOfItsWindowAndExits) {
@@ -32,6 +39,13 @@ TEST(Morwen, FailsWhenTheScreenshotCannotBeWritten) {
   testsupport::TempDir home;
   EXPECT_EQ(RunMorwen(home, "--screenshot /nonexistent-folder/morwen.png"), 1);
   EXPECT_NE(testsupport::readFile(home / "err").find("/nonexistent-folder/morwen.png"), std::string::npos);
+}
+
+// The installer opens its window and runs until it is closed: still running after a second
+// (stopped by timeout, status 124), it did not fail on start.
+TEST(Morwick, StartsAndRuns) {
+  testsupport::TempDir home;
+  EXPECT_EQ(RunProgram(home, "timeout 1", "morwick", ""), 124) << testsupport::readFile(home / "err");
 }
 
 // Taking a picture is unattended: an error ends the program with a message, no box waits.
