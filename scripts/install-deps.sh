@@ -9,8 +9,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # framework
   unixodbc unixodbc-dev libmspack-dev libgcab-dev zlib1g-dev
-  # user interface
-  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+  # user interface: Qt, its translations, a CJK font (Chinese text in windows and screenshots),
+  # a virtual X server (screenshots of several windows)
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-wqy-microhei xvfb
   # test servers, drivers and tools
   mariadb-server mariadb-client odbc-mariadb libsqliteodbc libsqlite3-dev sqlite3 cabextract
   # benchmark-only comparisons

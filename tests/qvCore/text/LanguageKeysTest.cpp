@@ -1,5 +1,5 @@
-// The shipped English language file has a text for every key the framework and the
-// command-line tool look up.
+// The shipped English language file has a text for every key the framework, the command-line
+// tool and the windows look up.
 #include "qvCore/io/qvIniFile.h"
 
 #include "support/TestSupport.h"
@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 TEST(Languages, EnglishHasEveryKeyTheCodeLooksUp) {
   const std::regex lookup(R"re(Lookup\(\s*"([A-Za-z_.0-9]+)")re");
   std::set<std::string> keys;
-  for (const char *folder : {"Sources", "Cli"}) {
+  for (const char *folder : {"Sources", "Cli", "Morwen"}) {
     const fs::path root = testsupport::sourceDir() / folder;
     if (!fs::exists(root))
       continue;

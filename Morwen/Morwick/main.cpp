@@ -1,0 +1,20 @@
+// morwick: the installer. For now an empty window under its title.
+#include "qvCore/text/qvLocale.h"
+#include "qvCore/text/qvLookup.h"
+#include "qvUI/qvUIApplication.h"
+#include "qvUI/qvUIErrors.h"
+#include "qvUI/qvUISetup.h"
+
+#include <QWidget>
+
+int main(int argc, char **argv) {
+  UseUtf8CharacterType();
+  TqvUIApplication app(argc, argv);
+  if (!RunGuarded([&app] { InstallUIHandlers(app); }))
+    return 1;
+  QWidget window;
+  window.setWindowTitle(QString::fromStdString(Lookup("RSMorwick", "Morwick")));
+  window.resize(640, 480);
+  window.show();
+  return app.exec();
+}
