@@ -1,9 +1,12 @@
 #include "CliCommon.h"
+
 #include "DefinitionFolder.h"
+#include "qvCore/io/qvPasswordFile.h"
 
 #include "qvADO/qvConnectionString.h"
 #include "qvADO/qvTimeouts.h"
 #include "qvCore/io/qvApp.h"
+#include "qvCore/io/qvPasswordFile.h"
 #include "qvCore/io/qvStreams.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvSysUtils.h"
@@ -351,21 +354,9 @@ void PrintProgress(std::ostream &err, const std::string &message, double percent
 }
 
 std::string ReadPassword(const Args &args) {
-  if (args.Has("password-file"))
-    return ReadPasswordFile(args.Value("password-file"));
-  const char *password = std::getenv("MORWEN_PASSWORD");
-  return password ? password : "";
-}
-
-std::string ReadPasswordFile(const std::string &file) {
-  std::string text;
-  try {
-    text = ReadFileBytes(file);
-  } catch (const std::exception &) {
-    throw EqvError("password file '" + file + "' cannot be read");
-  }
-  const std::size_t end = text.find_first_of("\r\n");
-  return end == std::string::npos ? text : text.substr(0, end);
+  return GivenPassword(args.Has("password-file") ? std::optional<std::string>(args.Value("password-file"))
+                                                 : std::nullopt)
+      .value_or("");
 }
 
 } // namespace cli

@@ -55,8 +55,6 @@ bool HasConnectionOptions(const Args &args);
 
 // The password of --password-file (the file's first line), else of MORWEN_PASSWORD, else empty.
 std::string ReadPassword(const Args &args);
-// The first line of a password file; an EqvError naming the file when it cannot be read.
-std::string ReadPasswordFile(const std::string &file);
 
 // The connection string the options describe, with the password from --password-file or
 // MORWEN_PASSWORD put in. A password inside --connection is a UsageError, and so are

@@ -4,11 +4,11 @@
 #include "CliCommon.h"
 #include "Commands.h"
 
+#include "qvCore/io/qvPasswordFile.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvSysUtils.h"
-#include "qvDB/installer/qvInstaller.h"
+#include "qvDB/installer/qvInstallBatch.h"
 
-#include <cstdlib>
 #include <ostream>
 
 namespace cli {
@@ -41,38 +41,25 @@ int runInstall(const Args &args, std::ostream &out, std::ostream &err) {
   if (args.Has("size") && (!TryStrToInt(args.Value("size"), size) || size < 1 || size > 1000000))
     throw UsageError("--size needs a number of megabytes from 1 to 1000000, not '" + args.Value("size") +
                      "'");
-  const std::string file = args.Value("settings");
-  TqvInstallSettingsFile read = ReadInstallSettings(file);
-  if (!read.Problems.empty()) {
-    for (const std::string &problem : read.Problems)
-      err << problem << "\n";
-    throw EqvError("nothing was installed: mend the settings file " + file);
-  }
-  TqvInstallSettings &settings = read.Settings;
+  TqvInstallBatch batch;
+  batch.SettingsFile = args.Value("settings");
   if (args.Has("user"))
-    settings.User = args.Value("user");
-  // The password: --password-file or MORWEN_PASSWORD; without either, the engine's default.
-  if (args.Has("password-file") || std::getenv("MORWEN_PASSWORD"))
-    settings.Password = ReadPassword(args);
-  if (args.Has("data-path"))
-    settings.DataPath = args.Value("data-path");
-  if (args.Has("size"))
-    settings.SizeMB = size;
-  if (args.Has("database-password-file"))
-    settings.DatabasePassword = ReadPasswordFile(args.Value("database-password-file"));
-  settings.OnlyCreateDB = args.Has("only-create");
-  settings.ImportData = !args.Has("no-data");
-  settings.ReplaceData = args.Has("replace-data");
-  settings.AllowDestructive = args.Has("allow-destructive");
-
-  TqvInstaller installer(settings);
-  installer.OnStep = [&err](const std::string &caption) { err << caption << "\n" << std::flush; };
-  installer.OnProgress = [&err](const std::string &message, int percent) {
-    PrintProgress(err, message, percent);
+    batch.User = args.Value("user");
+  batch.Password = GivenPassword(
+      args.Has("password-file") ? std::optional<std::string>(args.Value("password-file")) : std::nullopt);
+  batch.Adjust = [&args, size](TqvInstallSettings &settings) {
+    if (args.Has("data-path"))
+      settings.DataPath = args.Value("data-path");
+    if (size > 0)
+      settings.SizeMB = size;
+    if (args.Has("database-password-file"))
+      settings.DatabasePassword = ReadPasswordFile(args.Value("database-password-file"));
+    settings.OnlyCreateDB = args.Has("only-create");
+    settings.ImportData = !args.Has("no-data");
+    settings.ReplaceData = args.Has("replace-data");
+    settings.AllowDestructive = args.Has("allow-destructive");
   };
-  installer.OnMessage = [&err](const std::string &text) { PrintProgress(err, text, -1); };
-  installer.Run();
-  out << "installed " << settings.DBName << "\n";
+  RunInstallBatch(batch, out, err);
   return Done;
 }
 

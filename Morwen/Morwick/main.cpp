@@ -1,4 +1,6 @@
-// morwick: the installer. For now an empty window under its title.
+// morwick: the installer. For now an empty window under its title; with --batch the
+// installation runs without a window (MorwickBatch.h).
+#include "MorwickBatch.h"
 #include "qvCore/text/qvLocale.h"
 #include "qvCore/text/qvLookup.h"
 #include "qvUI/qvUIApplication.h"
@@ -9,6 +11,9 @@
 
 int main(int argc, char **argv) {
   UseUtf8CharacterType();
+  // The batch mode needs no display: it runs before any window exists.
+  if (IsBatchRun(argc, argv))
+    return RunMorwickBatch(argc, argv);
   TqvUIApplication app(argc, argv);
   if (!RunGuarded([&app] { InstallUIHandlers(app); }))
     return 1;
