@@ -134,6 +134,15 @@ DialogSeenPtr CancelNextFileDialog() {
   });
 }
 
+DialogSeenPtr AnswerNextDialog(std::function<void(QDialog &)> answer) {
+  return Answer<QDialog>([answer](QDialog &dialog, DialogSeen &seen) {
+    answer(dialog);
+    if (dialog.isVisible())
+      return GiveUp(dialog, seen, QStringLiteral("the dialog stayed open after the answer"));
+    seen.answered = true;
+  });
+}
+
 bool WaitFor(const std::function<bool()> &done, int timeoutMs) {
   return QTest::qWaitFor(done, timeoutMs);
 }
