@@ -38,6 +38,9 @@ void TqvConnectionForm::SetConnectionString(const std::string &connectionString)
 }
 
 std::string TqvConnectionForm::TestConnection() const {
+  // Without an engine there is no connection string, and nothing was reached.
+  if (Trim(fields_.Engine).empty())
+    return "No database engine is chosen";
   return ::TestConnection(ConnectionString());
 }
 

@@ -35,7 +35,8 @@ public:
   // string given last is not loaded again.
   void SetConnectionString(const std::string &connectionString);
 
-  // Connects with the fields: empty on success, else the error's message.
+  // Connects with the fields: empty on success, else the error's message (also without an
+  // engine: there is nothing to connect to).
   std::string TestConnection() const;
   // The server's databases when the connection string changed since the last successful
   // reading; nullopt when nothing was read (no engine, the same string, or a failure).

@@ -60,6 +60,8 @@ TEST(ConnectionForm, AStoredStringShowsItsValuesAndComesBackUnchanged) {
 TEST(ConnectionForm, TheDatabaseListIsNotReadWithoutAConnection) {
   TqvConnectionForm form;
   EXPECT_FALSE(form.ReadDatabaseList());
+  // Nothing to connect to is no success.
+  EXPECT_NE(form.TestConnection().find("engine"), std::string::npos) << form.TestConnection();
   form.SetEngine("MySQL");
   form.SetServer("127.0.0.1:1"); // nobody listens on port 1
   EXPECT_FALSE(form.ReadDatabaseList());

@@ -114,6 +114,11 @@ DialogSeenPtr AnswerNextFileDialog(const QString &path) {
         !QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs))
       return GiveUp(dialog, seen, QStringLiteral("the file dialog is a native one"));
     dialog.selectFile(path);
+    // selectFile leaves the file name field alone while it has the focus (the dialog is the
+    // active window): the path is then typed there, as a user would.
+    if (dialog.selectedFiles() != QStringList(path))
+      if (auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        name->setText(path);
     // A choice the dialog refuses (a missing file to open) brings a warning box, and the dialog
     // stays open.
     const DialogSeenPtr warning = AnswerNextMessageBox(QMessageBox::Ok);
@@ -121,7 +126,8 @@ DialogSeenPtr AnswerNextFileDialog(const QString &path) {
     warning->withdrawn = true;
     if (dialog.isVisible())
       return GiveUp(dialog, seen,
-                    QStringLiteral("the file dialog did not accept ") + path + u' ' + warning->text);
+                    QStringLiteral("the file dialog did not accept ") + path + u' ' + warning->text +
+                        QStringLiteral(" (its choice: ") + dialog.selectedFiles().join(u',') + u')');
     seen.answered = true;
   });
 }
@@ -130,6 +136,15 @@ DialogSeenPtr CancelNextFileDialog() {
   return Answer<QFileDialog>([](QFileDialog &dialog, DialogSeen &seen) {
     seen.nameFilters = dialog.nameFilters();
     dialog.reject();
+    seen.answered = true;
+  });
+}
+
+DialogSeenPtr AnswerNextDialog(std::function<void(QDialog &)> answer) {
+  return Answer<QDialog>([answer](QDialog &dialog, DialogSeen &seen) {
+    answer(dialog);
+    if (dialog.isVisible())
+      return GiveUp(dialog, seen, QStringLiteral("the dialog stayed open after the answer"));
     seen.answered = true;
   });
 }

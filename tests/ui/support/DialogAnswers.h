@@ -4,6 +4,7 @@
 // next modal dialog of their kind, note what it showed, and answer it. A dialog that does not
 // come within the timeout is noted as missing; one that cannot be answered is closed, so a
 // test never hangs.
+#include <QDialog>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,10 @@ DialogSeenPtr CancelNextInputDialog();
 // Chooses path in the next file dialog and accepts it; or cancels it.
 DialogSeenPtr AnswerNextFileDialog(const QString &path);
 DialogSeenPtr CancelNextFileDialog();
+
+// Hands the next modal dialog of any kind to answer, which must close it (a click on one of its
+// buttons); one it leaves open is closed, and noted as not answered.
+DialogSeenPtr AnswerNextDialog(std::function<void(QDialog &)> answer);
 
 // Waits, handling events, until done() holds; false at the timeout.
 bool WaitFor(const std::function<bool()> &done, int timeoutMs = DialogTimeoutMs);
