@@ -20,8 +20,16 @@ TEST(ConnectionFormLive, TestsAndListsOncePerConnection) {
   ASSERT_TRUE(listed);
   EXPECT_NE(std::find(listed->begin(), listed->end(), db.Name()), listed->end());
   EXPECT_FALSE(form.ReadDatabaseList()); // the same connection: not read again
-  form.SetDatabase(db.Name());
-  EXPECT_TRUE(form.ReadDatabaseList()); // another connection string: read anew
+  // A database that does not exist yet, typed first, does not keep the list from the server,
+  // nor make it read again.
+  form.SetDatabase("not_made_yet");
+  EXPECT_FALSE(form.ReadDatabaseList());
+  // A form whose first reading has such a database reads the list.
+  TqvConnectionForm other;
+  other.SetEngine("MySQL");
+  other.SetServer("127.0.0.1:" + std::to_string(MariaDBPort()));
+  other.SetDatabase("not_made_yet");
+  EXPECT_TRUE(other.ReadDatabaseList());
 
   form.SetUser("nobody_here");
   const std::string failed = form.TestConnection();

@@ -1,5 +1,5 @@
 // The connection dialog against the private MariaDB server, reached as "host:port": the
-// database list read when the user drops it down (once per connection string), and the
+// database list read when the user drops it down (once per connection to the server), and the
 // connection test's success.
 #include "live/LiveServer.h"
 
@@ -32,23 +32,21 @@ TEST(ConnectionDialogLive, ListsTheDatabasesOncePerConnectionAndTestsIt) {
   server.selectAll();
   QTest::keyClicks(&server, QStringLiteral("127.0.0.1:%1").arg(livetest::MariaDBPort()));
 
+  // A database that does not exist yet may be typed first: the server is asked all the same.
+  QTest::keyClicks(database.lineEdit(), QStringLiteral("not_made_yet"));
   ASSERT_TRUE(DropDown(database));
   CloseDropDown(database);
   EXPECT_TRUE(ComboItems(database).contains(QString::fromStdString(first.Name())));
+  EXPECT_EQ(database.currentText(), QStringLiteral("not_made_yet")); // the typed text stays
 
-  // The same connection string: the list is not read again.
+  // The same connection to the server, whatever the database field says: not read again.
   livetest::ScratchDatabase second("dlg");
-  ASSERT_TRUE(DropDown(database));
-  CloseDropDown(database);
-  EXPECT_FALSE(ComboItems(database).contains(QString::fromStdString(second.Name())));
-
-  // Another database named: another string, read anew.
   database.lineEdit()->selectAll();
   QTest::keyClicks(database.lineEdit(), QString::fromStdString(first.Name()));
   ASSERT_TRUE(DropDown(database));
   CloseDropDown(database);
-  EXPECT_TRUE(ComboItems(database).contains(QString::fromStdString(second.Name())));
-  EXPECT_EQ(database.currentText(), QString::fromStdString(first.Name())); // the typed text stays
+  EXPECT_FALSE(ComboItems(database).contains(QString::fromStdString(second.Name())));
+  EXPECT_EQ(database.currentText(), QString::fromStdString(first.Name()));
 
   InstallHintHandler();
   const DialogSeenPtr seen = AnswerNextMessageBox(QMessageBox::Ok);

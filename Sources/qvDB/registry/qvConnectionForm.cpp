@@ -45,7 +45,12 @@ std::string TqvConnectionForm::TestConnection() const {
 }
 
 std::optional<std::vector<std::string>> TqvConnectionForm::ReadDatabaseList() {
-  const std::string text = ConnectionString();
+  // The server is asked through its master database: a database typed into the field may not
+  // exist yet (it is the one to create), and a server refuses a connection to it.
+  TqvConnectionFields server = fields_;
+  if (HasServer())
+    server.Database = EngineDefaultFields(fields_.Engine).Database;
+  const std::string text = ConnectionStringOf(server);
   if (text.empty() || text == listedConnectionString_)
     return std::nullopt;
   try {

@@ -6,8 +6,10 @@
 // Choosing another engine fills the fields with its defaults (the loopback host, its
 // administrator, its master database and default password); a connection string loaded into
 // the form gives its own values instead. The database list is read from the
-// server once per connection string: dropping the list down again with the same connection
-// reads nothing, and a failed reading keeps the list as it was.
+// server once per connection to it: dropping the list down again with the same server, user and
+// password reads nothing (the database field does not count: the server is asked through its
+// master database, so a database that does not exist yet can be typed first), and a failed
+// reading keeps the list as it was.
 #include "qvDB/registry/qvConnectionFields.h"
 
 #include <optional>
@@ -38,8 +40,8 @@ public:
   // Connects with the fields: empty on success, else the error's message (also without an
   // engine: there is nothing to connect to).
   std::string TestConnection() const;
-  // The server's databases when the connection string changed since the last successful
-  // reading; nullopt when nothing was read (no engine, the same string, or a failure).
+  // The server's databases when the connection to the server changed since the last successful
+  // reading; nullopt when nothing was read (no engine, the same connection, or a failure).
   std::optional<std::vector<std::string>> ReadDatabaseList();
 
   // What the engine's controls look like: the server field is editable only where the engine
