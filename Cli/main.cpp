@@ -2,6 +2,7 @@
 #include "CliCommon.h"
 #include "Commands.h"
 
+#include "qvADO/qvConnection.h"
 #include "qvADO/qvConnectionString.h"
 #include "qvCore/text/qvCancellation.h"
 #include "qvCore/text/qvLocale.h"
@@ -109,7 +110,10 @@ const cli::Command *findCommand(const std::string &name) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+namespace {
+
+// The program's work; main ends it.
+int runProgram(int argc, char **argv) {
   // Text reaches drivers without wide-character calls (SQLite's) in the character set of LC_CTYPE.
   if (!UseUtf8CharacterType())
     std::cerr << program << ": warning: no UTF-8 locale (C.UTF-8): text outside ASCII may not reach the "
@@ -166,4 +170,10 @@ int main(int argc, char **argv) {
     std::cerr << "\n";
     return cli::Failed;
   }
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  return EndProgram(runProgram(argc, argv));
 }

@@ -4,6 +4,7 @@
 //                             and exits: 0 when written, 1 otherwise
 // A failure before the window opens (a damaged App.xml) is shown and ends the program.
 #include "MorwenMainWindow.h"
+#include "qvADO/qvConnection.h"
 #include "qvADO/qvConnectionString.h"
 #include "qvCore/text/qvLocale.h"
 #include "qvUI/qvUIApplication.h"
@@ -56,5 +57,5 @@ int main(int argc, char **argv) {
   window.show();
   if (parser.isSet(screenshot))
     ScreenshotWhenShown(app, window, parser.value(screenshot));
-  return app.exec();
+  return EndProgram(app.exec());
 }

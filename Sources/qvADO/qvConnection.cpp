@@ -10,7 +10,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
+#include <iostream>
+#include <mutex>
 #include <thread>
 
 using qvodbc::Handle;
@@ -49,14 +54,23 @@ TqvDBType engineOf(const std::string &connectionString) {
   return dbtUnknown;
 }
 
+// Connection attempts given up on whose threads are still inside the driver.
+struct AbandonedAttempts {
+  std::mutex mutex;
+  std::condition_variable ended;
+  int running = 0;
+};
+
+AbandonedAttempts &abandonedAttempts() {
+  // Never destroyed: the threads may end after static destruction has begun.
+  static auto *attempts = new AbandonedAttempts;
+  return *attempts;
+}
+
 // One SQLDriverConnect, run on the caller's thread or on one of its own.
 struct ConnectAttempt {
   explicit ConnectAttempt(std::vector<SQLWCHAR> text)
       : dbc(SQL_HANDLE_DBC, qvodbc::Environment()), text(std::move(text)) {}
-  ~ConnectAttempt() {
-    if (abandoned && SQL_SUCCEEDED(rc) && dbc)
-      SQLDisconnect(dbc.get());
-  }
 
   void Run() {
     rc =
@@ -109,6 +123,22 @@ std::unique_ptr<TqvRecordset> FetchResult(const Handle &stmt, bool describeBase,
 }
 
 } // namespace qvodbc
+
+bool WaitForAbandonedConnectAttempts(std::chrono::milliseconds wait) {
+  AbandonedAttempts &attempts = abandonedAttempts();
+  std::unique_lock lock(attempts.mutex);
+  return attempts.ended.wait_for(lock, wait, [&attempts] { return attempts.running == 0; });
+}
+
+int EndProgram(int status, std::chrono::milliseconds wait) {
+  if (WaitForAbandonedConnectAttempts(wait))
+    return status;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::cout.flush();
+  std::cerr.flush();
+  std::_Exit(status);
+}
 
 qvodbc::Handle TqvConnection::Impl::NewStatement() const {
   Handle stmt(SQL_HANDLE_STMT, dbc.get());
@@ -173,9 +203,26 @@ void TqvConnection::Open() {
     // runs on a thread of its own, and a wait that outlasts the timeout is given up. The
     // abandoned attempt frees its handle whenever the driver returns.
     std::future<void> done = attempt->finished.get_future();
-    std::thread([attempt] { attempt->Run(); }).detach();
+    std::thread([attempt] {
+      attempt->Run();
+      std::lock_guard lock(abandonedAttempts().mutex);
+      if (attempt->abandoned) {
+        // Its handle is freed here, before the count says the thread has left the driver.
+        if (SQL_SUCCEEDED(attempt->rc))
+          SQLDisconnect(attempt->dbc.get());
+        attempt->dbc.reset();
+        --abandonedAttempts().running;
+        abandonedAttempts().ended.notify_all();
+      }
+    }).detach();
     if (done.wait_for(std::chrono::seconds(timeouts.ConnectSeconds)) == std::future_status::timeout) {
-      attempt->abandoned = true;
+      std::lock_guard lock(abandonedAttempts().mutex);
+      if (done.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) {
+        attempt->abandoned = true;
+        ++abandonedAttempts().running;
+      }
+    }
+    if (attempt->abandoned) {
       throw EqvDatabaseError("server " + serverOf(odbc) + " did not answer within " +
                                  std::to_string(timeouts.ConnectSeconds) + " s",
                              "HYT00");

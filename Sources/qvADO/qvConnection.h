@@ -6,6 +6,7 @@
 #include "qvADO/qvTimeouts.h"
 #include "qvCore/text/qvVariant.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +14,15 @@
 #include <vector>
 
 class TqvDriverMap;
+
+// Waits up to wait for the connection attempts Open gave up on (a server that did not answer in
+// time) to leave the driver, which frees their handles; whether none is left. A program calls
+// it before it ends: the driver's own cleanup at exit would race a thread still inside it.
+bool WaitForAbandonedConnectAttempts(std::chrono::milliseconds wait);
+// For main's return: status once the attempts given up on have left the driver; when one is
+// still inside after wait, the process ends here with status at once (standard streams
+// flushed), without the library cleanup at exit that would race it.
+int EndProgram(int status, std::chrono::milliseconds wait = std::chrono::seconds(3));
 
 class TqvConnection : public std::enable_shared_from_this<TqvConnection> {
 public:

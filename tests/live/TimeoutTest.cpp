@@ -74,16 +74,21 @@ private:
 } // namespace
 
 TEST(Timeouts, AConnectionToAServerThatNeverAnswersFailsNamingTheServer) {
-  SilentServer server;
-  TqvConnection connection;
-  connection.SetTimeouts({2, 0});
-  try {
-    connection.Open(server.ConnectionString());
-    FAIL() << "connected to a server that never answers";
-  } catch (const EqvDatabaseError &e) {
-    EXPECT_EQ(std::string(e.what()), "server " + server.Where() + " did not answer within 2 s");
+  {
+    SilentServer server;
+    TqvConnection connection;
+    connection.SetTimeouts({2, 0});
+    try {
+      connection.Open(server.ConnectionString());
+      FAIL() << "connected to a server that never answers";
+    } catch (const EqvDatabaseError &e) {
+      EXPECT_EQ(std::string(e.what()), "server " + server.Where() + " did not answer within 2 s");
+    }
+    EXPECT_FALSE(connection.IsOpen());
   }
-  EXPECT_FALSE(connection.IsOpen());
+  // The server gone, the attempt given up on leaves the driver; the program can then end without
+  // its exit racing the attempt's thread.
+  EXPECT_TRUE(WaitForAbandonedConnectAttempts(std::chrono::seconds(10)));
 }
 
 TEST(Timeouts, TheCommandLineTakesTheConnectTimeout) {
