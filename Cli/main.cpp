@@ -75,20 +75,10 @@ std::string oneLine(std::string text) {
 // the default handling.
 const char *const cancellableCommands[] = {"build", "sync", "export", "import", "install"};
 
-extern "C" void cancelOnSignal(int signal) {
-  qvRequestCancel(signal);
-}
-
 void installCancelHandlers(const cli::Command &command) {
-  if (std::none_of(std::begin(cancellableCommands), std::end(cancellableCommands),
-                   [&](const char *name) { return command.name == std::string(name); }))
-    return;
-  struct sigaction action = {};
-  action.sa_handler = cancelOnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART | SA_RESETHAND;
-  for (int signal : {SIGINT, SIGTERM})
-    sigaction(signal, &action, nullptr);
+  if (std::any_of(std::begin(cancellableCommands), std::end(cancellableCommands),
+                  [&](const char *name) { return command.name == std::string(name); }))
+    qvCancelOnSignals();
 }
 
 int cancelled(const cli::Command &command) {

@@ -6,7 +6,6 @@
 #include "qvCore/text/qvErrors.h"
 #include "qvDB/installer/qvInstallBatch.h"
 
-#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -15,20 +14,6 @@
 namespace {
 
 const char *const usage = "usage: morwick --batch --settings FILE [--user NAME] [--password-file FILE]\n";
-
-extern "C" void cancelOnSignal(int signal) {
-  qvRequestCancel(signal);
-}
-
-// SIGINT and SIGTERM ask the installation to stop at its next table, statement or script.
-void installCancelHandlers() {
-  struct sigaction action = {};
-  action.sa_handler = cancelOnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART | SA_RESETHAND;
-  for (int signal : {SIGINT, SIGTERM})
-    sigaction(signal, &action, nullptr);
-}
 
 } // namespace
 
@@ -65,7 +50,8 @@ int RunMorwickBatch(int argc, char **argv) {
     std::cerr << "morwick: --batch needs --settings FILE\n" << usage;
     return 2;
   }
-  installCancelHandlers();
+  // SIGINT and SIGTERM stop the installation at its next table, statement or script.
+  qvCancelOnSignals();
   try {
     batch.Password = GivenPassword(passwordFile);
     RunInstallBatch(batch, std::cout, std::cerr);

@@ -4,6 +4,7 @@
 #include "qvCore/text/qvLookup.h"
 
 #include <atomic>
+#include <csignal>
 
 namespace {
 
@@ -35,4 +36,21 @@ EqvCancelled::EqvCancelled(int reason)
 void qvCheckCancelled() {
   if (const int reason = requested.load(); reason != 0)
     throw EqvCancelled(reason);
+}
+
+namespace {
+
+extern "C" void cancelOnSignal(int signal) {
+  qvRequestCancel(signal);
+}
+
+} // namespace
+
+void qvCancelOnSignals() {
+  struct sigaction action = {};
+  action.sa_handler = cancelOnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  for (int signal : {SIGINT, SIGTERM})
+    sigaction(signal, &action, nullptr);
 }

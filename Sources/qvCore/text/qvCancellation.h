@@ -29,3 +29,7 @@ private:
 
 // Raises EqvCancelled when a stop has been asked for.
 void qvCheckCancelled();
+
+// Makes SIGINT and SIGTERM ask for a stop (the signal's number as the reason) instead of ending
+// the program; a second one of the same signal ends it at once.
+void qvCancelOnSignals();
