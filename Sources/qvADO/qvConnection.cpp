@@ -244,7 +244,7 @@ void TqvConnection::Open() {
   impl_->dbc = std::move(dbc);
   impl_->open = true;
   impl_->querySeconds = timeouts.QuerySeconds;
-  const TqvEngineFacts *facts = EngineFacts(engineOf(connectionString_));
+  const TqvEngineFacts *facts = engine;
   if (timeouts.QuerySeconds > 0 && facts && !facts->SessionQueryTimeoutSQL.empty()) {
     std::string sql = facts->SessionQueryTimeoutSQL;
     sql.replace(sql.find("%d"), 2, std::to_string(timeouts.QuerySeconds));

@@ -3,6 +3,7 @@
 #include "qvCore/text/qvCancellation.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvLookup.h"
+#include "qvCore/text/qvScopeGuard.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/check/qvDefinitionCheck.h"
 #include "qvDB/controller/qvDBResController.h"
@@ -174,7 +175,10 @@ void TqvInstaller::loadInitialData() {
     }
   }
   std::map<std::string, std::string> failures;
-  builder.OnError = [&failures, shown = builder.OnError](const std::string &source, const std::string &text) {
+  // Failed loads are collected while the package loads; the handler before goes back after.
+  const auto shown = builder.OnError;
+  TqvScopeGuard restore([&builder, shown] { builder.OnError = shown; });
+  builder.OnError = [&failures, shown](const std::string &source, const std::string &text) {
     if (StartsText("DataImport:", source))
       failures[UpperCase(source.substr(11))] = text;
     else if (shown)
