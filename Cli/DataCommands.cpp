@@ -7,10 +7,10 @@
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/controller/qvDBResController.h"
+#include "qvDB/data/qvFailedLoads.h"
 #include "qvDB/data/qvPackageImport.h"
 
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -43,20 +43,6 @@ void collectWrittenTables(TqvDBResController &controller, std::set<std::string> 
   };
 }
 
-// Collects the failed loads ("DataImport:T" with the error), keeping each table's last error:
-// an attempt that a later round mends is no failure. Other errors go on to the handler
-// OpenController installed.
-void collectFailedLoads(TqvDBResController &controller, std::map<std::string, std::string> &failures) {
-  TqvMorwen &builder = controller.Builder();
-  builder.OnError = [shown = builder.OnError, &failures](const std::string &source,
-                                                         const std::string &message) {
-    if (StartsText("DataImport:", source))
-      failures[UpperCase(source.substr(11))] = message;
-    else if (shown)
-      shown(source, message);
-  };
-}
-
 int runExport(const Args &args, std::ostream &out, std::ostream &err) {
   auto controller = OpenController(CheckedTarget(ResolveTarget(args, true), err), args, err);
   TqvStringArray names; // each table once, however often --table names it
@@ -84,8 +70,7 @@ int runImport(const Args &args, std::ostream &out, std::ostream &err) {
     throw EqvError("--replace deletes every row of the package's tables before loading its rows (" +
                    JoinNames(qvPackageTables(package)) + "); give --allow-destructive to do it");
   auto controller = OpenController(CheckedTarget(ResolveTarget(args, true), err), args, err);
-  std::map<std::string, std::string> failures;
-  collectFailedLoads(*controller, failures);
+  const TqvFailedLoads failures(controller->Builder());
   TqvStringArray names;
   std::set<std::string> loaded;
   const int count = controller->ImportData(
@@ -100,11 +85,7 @@ int runImport(const Args &args, std::ostream &out, std::ostream &err) {
   TqvStringArray missing;
   for (const std::string &name : names)
     if (!loaded.count(UpperCase(name))) {
-      const auto failure = failures.find(UpperCase(name));
-      err << name << ": "
-          << (failure == failures.end() ? std::string("no such table in the database")
-                                        : failure->second.substr(0, failure->second.find_first_of("\r\n")))
-          << "\n";
+      err << name << ": " << failures.Why(name) << "\n";
       missing.push_back(name);
     }
   if (missing.empty() && count == static_cast<int>(names.size()))

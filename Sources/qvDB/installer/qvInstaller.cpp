@@ -3,10 +3,10 @@
 #include "qvCore/text/qvCancellation.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvLookup.h"
-#include "qvCore/text/qvScopeGuard.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/check/qvDefinitionCheck.h"
 #include "qvDB/controller/qvDBResController.h"
+#include "qvDB/data/qvFailedLoads.h"
 #include "qvDB/data/qvPackageImport.h"
 #include "qvDB/installer/qvUpdateScripts.h"
 #include "qvDB/registry/qvConnectionFields.h"
@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <numeric>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -174,32 +175,19 @@ void TqvInstaller::loadInitialData() {
       return;
     }
   }
-  std::map<std::string, std::string> failures;
-  // Failed loads are collected while the package loads; the handler before goes back after.
-  const auto shown = builder.OnError;
-  TqvScopeGuard restore([&builder, shown] { builder.OnError = shown; });
-  builder.OnError = [&failures, shown](const std::string &source, const std::string &text) {
-    if (StartsText("DataImport:", source))
-      failures[UpperCase(source.substr(11))] = text;
-    else if (shown)
-      shown(source, text);
-  };
+  const TqvFailedLoads failures(builder);
   TqvStringArray names;
-  std::map<std::string, bool> loaded;
+  std::set<std::string> loaded;
   controller_->ImportData(package, &names, false,
                           [this, &loaded](TqvDBResController &, const std::string &table, double percent) {
-                            loaded[UpperCase(table)] = true;
+                            loaded.insert(UpperCase(table));
                             if (OnProgress)
                               OnProgress(table, int(percent));
                           });
   std::string lines;
   for (const std::string &name : names)
-    if (!loaded.count(UpperCase(name))) {
-      const auto failure = failures.find(UpperCase(name));
-      lines += "\n" + name + ": " +
-               (failure == failures.end() ? std::string("no such table in the database")
-                                          : failure->second.substr(0, failure->second.find_first_of("\r\n")));
-    }
+    if (!loaded.count(UpperCase(name)))
+      lines += "\n" + name + ": " + failures.Why(name);
   if (!lines.empty())
     throw EqvError(package + ": the initial data was not loaded completely:" + lines);
 }
