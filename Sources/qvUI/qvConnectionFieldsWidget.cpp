@@ -32,7 +32,11 @@ template <class Setter> QLineEdit *lineEdit(QWidget *parent, const char *name, S
 
 } // namespace
 
-TqvConnectionFieldsWidget::TqvConnectionFieldsWidget(QWidget *parent) : QWidget(parent) {
+TqvConnectionFieldsWidget::TqvConnectionFieldsWidget(QWidget *parent)
+    : TqvConnectionFieldsWidget(ownForm_, parent) {}
+
+TqvConnectionFieldsWidget::TqvConnectionFieldsWidget(TqvConnectionForm &form, QWidget *parent)
+    : QWidget(parent), form_(form) {
   engine_ = new QComboBox(this);
   engine_->setObjectName(QStringLiteral("engine"));
   for (const std::string &name : TqvConnectionForm::EngineNames())

@@ -20,6 +20,9 @@ class TqvConnectionFieldsWidget : public QWidget {
   Q_OBJECT
 public:
   explicit TqvConnectionFieldsWidget(QWidget *parent = nullptr);
+  // Shows form, which belongs to the caller and outlives the widget (the installer's wizard
+  // keeps its connection page's fields).
+  explicit TqvConnectionFieldsWidget(TqvConnectionForm &form, QWidget *parent = nullptr);
 
   // Loads a connection string into the form and shows its fields (its own values, not the
   // engine's defaults).
@@ -42,7 +45,8 @@ private:
   // Shows the form's fields and its controls, without taking them back as edits.
   void ShowForm();
 
-  TqvConnectionForm form_;
+  TqvConnectionForm ownForm_;
+  TqvConnectionForm &form_;
   QComboBox *engine_;
   QLineEdit *user_;
   QLineEdit *password_;

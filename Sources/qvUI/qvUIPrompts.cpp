@@ -58,3 +58,24 @@ bool TqvDialogPrompts::OpenFileName(const std::string &caption, const std::strin
                                     std::string &fileName) {
   return AskFileName(false, caption, filter, fileName);
 }
+
+bool TqvDialogPrompts::AskYesNo(const std::string &text, const std::string &caption) {
+  QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
+                  QMessageBox::Yes | QMessageBox::No, Parent());
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+bool TqvDialogPrompts::ChooseFolder(const std::string &caption, std::string &folder) {
+  QFileDialog dialog(Parent(), QString::fromStdString(caption));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (!folder.empty())
+    dialog.setDirectory(QFile::decodeName(folder.c_str()));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return false;
+  folder = QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+  return true;
+}

@@ -20,6 +20,11 @@ public:
   bool SaveFileName(const std::string &caption, const std::string &filter, std::string &fileName) override;
   bool OpenFileName(const std::string &caption, const std::string &filter, std::string &fileName) override;
 
+  // A Yes/No question box; No is its default button.
+  bool AskYesNo(const std::string &text, const std::string &caption);
+  // A folder chooser started at folder (when it exists), which OK puts into folder.
+  bool ChooseFolder(const std::string &caption, std::string &folder);
+
 private:
   QWidget *Parent() const;
   bool AskFileName(bool save, const std::string &caption, const std::string &filter, std::string &fileName);

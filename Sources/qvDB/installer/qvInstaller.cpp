@@ -49,6 +49,10 @@ void TqvInstaller::message(const std::string &text) {
     OnMessage(text);
 }
 
+bool TqvInstaller::agrees(const std::string &question) {
+  return OnAsk && OnAsk(question);
+}
+
 void TqvInstaller::Run() {
   if (Trim(settings_.DBName).empty())
     throw EqvError(Lookup("RSSetDBNameFirst", "请输入数据库名称"));
@@ -132,14 +136,14 @@ void TqvInstaller::buildStructure() {
   std::iota(tables.begin(), tables.end(), 0);
   if (!settings_.AllowDestructive) {
     const auto destructive = controller_->DestructiveStatements(tables, false);
-    if (!destructive.empty()) {
-      std::string lines;
-      for (const TqvDestructiveStatement &statement : destructive)
-        lines += "\n" + statement.Table + ": " + statement.Reason;
+    std::string lines;
+    for (const TqvDestructiveStatement &statement : destructive)
+      lines += "\n" + statement.Table + ": " + statement.Reason;
+    if (!destructive.empty() && !agrees(Lookup("RSAskBuildDestructive", "按定义修改下列表会丢失数据：") +
+                                        lines + "\n\n" + Lookup("RSAskBuildAnyway", "仍然修改这些表吗？")))
       throw EqvError("the database holds tables the definitions would change losing data (" +
                      counted(destructive.size(), "statement", "statements") +
                      "); nothing was built without consent:" + lines);
-    }
   }
   controller_->BuildAllTables(false, [this](TqvDBResController &, const std::string &table, double percent) {
     qvCheckCancelled();
@@ -169,7 +173,9 @@ void TqvInstaller::loadInitialData() {
       if (rows && rows->RecordCount() > 0 && VarToIntDef(rows->ValueAt(0, 0)) > 0)
         holding.push_back(table);
     }
-    if (!holding.empty()) {
+    if (!holding.empty() &&
+        !agrees(Lookup("RSAskReplaceInitData", "下列表中已有数据，用初始化数据替换它们吗？") + "\n" +
+                JoinText(holding, ", "))) {
       message("initial data not loaded: " + JoinText(holding, ", ") +
               " hold rows already, which loading it would replace");
       return;

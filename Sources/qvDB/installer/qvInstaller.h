@@ -10,9 +10,10 @@
 //  2. with an empty definition path the installation ends here;
 //  3. "RSInfoConnectDB": the connection moves to the new database;
 //  4. unless OnlyCreateDB: "RSInfoBuildDBInfo" every table is built (statements that may lose
-//     data are refused unless AllowDestructive); "RSInfoInitData" the data package is loaded
+//     data are refused unless AllowDestructive or OnAsk agrees); "RSInfoInitData" the data package is loaded
 //     (each table emptied first; tables holding rows already are left as they are unless
-//     ReplaceData, and named through OnMessage); "RSInfoUpdateData" the update scripts run;
+//     ReplaceData or OnAsk agrees, and named through OnMessage); "RSInfoUpdateData" the update
+//     scripts run;
 //  5. "RSInfoCompleteInstall".
 // The first failure ends the installation with an EqvError naming what failed; what was done
 // before it stays (the database, the tables built). A stop asked for (qvRequestCancel) ends it
@@ -47,10 +48,15 @@ public:
   // Something the user should know that is no failure (a database kept, data left out, a
   // warning of the definition check, a statement a build ran).
   std::function<void(const std::string &text)> OnMessage;
+  // A yes/no question the settings leave open (replace the rows of tables that hold some, run
+  // statements that lose data): true agrees. Unset, the settings decide (ReplaceData,
+  // AllowDestructive).
+  std::function<bool(const std::string &question)> OnAsk;
 
 private:
   void step(const std::string &caption);
   void message(const std::string &text);
+  bool agrees(const std::string &question);
   void checkBeforeRunning();
   void createDatabase();
   void connectDatabase();
