@@ -20,4 +20,17 @@ mkdir -p "$out"
 export MORWEN_HOME="$home" QT_QPA_PLATFORM=offscreen
 
 "$build/bin/morwen" --screenshot "$out/morwen-main-window.png"
+
+# The installer's two pages, over settings files of their own: a server engine for the
+# connection page, a file engine for the setup page (reached without a server to test).
+# The paths they show are fixed ones, so that the pictures change only when the window does.
+app=/tmp/morwick-screenshots
+rm -rf "$app"
+trap 'rm -rf "$home" "$app"' EXIT
+mkdir -p "$app/server" "$app/shop"
+if [ -f "$home/App.xml" ]; then cp "$home/App.xml" "$app/server/"; cp "$home/App.xml" "$app/shop/"; fi
+printf '[Master]\nDBType=MySQL\nDBName=shop\nServer=db.example.org:3306\nResPath=$/DBRes\n' >"$app/server/Morwick.ini"
+printf '[Master]\nDBType=SQLite\nDBName=shop\nResPath=$/DBRes\n' >"$app/shop/Morwick.ini"
+MORWEN_HOME="$app/server" "$build/bin/morwick" --screenshot "$out/morwick-connection-page.png"
+MORWEN_HOME="$app/shop" "$build/bin/morwick" --screenshot "$out/morwick-setup-page.png" --page setup
 echo "screenshots: written to $out/"

@@ -28,38 +28,6 @@ std::string shop() {
   return (testsupport::sourceDir() / "examples" / "shop").string();
 }
 
-// A database the installation makes; dropped when the test ends.
-class NewDatabase {
-public:
-  NewDatabase() : name_("inst_" + std::to_string(getpid())) { drop(); }
-  ~NewDatabase() { drop(); }
-  const std::string &Name() const { return name_; }
-  TqvConnectionPtr Connect() const {
-    auto connection = TqvConnection::Create();
-    connection->Open(ConnectionString(name_));
-    return connection;
-  }
-  std::string Rows(const std::string &sql) const {
-    return testsupport::RowsText(Connect()->Execute(sql).get());
-  }
-
-  bool Exists() const {
-    auto admin = TqvConnection::Create();
-    admin->Open(ConnectionString(""));
-    auto rows = admin->Execute("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '" +
-                               name_ + "'");
-    return rows->ValueAt(0, 0).ToString() != "0";
-  }
-
-private:
-  void drop() {
-    auto admin = TqvConnection::Create();
-    admin->Open(ConnectionString(""));
-    admin->Execute("DROP DATABASE IF EXISTS `" + name_ + "`");
-  }
-  std::string name_;
-};
-
 void logScript(const fs::path &file, const std::string &what) {
   write(file, "INSERT INTO RUNLOG SELECT COUNT(*) + 1, '" + what + "' FROM RUNLOG;\n");
 }

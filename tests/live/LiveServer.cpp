@@ -1,5 +1,6 @@
 #include "LiveServer.h"
 
+#include "support/RowsText.h"
 #include "support/TestSupport.h"
 
 #include <atomic>
@@ -51,6 +52,41 @@ TqvConnectionPtr ScratchDatabase::Connect() const {
 
 void ScratchDatabase::Run(const std::string &sql) const {
   admin_->Execute(sql, nullptr, qvado::adExecuteNoRecords);
+}
+
+NewDatabase::NewDatabase(const std::string &prefix) {
+  static std::atomic<int> counter{0};
+  name_ = prefix + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+  admin_ = TqvConnection::Create();
+  admin_->Open(livetest::ConnectionString(""));
+  drop();
+}
+
+NewDatabase::~NewDatabase() {
+  try {
+    drop();
+  } catch (...) {
+  }
+}
+
+void NewDatabase::drop() const {
+  admin_->Execute("DROP DATABASE IF EXISTS `" + name_ + "`");
+}
+
+bool NewDatabase::Exists() const {
+  auto rows =
+      admin_->Execute("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '" + name_ + "'");
+  return rows->ValueAt(0, 0).ToString() != "0";
+}
+
+TqvConnectionPtr NewDatabase::Connect() const {
+  auto connection = TqvConnection::Create();
+  connection->Open(livetest::ConnectionString(name_));
+  return connection;
+}
+
+std::string NewDatabase::Rows(const std::string &sql) const {
+  return testsupport::RowsText(Connect()->Execute(sql).get());
 }
 
 } // namespace livetest

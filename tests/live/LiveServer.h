@@ -34,4 +34,26 @@ private:
   TqvConnectionPtr admin_;
 };
 
+// A database the program under test is to make (an installation): its name is reserved for the
+// test, and the database is dropped before and after.
+class NewDatabase {
+public:
+  explicit NewDatabase(const std::string &prefix = "inst");
+  ~NewDatabase();
+  NewDatabase(const NewDatabase &) = delete;
+  NewDatabase &operator=(const NewDatabase &) = delete;
+
+  const std::string &Name() const { return name_; }
+  bool Exists() const;
+  // A new open connection to the database, once made.
+  TqvConnectionPtr Connect() const;
+  // Its rows of sql, as testsupport::RowsText shows them.
+  std::string Rows(const std::string &sql) const;
+
+private:
+  void drop() const;
+  std::string name_;
+  TqvConnectionPtr admin_;
+};
+
 } // namespace livetest

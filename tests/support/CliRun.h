@@ -1,5 +1,5 @@
 #pragma once
-// Running morwen-cli as a program from tests: exit status, standard output and standard error.
+// Running morwen-cli and the other programs from tests: exit status, standard output and standard error.
 #include "support/TestSupport.h"
 
 #include <cstdlib>
@@ -23,10 +23,11 @@ inline std::string shellQuote(const std::string &arg) {
   return quoted + "'";
 }
 
-// Runs morwen-cli with args; env adds variables (an empty value removes one); workDir is the
-// folder it runs in (default: the test's).
-inline CliRun runCli(const std::vector<std::string> &args, const std::map<std::string, std::string> &env = {},
-                     const std::string &workDir = {}) {
+// Runs program (one of the built programs: "morwen-cli", "morwick") with args; env adds
+// variables (an empty value removes one); workDir is the folder it runs in (default: the test's).
+inline CliRun runProgram(const std::string &program, const std::vector<std::string> &args,
+                         const std::map<std::string, std::string> &env = {},
+                         const std::string &workDir = {}) {
   TempDir dir;
   std::string command = workDir.empty() ? std::string() : "cd " + shellQuote(workDir) + " && ";
   for (const auto &[name, value] : env)
@@ -35,12 +36,18 @@ inline CliRun runCli(const std::vector<std::string> &args, const std::map<std::s
   for (const auto &[name, value] : env)
     if (!value.empty())
       command += name + "=" + shellQuote(value) + " ";
-  command += shellQuote(std::string(MORWEN_BINARY_DIR) + "/bin/morwen-cli");
+  command += shellQuote(std::string(MORWEN_BINARY_DIR) + "/bin/" + program);
   for (const auto &arg : args)
     command += " " + shellQuote(arg);
   command += " >" + shellQuote((dir / "out").string()) + " 2>" + shellQuote((dir / "err").string());
   const int raw = std::system(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(dir / "out"), readFile(dir / "err")};
+}
+
+// Runs morwen-cli (see runProgram).
+inline CliRun runCli(const std::vector<std::string> &args, const std::map<std::string, std::string> &env = {},
+                     const std::string &workDir = {}) {
+  return runProgram("morwen-cli", args, env, workDir);
 }
 
 // An application folder of its own (MORWEN_HOME) for the runs of one test; the languages are

@@ -82,21 +82,6 @@ struct ShownWizard {
   std::unique_ptr<TMorwickMainWindow> window;
 };
 
-// Runs then once ready() holds, polling while the code under test runs its own event loops (an
-// installation, a message box).
-void WhenReady(std::function<bool()> ready, std::function<void()> then) {
-  auto *timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, ready = std::move(ready), then = std::move(then)] {
-    if (!ready())
-      return;
-    timer->stop();
-    timer->deleteLater();
-    then();
-  });
-  timer->start();
-}
-
 int CountRows(const fs::path &database, const std::string &table) {
   sqlite3 *db = nullptr;
   int count = -1;

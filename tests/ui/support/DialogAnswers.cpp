@@ -153,4 +153,17 @@ bool WaitFor(const std::function<bool()> &done, int timeoutMs) {
   return QTest::qWaitFor(done, timeoutMs);
 }
 
+void WhenReady(std::function<bool()> ready, std::function<void()> then) {
+  auto *timer = new QTimer;
+  timer->setInterval(PollMs);
+  QObject::connect(timer, &QTimer::timeout, [timer, ready = std::move(ready), then = std::move(then)] {
+    if (!ready())
+      return;
+    timer->stop();
+    timer->deleteLater();
+    then();
+  });
+  timer->start();
+}
+
 } // namespace uitest

@@ -43,6 +43,10 @@ DialogSeenPtr CancelNextFileDialog();
 // buttons); one it leaves open is closed, and noted as not answered.
 DialogSeenPtr AnswerNextDialog(std::function<void(QDialog &)> answer);
 
+// Runs then once ready() holds, polling from a timer while the code under test runs its own
+// event loops (a dialog, an installation): answers that must come in turn.
+void WhenReady(std::function<bool()> ready, std::function<void()> then);
+
 // Waits, handling events, until done() holds; false at the timeout.
 bool WaitFor(const std::function<bool()> &done, int timeoutMs = DialogTimeoutMs);
 
