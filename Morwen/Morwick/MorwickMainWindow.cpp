@@ -5,6 +5,7 @@
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/installer/qvInstaller.h"
 #include "qvUI/qvConnectionFieldsWidget.h"
+#include "qvUI/qvUIBackground.h"
 #include "qvUI/qvUIErrors.h"
 #include "qvUI/qvUIMessageBox.h"
 #include "qvUI/qvUIPrompts.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,8 +27,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <exception>
-#include <thread>
 
 namespace {
 
@@ -214,12 +212,18 @@ void TMorwickMainWindow::ShowSettingsProblems() {
 }
 
 bool TMorwickMainWindow::GoToPage(Page page, bool showErrors, std::string *error) {
-  std::string failure;
-  {
-    QApplication::setOverrideCursor(Qt::WaitCursor); // the connection test may take a while
-    failure = wizard_.GoToPage(page);
+  std::string testFailure;
+  if (wizard_.TestsBeforeGoingTo(page)) {
+    // The test may wait for a server that does not answer: the window stays responsive but
+    // takes no input meanwhile.
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TqvConnectionForm &connection = wizard_.Connection();
+    RunInBackground([&connection, &testFailure] { testFailure = connection.TestConnection(); });
     QApplication::restoreOverrideCursor();
+    setEnabled(true);
   }
+  const std::string failure = wizard_.GoToPage(page, testFailure);
   if (error)
     *error = failure;
   if (!failure.empty() && showErrors)
@@ -321,21 +325,7 @@ void TMorwickMainWindow::RunOnWorker(TqvInstaller &installer) {
   progress_->setValue(0);
   progress_->show();
 
-  QEventLoop waiting;
-  std::exception_ptr failure;
-  std::thread worker([&installer, &failure, &waiting] {
-    try {
-      installer.Run();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    // Posted after every callback of the installation: they are all shown before the loop ends.
-    QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
-  });
-  waiting.exec();
-  worker.join();
-  if (failure)
-    std::rethrow_exception(failure);
+  RunInBackground([&installer] { installer.Run(); });
 }
 
 void TMorwickMainWindow::StepStarted(const std::string &caption) {

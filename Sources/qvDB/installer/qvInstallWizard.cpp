@@ -22,14 +22,19 @@ void TqvInstallWizard::ChangeEngine(const std::string &engine) {
   page_ = Page::Connection;
 }
 
+bool TqvInstallWizard::TestsBeforeGoingTo(Page page) const {
+  return !installing_ && page == Page::Setup && page != CurrentPage() && connection_.HasServer();
+}
+
 std::string TqvInstallWizard::GoToPage(Page page) {
+  return GoToPage(page, TestsBeforeGoingTo(page) ? connection_.TestConnection() : std::string());
+}
+
+std::string TqvInstallWizard::GoToPage(Page page, const std::string &testFailure) {
   if (installing_ || page == CurrentPage() || page == Page::Finished)
     return {};
-  if (page == Page::Setup && connection_.HasServer()) {
-    const std::string error = connection_.TestConnection();
-    if (!error.empty())
-      return Lookup("RSTestConnectionFailed", "测试连接失败！") + "\r\n" + error;
-  }
+  if (!testFailure.empty())
+    return Lookup("RSTestConnectionFailed", "测试连接失败！") + "\r\n" + testFailure;
   finished_ = false;
   page_ = page;
   return {};

@@ -40,6 +40,11 @@ public:
   // Goes to a page (see above): empty when the page shows, else the error to show. Going to
   // the page showing, or any change while installing, does nothing.
   std::string GoToPage(Page page);
+  // Whether going to page tests the connection first.
+  bool TestsBeforeGoingTo(Page page) const;
+  // Goes to a page whose connection test the caller ran (a window runs it on another thread):
+  // testFailure is its error, empty when it passed or none was needed.
+  std::string GoToPage(Page page, const std::string &testFailure);
 
   // What Next does on the current page.
   enum class NextAction { GoToSetup, Install, Close };
