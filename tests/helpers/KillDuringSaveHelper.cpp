@@ -4,7 +4,9 @@
 //
 // It goes on from the rounds found in FOLDER and reports each completed save on standard
 // output as "D n", "X n" or "I n" (definition file, document, ini file), written straight to
-// the descriptor so that nothing waits in a buffer when the kill comes. A file it cannot
+// the descriptor so that nothing waits in a buffer when the kill comes; "R 0" comes first, once
+// the files are read, so that the kills are timed from the first save, however slowly the
+// process started on a busy machine. A file it cannot
 // read at the start ends it with exit code 3 and the error on standard error.
 #include "SaveContents.h"
 
@@ -49,6 +51,7 @@ int main(int argc, char **argv) {
     return 3;
   }
   TqvIniFile settings(ini);
+  report('R', 0);
   for (;;) {
     TqvResTableInfo table;
     fillTable(++d, table);

@@ -31,7 +31,8 @@ struct HelperRun {
   std::string output;
 };
 
-// Starts the helper on folder, kills it after delay and collects what it reported.
+// Starts the helper on folder, kills it delay after it said it is ready to save and collects
+// what it reported.
 HelperRun runAndKill(const std::string &folder, std::chrono::microseconds delay) {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0)
@@ -47,9 +48,12 @@ HelperRun runAndKill(const std::string &folder, std::chrono::microseconds delay)
     _exit(127);
   }
   ::close(pipeFds[1]);
+  HelperRun run;
+  // Its first line, "R 0": the helper has read the files and begins saving.
+  for (char c = 0; c != '\n' && ::read(pipeFds[0], &c, 1) == 1;)
+    run.output += c;
   std::this_thread::sleep_for(delay);
   ::kill(pid, SIGKILL);
-  HelperRun run;
   qvio::ReadToEnd(pipeFds[0], run.output);
   ::close(pipeFds[0]);
   ::waitpid(pid, &run.status, 0);
