@@ -1,15 +1,21 @@
 // morwen: the schema workbench.
-//   morwen                    opens the main window
-//   morwen --screenshot FILE  writes a picture of the main window, once shown, to FILE (PNG)
-//                             and exits: 0 when written, 1 otherwise
+//   morwen [--folder DIR] [--scheme NAME] [--lang NAME] [--screenshot FILE]
+//     --folder DIR       opens the definition folder DIR (the scheme keeps its own folder)
+//     --scheme NAME      opens the scheme NAME instead of the default one
+//     --lang NAME        shows the texts of the language NAME ("English"; "" the built-in
+//                        Chinese) for this run
+//     --screenshot FILE  writes a picture of the window, once it is ready, to FILE (PNG) and
+//                        exits: 0 when written, 1 otherwise
 // A failure before the window opens (a damaged App.xml) is shown and ends the program.
 #include "MorwenMainWindow.h"
 #include "qvADO/qvConnection.h"
 #include "qvADO/qvConnectionString.h"
+#include "qvCore/io/qvApp.h"
 #include "qvCore/text/qvLocale.h"
 #include "qvUI/qvUIApplication.h"
 #include "qvUI/qvUIErrors.h"
 #include "qvUI/qvUISetup.h"
+#include "qvUI/qvUITranslator.h"
 #include "qvUIEx/qvWidgetImage.h"
 
 #include <QCommandLineParser>
@@ -18,17 +24,20 @@
 
 namespace {
 
-// Writes the picture of window as soon as the event loop runs, then ends it.
-void ScreenshotWhenShown(TqvUIApplication &app, QWidget &window, const QString &fileName) {
-  QTimer::singleShot(0, &window, [&app, &window, fileName] {
-    try {
-      SaveWidgetImage(window, fileName.toStdString());
-      app.exit(0);
-    } catch (const std::exception &e) {
-      std::cerr << "morwen: " << e.what() << "\n";
-      app.exit(1);
+// Makes the language named current for this run; false when no language file has that name.
+bool UseLanguage(const std::string &name) {
+  if (name.empty()) {
+    AppInfo().LanguageName.clear();
+    AppInfo().LanguageDisplayName.clear();
+    return true;
+  }
+  for (const TqvLanguageEntry &language : TqvAppInfo::ShippedLanguages())
+    if (language.Name == name) {
+      AppInfo().LanguageName = language.Name;
+      AppInfo().LanguageDisplayName = language.DisplayName;
+      return true;
     }
-  });
+  return false;
 }
 
 } // namespace
@@ -38,24 +47,55 @@ int main(int argc, char **argv) {
   TqvUIApplication app(argc, argv);
   QCommandLineParser parser;
   parser.addHelpOption();
-  const QCommandLineOption screenshot(
-      QStringLiteral("screenshot"),
-      QStringLiteral("Writes a picture of the main window to <file> and exits."), QStringLiteral("file"));
-  parser.addOption(screenshot);
+  const QCommandLineOption folder(
+      QStringLiteral("folder"), QStringLiteral("Opens the definition folder <dir>."), QStringLiteral("dir"));
+  const QCommandLineOption scheme(QStringLiteral("scheme"), QStringLiteral("Opens the scheme <name>."),
+                                  QStringLiteral("name"));
+  const QCommandLineOption lang(QStringLiteral("lang"),
+                                QStringLiteral("Shows the texts of the language <name>."),
+                                QStringLiteral("name"));
+  const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                      QStringLiteral("Writes a picture of the window to <file> and exits."),
+                                      QStringLiteral("file"));
+  parser.addOptions({folder, scheme, lang, screenshot});
   parser.process(app);
+  const bool unattended = parser.isSet(screenshot);
 
   try {
     InstallUIHandlers(app); // reads App.xml
+    if (parser.isSet(lang)) {
+      if (!UseLanguage(parser.value(lang).toStdString()))
+        throw std::runtime_error("--lang: no language file is named '" + parser.value(lang).toStdString() +
+                                 "'");
+      InstallTranslators(app);
+    }
   } catch (...) {
     const std::string message = CurrentExceptionMessage();
     std::cerr << "morwen: " << MaskSecrets(message) << "\n";
-    if (!parser.isSet(screenshot)) // a picture is taken unattended: no box waits for a click
+    if (!unattended) // a picture is taken unattended: no box waits for a click
       ShowErrorMessage(message);
     return 1;
   }
-  TMorwenMainWindow window;
+
+  TMorwenMainWindow::Options options;
+  options.Folder = parser.value(folder).toStdString();
+  options.Scheme = parser.value(scheme).toStdString();
+  TMorwenMainWindow window(options);
   window.show();
-  if (parser.isSet(screenshot))
-    ScreenshotWhenShown(app, window, parser.value(screenshot));
-  return EndProgram(app.exec());
+  QTimer::singleShot(0, &window, [&app, &window, unattended, fileName = parser.value(screenshot)] {
+    const bool started = RunGuarded([&window] { window.Start(); });
+    if (!unattended)
+      return;
+    try {
+      if (!started)
+        throw std::runtime_error("the window could not start");
+      SaveWidgetImage(window, fileName.toStdString());
+      app.exit(0);
+    } catch (const std::exception &e) {
+      std::cerr << "morwen: " << e.what() << "\n";
+      app.exit(1);
+    }
+  });
+  const int status = app.exec();
+  return EndProgram(status);
 }

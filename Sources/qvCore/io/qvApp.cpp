@@ -139,11 +139,15 @@ void TqvAppInfo::Save() {
   document.SavePath(fileName);
 }
 
-void TqvAppInfo::FillLanguages() {
+namespace {
+
+// The languages of the ".en" files of folder, in name order; a file without a Name, or naming
+// a language already listed, is skipped.
+TqvLanguageList listLanguages(const std::string &folder) {
   TqvLanguageList list;
   TqvStringArray files;
   try {
-    ListFiles(LanguageFolder(), files, ".en");
+    ListFiles(folder, files, ".en");
   } catch (const EqvError &) {
     files.clear(); // no language folder: no languages
   }
@@ -159,7 +163,17 @@ void TqvAppInfo::FillLanguages() {
       // an unreadable language file is left out
     }
   }
-  languages_ = std::move(list);
+  return list;
+}
+
+} // namespace
+
+void TqvAppInfo::FillLanguages() {
+  languages_ = listLanguages(LanguageFolder());
+}
+
+TqvLanguageList TqvAppInfo::ShippedLanguages() {
+  return listLanguages(ShippedDataFolder() + "Languages" + PathDelim);
 }
 
 const TqvLanguageList &TqvAppInfo::Languages() {

@@ -50,6 +50,9 @@ public:
 
   // The list, built on first use.
   const TqvLanguageList &Languages();
+  // The languages a user may choose: the files of the Languages folder of the shipped data,
+  // whichever language is current (the built-in one has none there).
+  static TqvLanguageList ShippedLanguages();
 
   // The language the user's locale asks for when nothing chooses one: "" (the built-in
   // Chinese texts) for a locale beginning with "zh", else "English". The locale is the first

@@ -3,6 +3,7 @@
 #include "qvCore/text/qvLookup.h"
 #include "qvCore/text/qvScopeGuard.h"
 #include "qvCore/text/qvSysUtils.h"
+#include "qvDB/schemes/qvUIDBResSet.h"
 
 #include <filesystem>
 #include <fstream>
@@ -43,7 +44,17 @@ std::vector<std::string> pkTextNames(const std::string &pkText) {
   return SplitText(list, ";");
 }
 
+class GridControllerInfo : public TqvDBResControllerInfo {
+public:
+  using TqvDBResControllerInfo::TqvDBResControllerInfo;
+  std::unique_ptr<TqvResSetInfo> CreateSetInfo() override { return std::make_unique<TqvUIDBResIniSetInfo>(); }
+};
+
 } // namespace
+
+std::unique_ptr<TqvResControllerInfo> TqvGridResDataController::CreateInfo() {
+  return std::make_unique<GridControllerInfo>(this);
+}
 
 TqvGridResDataController::TqvGridResDataController(const TqvDBResControllerClass &engine)
     : engine_(engine), typeNames_(commonTypeNames) {

@@ -27,6 +27,8 @@ public:
   const TqvDBResControllerClass &ControllerClass() const override { return engine_; }
   // The workbench saves the table it leaves.
   bool Interactive() const override { return true; }
+  // Its settings are the schemes of the workbench (TqvUIDBResIniSetInfo: dbsys.ini, Schemes/).
+  std::unique_ptr<TqvResControllerInfo> CreateInfo() override;
 
   TqvGridRows &Grid(TqvGridKind kind);
   TqvGridRows &ColumnGrid() { return Grid(TqvGridKind::Columns); }

@@ -31,8 +31,9 @@ void TqvGridRows::SetCell(int row, int column, const std::string &text) {
   if (row < 0 || row >= RowCount() || column < 0 || column >= columnCount_ || rows_[row][column] == text)
     return;
   rows_[row][column] = text;
-  if (!loading_)
-    modified_ = true;
+  if (loading_)
+    return; // the observer hears of the whole load at its end
+  modified_ = true;
   if (observer_)
     observer_->CellChanged(row, column);
 }

@@ -1,0 +1,44 @@
+#pragma once
+// A table view over a definition grid (TqvGridItemModel): hidden fields hidden, combo-box
+// editors where a field offers a list (the items come from ItemsOf), the cell being edited
+// posted on request, and a header menu that writes the grid to a file. Its layout (column
+// order, widths, what is hidden) is kept in a settings file of its own name.
+#include <QStringList>
+#include <QTableView>
+#include <functional>
+#include <string>
+
+class TqvGridItemModel;
+
+class TqvGridView : public QTableView {
+  Q_OBJECT
+public:
+  explicit TqvGridView(TqvGridItemModel &model, QWidget *parent = nullptr);
+
+  TqvGridItemModel &GridModel() { return model_; }
+  // The items a combo field offers for a row (field kind, row); the editor takes free text too
+  // unless the field's list is fixed (FixedList).
+  std::function<QStringList(int column, int row)> ItemsOf;
+  std::function<bool(int column)> FixedList;
+
+  // Commits the cell being edited into its row; nothing while no cell is edited.
+  void PostEdit();
+  // The focused row (-1: none) and the selected rows, in order.
+  int FocusedRow() const;
+  std::vector<int> SelectedRows() const;
+  // Focuses a cell of row and starts editing it.
+  void EditRow(int row);
+
+  // The grid as CSV (every row and shown column, with the captions), for the header menu.
+  std::string ToCsv() const;
+
+  // The header's layout: restored from and stored in "<object name>.ini" of folder.
+  void RestoreLayout(const std::string &folder);
+  void SaveLayout(const std::string &folder) const;
+
+private:
+  void ShowHeaderMenu(const QPoint &at);
+  void ExportToFile();
+
+  TqvGridItemModel &model_;
+};
