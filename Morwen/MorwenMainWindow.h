@@ -101,6 +101,7 @@ private:
   void FillBookmarkMenu();
   void SaveCurrentTable();
   void SaveAllTables();
+  void BuildCurrentTable();
   void ReportCompleted(bool clearFirst);
   void ShowAbout();
   void ShowHelp();

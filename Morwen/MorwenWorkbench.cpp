@@ -4,6 +4,7 @@
 
 #include "qvCore/io/qvApp.h"
 #include "qvCore/text/qvCancellation.h"
+#include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvLookup.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/registry/qvDBInfo.h"
@@ -406,6 +407,16 @@ void TMorwenMainWindow::SaveAllTables() {
   ReportCompleted(true);
 }
 
+void TMorwenMainWindow::BuildCurrentTable() {
+  if (!controller_->Builder().Connected())
+    throw EqvError(Lookup("RSNoConnection", "没有连接数据库"));
+  PostEdits();
+  controller_->BuildTable(controller_->CurrentIndex(), false,
+                          qvPartTable | qvPartIndexes | qvPartForeignKeys);
+  OnTableLoaded();
+  ReportCompleted(false);
+}
+
 void TMorwenMainWindow::ReportCompleted(bool clearFirst) {
   if (clearFirst)
     output_->clear();
@@ -640,6 +651,8 @@ void TMorwenMainWindow::BindCommands() {
   bind("MIAbout", [this] { ShowAbout(); });
   bind("MIHelpFile", [this] { ShowHelp(); });
   bind("MILoadFromDB", [this] { ReloadTableList(true); });
+  bind(
+      "MIBuildCurrentTable", [this] { BuildCurrentTable(); }, true);
 
   auto toggle = [this](const char *id, std::function<void(bool)> apply) {
     connect(&Command(id), &QAction::toggled, this, [apply = std::move(apply)](bool on) { apply(on); });
