@@ -37,7 +37,7 @@ const char *const workingCommands[] = {
     "MIEditRecord",    "MISaveRecord",   "MICopyRecord",     "MIPasteRecord",   "MIRestNo",
     "MIHelpFile",      "MIAbout",        "MIShowTableList",  "MIShowOutput",    "MIShowStatusbar",
     "MIShowColumn",    "MIShowIndex",    "MIShowConstraint", "MIShowTableData", "MIShowQuery",
-    "MIShowNavigator", "MIStayOnTop",    "MIGridMode",       "MILoadFromDB"};
+    "MIShowNavigator", "MIStayOnTop",    "MIGridMode",       "MILoadFromDB",    "MIBuildCurrentTable"};
 
 } // namespace
 
