@@ -56,7 +56,7 @@ TMorwenMainWindow::TMorwenMainWindow(Options options, QWidget *parent)
   ApplyCaptions();
   RestoreWindowState();
   UpdateCommands();
-  resize(973, 683);
+  resize(1120, 700);
 }
 
 TMorwenMainWindow::~TMorwenMainWindow() {
@@ -127,7 +127,7 @@ void TMorwenMainWindow::CreateRibbon() {
   languages_->setObjectName(QStringLiteral("languages"));
   schemes_ = new QComboBox;
   schemes_->setObjectName(QStringLiteral("schemes"));
-  schemes_->setMinimumContentsLength(16);
+  schemes_->setMinimumContentsLength(12);
   group->AddWidget(languages_);
   group->AddWidget(schemes_);
   group->AddSeparator();
@@ -318,7 +318,7 @@ void TMorwenMainWindow::ApplyCaptions() {
     return caption ? qtText(Lookup(caption->Key, caption->DefaultText)) : id;
   };
   for (int i = 0; i < ribbon_->Tabs().count(); ++i) {
-    QWidget *tab = ribbon_->Tabs().widget(i);
+    QWidget *tab = ribbon_->Tab(i);
     ribbon_->SetTabText(tab, frameText(tab->objectName()));
     for (TqvRibbonGroup *group : tab->findChildren<TqvRibbonGroup *>())
       group->SetTitle(frameText(group->objectName()));

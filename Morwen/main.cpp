@@ -20,6 +20,7 @@
 
 #include <QCommandLineParser>
 #include <QTimer>
+#include <filesystem>
 #include <iostream>
 
 namespace {
@@ -78,7 +79,10 @@ int main(int argc, char **argv) {
   }
 
   TMorwenMainWindow::Options options;
-  options.Folder = parser.value(folder).toStdString();
+  // A folder given relative to where the program was started.
+  if (parser.isSet(folder))
+    options.Folder =
+        std::filesystem::absolute(parser.value(folder).toStdString()).lexically_normal().string();
   options.Scheme = parser.value(scheme).toStdString();
   TMorwenMainWindow window(options);
   window.show();

@@ -19,7 +19,9 @@ fi
 mkdir -p "$out"
 export MORWEN_HOME="$home" QT_QPA_PLATFORM=offscreen
 
-"$build/bin/morwen" --screenshot "$out/morwen-main-window.png"
+# The workbench on examples/shop, in the built-in Chinese and in English.
+"$build/bin/morwen" --folder "$PWD/examples/shop" --screenshot "$out/morwen-main-window.png"
+"$build/bin/morwen" --folder "$PWD/examples/shop" --lang English --screenshot "$out/morwen-main-window-en.png"
 
 # The installer's two pages, over settings files of their own: a server engine for the
 # connection page, a file engine for the setup page (reached without a server to test).

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@ TqvRibbonGroup::TqvRibbonGroup(QWidget *parent) : QFrame(parent) {
   title_->setEnabled(false); // drawn in the muted colour of a caption
   layout->addLayout(items_, 1);
   layout->addWidget(title_);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 }
 
 void TqvRibbonGroup::SetTitle(const QString &title) {
@@ -36,6 +38,8 @@ QToolButton *TqvRibbonGroup::AddAction(QAction *action) {
   button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   button->setAutoRaise(true);
   button->setObjectName(QStringLiteral("button_") + action->objectName());
+  // A caption is never cut: a tab wider than the window scrolls instead.
+  button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   items_->addWidget(button);
   return button;
 }
@@ -86,8 +90,18 @@ QWidget *TqvRibbon::AddTab(const QString &name) {
   auto *layout = new QHBoxLayout(tab);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->setSpacing(4);
+  layout->setSizeConstraint(QLayout::SetMinimumSize);
   layout->addStretch();
-  tabs_->addTab(tab, name);
+  // A tab wider than the window scrolls sideways rather than squeezing its buttons.
+  auto *scroll = new QScrollArea;
+  scroll->setObjectName(name + QStringLiteral("Scroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll->setWidget(tab);
+  tabs_->addTab(scroll, name);
+  pages_[tab] = scroll;
   return tab;
 }
 
@@ -100,5 +114,18 @@ TqvRibbonGroup *TqvRibbon::AddGroup(QWidget *tab, const QString &name) {
 }
 
 void TqvRibbon::SetTabText(QWidget *tab, const QString &text) {
-  tabs_->setTabText(tabs_->indexOf(tab), text);
+  tabs_->setTabText(tabs_->indexOf(PageOf(tab)), text);
+}
+
+QWidget *TqvRibbon::PageOf(QWidget *tab) const {
+  const auto found = pages_.find(tab);
+  return found == pages_.end() ? tab : found->second;
+}
+
+QWidget *TqvRibbon::Tab(int index) const {
+  QWidget *page = tabs_->widget(index);
+  for (const auto &[tab, scroll] : pages_)
+    if (scroll == page)
+      return tab;
+  return page;
 }

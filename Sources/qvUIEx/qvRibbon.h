@@ -4,6 +4,7 @@
 // are found by object name; their captions are set by the window in the current language.
 #include <QFrame>
 #include <QTabWidget>
+#include <map>
 
 class QAction;
 class QHBoxLayout;
@@ -42,8 +43,13 @@ public:
   QWidget *AddTab(const QString &name);
   TqvRibbonGroup *AddGroup(QWidget *tab, const QString &name);
   void SetTabText(QWidget *tab, const QString &text);
+  // The tab (as AddTab gave it) at index of Tabs().
+  QWidget *Tab(int index) const;
 
 private:
+  QWidget *PageOf(QWidget *tab) const;
+
+  std::map<QWidget *, QWidget *> pages_; // tab -> the scroll area Tabs() holds
   QToolButton *applicationButton_;
   QMenu *applicationMenu_;
   QToolBar *quickAccess_;
