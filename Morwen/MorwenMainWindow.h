@@ -123,7 +123,8 @@ private:
   // Long work: commands disabled, progress shown, Cancel asks it to stop; work runs on a
   // thread of its own with the grids detached, and its progress reaches the window queued.
   using Progress = std::function<void(const std::string &message, double percent)>;
-  void RunLong(const std::function<void(const Progress &progress)> &work);
+  // False when it was cancelled (said so in the Output panel).
+  bool RunLong(const std::function<void(const Progress &progress)> &work);
   void SetBusy(bool busy);
 
   Options options_;

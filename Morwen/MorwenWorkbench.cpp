@@ -397,14 +397,16 @@ void TMorwenMainWindow::SaveCurrentTable() {
 void TMorwenMainWindow::SaveAllTables() {
   PostEdits();
   const int current = controller_->CurrentIndex();
-  RunLong([this](const Progress &progress) {
+  output_->clear();
+  const bool completed = RunLong([this](const Progress &progress) {
     controller_->SaveAllTables([&progress](TqvDBResController &, const std::string &message, double percent) {
       progress(message, percent);
     });
   });
   if (current >= 0)
     OpenTable(current);
-  ReportCompleted(true);
+  if (completed)
+    ReportCompleted(false);
 }
 
 void TMorwenMainWindow::BuildCurrentTable() {
@@ -546,7 +548,7 @@ void TMorwenMainWindow::SetBusy(bool busy) {
   UpdateCommands();
 }
 
-void TMorwenMainWindow::RunLong(const std::function<void(const Progress &progress)> &work) {
+bool TMorwenMainWindow::RunLong(const std::function<void(const Progress &progress)> &work) {
   qvResetCancel();
   SetBusy(true);
   columnModel_->Suspend();
@@ -568,7 +570,14 @@ void TMorwenMainWindow::RunLong(const std::function<void(const Progress &progres
       WriteOutput(message);
     });
   };
-  RunInBackground([&] { work(progress); });
+  try {
+    RunInBackground([&] { work(progress); });
+  } catch (const EqvCancelled &) {
+    // Asked for: no failure. The work has undone what it began.
+    WriteOutput(Lookup("RSOperationCancelled", "操作已取消"));
+    return false;
+  }
+  return true;
 }
 
 // ---- Shut-down

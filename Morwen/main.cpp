@@ -12,6 +12,7 @@
 #include "qvADO/qvConnectionString.h"
 #include "qvCore/io/qvApp.h"
 #include "qvCore/text/qvLocale.h"
+#include "qvDB/schemes/qvDBResSchemeController.h"
 #include "qvUI/qvUIApplication.h"
 #include "qvUI/qvUIErrors.h"
 #include "qvUI/qvUISetup.h"
@@ -78,6 +79,13 @@ int main(int argc, char **argv) {
     return 1;
   }
 
+  if (parser.isSet(scheme) && TqvDBResSchemeController().IndexOf(parser.value(scheme).toStdString()) < 0) {
+    const std::string message = "--scheme: no scheme is named '" + parser.value(scheme).toStdString() + "'";
+    std::cerr << "morwen: " << message << "\n";
+    if (!unattended)
+      ShowErrorMessage(message);
+    return 1;
+  }
   TMorwenMainWindow::Options options;
   // A folder given relative to where the program was started.
   if (parser.isSet(folder))

@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <chrono>
@@ -313,6 +314,24 @@ TEST(MorwenWindow, LongWorkLocksTheCommands) {
   EXPECT_TRUE(window.Command("MISave").isEnabled());
   EXPECT_TRUE(window.OutputText().contains(text("RSExecuteCompleted", "执行完毕!")));
   EXPECT_GT(bench.Columns().model()->rowCount(), 0);
+}
+
+// Cancel stops long work at its next table; the window says so and works on.
+TEST(MorwenWindow, CancelStopsLongWork) {
+  Workbench bench;
+  const std::string orders = testsupport::readFile(bench.shop / "Orders.qv");
+  for (int i = 0; i < 2000; ++i)
+    testsupport::writeFile(bench.shop / ("T" + std::to_string(1000 + i) + ".qv"), orders);
+  TMorwenMainWindow &window = bench.Open();
+  WhenReady([&window] { return window.Busy(); },
+            [&window] { QTest::mouseClick(&Control<QPushButton>(window, "cancel"), Qt::LeftButton); });
+  window.Command("MISaveAll").trigger();
+  EXPECT_FALSE(window.Busy());
+  EXPECT_TRUE(window.OutputText().contains(text("RSOperationCancelled", "操作已取消")))
+      << window.OutputText().toStdString();
+  EXPECT_FALSE(window.OutputText().contains(text("RSExecuteCompleted", "执行完毕!")));
+  EXPECT_TRUE(window.Command("MISaveAll").isEnabled());
+  EXPECT_EQ(window.Controller().CurrentTableName(), "Addresses");
 }
 
 } // namespace
