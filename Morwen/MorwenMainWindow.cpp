@@ -31,13 +31,37 @@ QString qtText(const std::string &text) {
 
 // The commands that work in this version; the others exist and are disabled until the
 // operations behind them are built.
-const char *const workingCommands[] = {
-    "MIExit",          "MISave",         "MISaveAll",        "MIConnect",       "MIView",
-    "MIFavorite",      "MIAppendRecord", "MIInsertRecord",   "MIDeleteRecord",  "MIDeleteSelectedRecords",
-    "MIEditRecord",    "MISaveRecord",   "MICopyRecord",     "MIPasteRecord",   "MIRestNo",
-    "MIHelpFile",      "MIAbout",        "MIShowTableList",  "MIShowOutput",    "MIShowStatusbar",
-    "MIShowColumn",    "MIShowIndex",    "MIShowConstraint", "MIShowTableData", "MIShowQuery",
-    "MIShowNavigator", "MIStayOnTop",    "MIGridMode",       "MILoadFromDB",    "MIBuildCurrentTable"};
+const char *const workingCommands[] = {"MIExit",
+                                       "MISetSchemes",
+                                       "MISave",
+                                       "MISaveAll",
+                                       "MIConnect",
+                                       "MIView",
+                                       "MIFavorite",
+                                       "MIAppendRecord",
+                                       "MIInsertRecord",
+                                       "MIDeleteRecord",
+                                       "MIDeleteSelectedRecords",
+                                       "MIEditRecord",
+                                       "MISaveRecord",
+                                       "MICopyRecord",
+                                       "MIPasteRecord",
+                                       "MIRestNo",
+                                       "MIHelpFile",
+                                       "MIAbout",
+                                       "MIShowTableList",
+                                       "MIShowOutput",
+                                       "MIShowStatusbar",
+                                       "MIShowColumn",
+                                       "MIShowIndex",
+                                       "MIShowConstraint",
+                                       "MIShowTableData",
+                                       "MIShowQuery",
+                                       "MIShowNavigator",
+                                       "MIStayOnTop",
+                                       "MIGridMode",
+                                       "MILoadFromDB",
+                                       "MIBuildCurrentTable"};
 
 } // namespace
 

@@ -94,6 +94,7 @@ private:
   void RefreshPickLists();
   void FillSchemes(bool selectDefault);
   void SwitchScheme(const std::string &name);
+  void EditSchemes();
   void FillLanguages();
   void SwitchLanguage(int index);
   void AddBookmark();

@@ -1,6 +1,7 @@
 // The main window's work: the controller and its scheme, the connection, the table list and
 // the current table, the record commands, bookmarks, languages, long work and shut-down.
 #include "MorwenMainWindow.h"
+#include "SchemeListDialog.h"
 
 #include "qvCore/io/qvApp.h"
 #include "qvCore/text/qvCancellation.h"
@@ -329,6 +330,20 @@ void TMorwenMainWindow::SwitchScheme(const std::string &name) {
     if (!ConnectDatabase(true))
       ReloadTableList(false);
   }
+}
+
+void TMorwenMainWindow::EditSchemes() {
+  TSchemeListDialog dialog(this);
+  dialog.exec();
+  FillSchemes(false);
+  if (!dialog.CurrentSchemeChanged())
+    return;
+  controller_->LoadSettings();
+  controller_->Builder().SetConnection(nullptr);
+  if (!ConnectDatabase(false))
+    ReloadTableList(false);
+  controller_->ReloadCurrent();
+  OnTableLoaded();
 }
 
 // ---- Languages
@@ -660,6 +675,7 @@ void TMorwenMainWindow::BindCommands() {
   bind("MIAbout", [this] { ShowAbout(); });
   bind("MIHelpFile", [this] { ShowHelp(); });
   bind("MILoadFromDB", [this] { ReloadTableList(true); });
+  bind("MISetSchemes", [this] { EditSchemes(); });
   bind(
       "MIBuildCurrentTable", [this] { BuildCurrentTable(); }, true);
 

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -314,6 +315,21 @@ TEST(MorwenWindow, LongWorkLocksTheCommands) {
   EXPECT_TRUE(window.Command("MISave").isEnabled());
   EXPECT_TRUE(window.OutputText().contains(text("RSExecuteCompleted", "执行完毕!")));
   EXPECT_GT(bench.Columns().model()->rowCount(), 0);
+}
+
+// The Output panel: announcements as lines, a failed statement as the error block and then the
+// statement; an error brings the panel up.
+TEST(MorwenWindow, TheOutputPanelShowsAnnouncementsAndErrors) {
+  Workbench bench;
+  TMorwenMainWindow &window = bench.Open();
+  window.WriteOutput("Building Foreign Key");
+  window.WriteMessage("ALTER TABLE T ADD X INT", "no such table: T");
+  EXPECT_EQ(window.OutputText(),
+            QStringLiteral("Building Foreign Key\n") + text("RSErrorInfo", "出错信息：") +
+                QStringLiteral("\nno such table: T\n") + text("RSErrorSource", "错误来源：") +
+                QStringLiteral("\nALTER TABLE T ADD X INT"));
+  EXPECT_TRUE(window.Command("MIShowOutput").isChecked());
+  EXPECT_TRUE(window.findChild<QDockWidget *>(QStringLiteral("panelOutput"))->isVisible());
 }
 
 // Cancel stops long work at its next table; the window says so and works on.
