@@ -113,6 +113,7 @@ private:
   TqvGridView &ActiveItemView();
   TqvGridKind ActiveGridKind();
   void PostEdits();
+  bool OnWindowThread() const;
   void AppendRecord();
   void InsertRecord();
   void DeleteRecord();

@@ -42,6 +42,7 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QThread>
 #include <QUrl>
 #include <filesystem>
 #include <pwd.h>
@@ -227,6 +228,9 @@ void TMorwenMainWindow::OpenSelectedTable() {
 
 void TMorwenMainWindow::OnTableLoaded() {
   currentDisplayName_ = controller_->CurrentTable().Header().DisplayName;
+  // Long work walking the tables runs on another thread: the widgets catch up when it ends.
+  if (!OnWindowThread())
+    return;
   if (controller_->CurrentIndex() >= 0 && controller_->CurrentIndex() != tableList_->currentRow()) {
     const QSignalBlocker block(tableList_);
     tableList_->setCurrentRow(controller_->CurrentIndex());
@@ -481,7 +485,13 @@ TqvGridKind TMorwenMainWindow::ActiveGridKind() {
                              : (&view == constraintView_ ? TqvGridKind::Constraints : TqvGridKind::Columns);
 }
 
+bool TMorwenMainWindow::OnWindowThread() const {
+  return QThread::currentThread() == thread();
+}
+
 void TMorwenMainWindow::PostEdits() {
+  if (!OnWindowThread())
+    return; // long work: the cell editors were posted before it began
   for (TqvGridView *view : {columnView_, indexView_, constraintView_})
     if (view)
       view->PostEdit();

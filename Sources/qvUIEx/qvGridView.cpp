@@ -82,6 +82,76 @@ TqvGridView::TqvGridView(TqvGridItemModel &model, QWidget *parent) : QTableView(
   for (int column = 0; column < model.columnCount(); ++column)
     setColumnHidden(column, model.Field(column).Hidden);
   connect(horizontalHeader(), &QHeaderView::customContextMenuRequested, this, &TqvGridView::ShowHeaderMenu);
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+    if (filterOn_)
+      ShowFilterMenu(column);
+  });
+  // Rows the grid gains or refills are filtered as the others.
+  connect(&model, &QAbstractItemModel::modelReset, this, &TqvGridView::ApplyFilters);
+  connect(&model, &QAbstractItemModel::rowsInserted, this, &TqvGridView::ApplyFilters);
+  connect(&model, &QAbstractItemModel::rowsRemoved, this, &TqvGridView::ApplyFilters);
+}
+
+QString TqvGridView::CellText(int row, int column) const {
+  const QModelIndex index = model_.index(row, column);
+  const QVariant check = index.data(Qt::CheckStateRole);
+  if (check.isValid())
+    return check.toInt() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0");
+  return index.data(Qt::DisplayRole).toString();
+}
+
+void TqvGridView::SetColumnFilterOn(bool on) {
+  filterOn_ = on;
+  if (!on) {
+    filters_.clear();
+    ApplyFilters();
+  }
+}
+
+void TqvGridView::FilterColumn(int column, const QString &value) {
+  filters_[column] = value;
+  ApplyFilters();
+}
+
+void TqvGridView::ClearFilter(int column) {
+  filters_.erase(column);
+  ApplyFilters();
+}
+
+QStringList TqvGridView::ColumnValues(int column) const {
+  QStringList values;
+  for (int row = 0; row < model_.rowCount(); ++row) {
+    const QString value = CellText(row, column);
+    if (!values.contains(value))
+      values << value;
+  }
+  return values;
+}
+
+void TqvGridView::ApplyFilters() {
+  for (int row = 0; row < model_.rowCount(); ++row) {
+    bool shown = true;
+    for (const auto &[column, value] : filters_)
+      shown = shown && CellText(row, column) == value;
+    setRowHidden(row, !shown);
+  }
+}
+
+void TqvGridView::ShowFilterMenu(int column) {
+  QMenu menu(this);
+  QAction *all = menu.addAction(QString::fromStdString(Lookup("RSFilterAll", "(全部)")));
+  for (const QString &value : ColumnValues(column)) {
+    QAction *choice = menu.addAction(value.isEmpty() ? QStringLiteral("\"\"") : value);
+    choice->setData(QStringList{value});
+    choice->setCheckable(true);
+    choice->setChecked(filters_.count(column) && filters_[column] == value);
+  }
+  const QPoint at(horizontalHeader()->sectionViewportPosition(column), horizontalHeader()->height());
+  QAction *chosen = menu.exec(horizontalHeader()->mapToGlobal(at));
+  if (chosen == all)
+    ClearFilter(column);
+  else if (chosen)
+    FilterColumn(column, chosen->data().toStringList().value(0));
 }
 
 void TqvGridView::PostEdit() {
@@ -165,6 +235,12 @@ void TqvGridView::ShowHeaderMenu(const QPoint &at) {
   QAction *exportAction = menu.addAction(QString::fromStdString(Lookup("RSExportGridToFile", "导出至文件")));
   exportAction->setObjectName(QStringLiteral("exportGridToFile"));
   connect(exportAction, &QAction::triggered, this, [this] { RunGuarded([this] { ExportToFile(); }); });
+  QAction *filterAction =
+      menu.addAction(QString::fromStdString(Lookup("RSShowColumnFilter", "显示栏位过滤按钮")));
+  filterAction->setObjectName(QStringLiteral("showColumnFilter"));
+  filterAction->setCheckable(true);
+  filterAction->setChecked(filterOn_);
+  connect(filterAction, &QAction::toggled, this, &TqvGridView::SetColumnFilterOn);
   menu.exec(horizontalHeader()->mapToGlobal(at));
 }
 
