@@ -2,9 +2,12 @@
 // read back; the primary key kept in the key boxes; leaving a table saves exactly the tables
 // that changed; the record operations.
 #include "qvDB/grid/qvGridResDataController.h"
+#include "qvDB/registry/qvDBList.h"
+#include "qvDB/registry/qvDBResControllers.h"
 
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -193,6 +196,29 @@ TEST(GridResDataController, PickLists) {
   EXPECT_EQ(shop.controller.TableColumnNames("Orders").front(), "OrderId");
   EXPECT_TRUE(shop.controller.TableColumnNames("NoSuchTable").empty());
   EXPECT_TRUE(shop.controller.TableColumnNames("").empty());
+}
+
+} // namespace
+
+namespace {
+
+// Every engine has its list of type names beside the program; a list missing for an engine keeps
+// the one offered before.
+TEST(GridTypeNames, EveryEngineHasItsListAndAMissingOneKeepsTheOffer) {
+  RegisterControllerClasses();
+  TqvGridResDataController controller;
+  const std::vector<std::string> common = controller.TypeNames();
+  EXPECT_EQ(controller.DefaultTypeName(), "nvarchar");
+  for (const std::string &engine : DBList().Names()) {
+    controller.LoadTypeNames(engine);
+    EXPECT_GE(controller.TypeNames().size(), common.size()) << engine;
+    EXPECT_EQ(controller.DefaultTypeName(), "nvarchar") << engine;
+  }
+  controller.LoadTypeNames("MySQL");
+  const std::vector<std::string> mysql = controller.TypeNames();
+  EXPECT_NE(std::find(mysql.begin(), mysql.end(), "MEDIUMTEXT"), mysql.end());
+  controller.LoadTypeNames("NoSuchEngine");
+  EXPECT_EQ(controller.TypeNames(), mysql);
 }
 
 } // namespace
