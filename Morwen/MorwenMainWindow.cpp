@@ -85,8 +85,9 @@ TMorwenMainWindow::TMorwenMainWindow(Options options, QWidget *parent)
 
 TMorwenMainWindow::~TMorwenMainWindow() {
   // The views go before the models they show, the models before the controller's rows.
-  delete pages_;
-  pages_ = nullptr;
+  for (QDockWidget *panel : centrePanels_)
+    delete panel;
+  centrePanels_.clear();
   columnModel_.reset();
   indexModel_.reset();
   constraintModel_.reset();
@@ -260,8 +261,10 @@ void TMorwenMainWindow::CreatePanels() {
       std::make_unique<TqvGridItemModel>(controller_->IndexGrid(), GridFields(TqvGridKind::Indexes));
   constraintModel_ =
       std::make_unique<TqvGridItemModel>(controller_->ConstraintGrid(), GridFields(TqvGridKind::Constraints));
-  pages_ = new QTabWidget;
-  pages_->setObjectName(QStringLiteral("pages"));
+  // The centre: five panels tabbed together, each of which may float, be closed or docked
+  // elsewhere (the window has no fixed centre).
+  setTabPosition(Qt::AllDockWidgetAreas, QTabWidget::North);
+  setDockNestingEnabled(true);
   const struct {
     TqvGridView **view;
     TqvGridItemModel *model;
@@ -273,6 +276,17 @@ void TMorwenMainWindow::CreatePanels() {
       {&indexView_, indexModel_.get(), "cxGridIndexTableView", "panelIndexes", TqvGridKind::Indexes},
       {&constraintView_, constraintModel_.get(), "cxGridConstraintTableView", "panelConstraints",
        TqvGridKind::Constraints}};
+  auto addPanel = [this](QWidget *content, const char *name) {
+    auto *dock = new QDockWidget(this);
+    dock->setObjectName(QString::fromLatin1(name));
+    dock->setWidget(content);
+    if (centrePanels_.empty())
+      addDockWidget(Qt::RightDockWidgetArea, dock);
+    else
+      tabifyDockWidget(centrePanels_.front(), dock);
+    centrePanels_.push_back(dock);
+    return dock;
+  };
   for (const auto &grid : grids) {
     auto *view = new TqvGridView(*grid.model);
     view->setObjectName(QString::fromLatin1(grid.name));
@@ -283,19 +297,22 @@ void TMorwenMainWindow::CreatePanels() {
     const TqvGridKind kind = grid.kind;
     grid.model->OnUserEdit = [this, kind](int row, int column) { CellEdited(kind, row, column); };
     *grid.view = view;
-    pages_->addTab(view, QString::fromLatin1(grid.panel));
-    pages_->widget(pages_->count() - 1)->setProperty("panel", QString::fromLatin1(grid.panel));
+    QDockWidget *dock = addPanel(view, grid.panel);
+    // The record commands act on the grid whose panel was brought to the front last.
+    connect(dock, &QDockWidget::visibilityChanged, this, [this, kind](bool visible) {
+      if (visible)
+        activeGrid_ = kind;
+    });
   }
   // The rows of a table and the query pane come with their own commands.
   tableDataPage_ = new QWidget;
   tableDataPage_->setObjectName(QStringLiteral("tableData"));
-  tableDataPage_->setProperty("panel", QStringLiteral("panelTableData"));
-  pages_->addTab(tableDataPage_, QString());
+  addPanel(tableDataPage_, "panelTableData");
   queryPage_ = new QWidget;
   queryPage_->setObjectName(QStringLiteral("query"));
-  queryPage_->setProperty("panel", QStringLiteral("panelQuery"));
-  pages_->addTab(queryPage_, QString());
-  setCentralWidget(pages_);
+  addPanel(queryPage_, "panelQuery");
+  centrePanels_.front()->raise();
+  activeGrid_ = TqvGridKind::Columns;
 
   output_ = new QPlainTextEdit;
   output_->setObjectName(QStringLiteral("output"));
@@ -351,8 +368,8 @@ void TMorwenMainWindow::ApplyCaptions() {
   bookmarkMenu_->setTitle(frameText(QStringLiteral("bookmarks")));
   tablesDock_->setWindowTitle(frameText(QStringLiteral("panelTables")));
   outputDock_->setWindowTitle(frameText(QStringLiteral("panelOutput")));
-  for (int i = 0; i < pages_->count(); ++i)
-    pages_->setTabText(i, frameText(pages_->widget(i)->property("panel").toString()));
+  for (QDockWidget *panel : centrePanels_)
+    panel->setWindowTitle(frameText(panel->objectName()));
   columnModel_->ApplyCaptions();
   indexModel_->ApplyCaptions();
   constraintModel_->ApplyCaptions();
@@ -365,7 +382,8 @@ void TMorwenMainWindow::ApplyCaptions() {
 void TMorwenMainWindow::UpdateCommands() {
   ribbon_->setEnabled(!busy_);
   tableList_->setEnabled(!busy_);
-  pages_->setEnabled(!busy_);
+  for (QDockWidget *panel : centrePanels_)
+    panel->widget()->setEnabled(!busy_);
   for (auto &[id, action] : commands_)
     action->setEnabled(false);
   if (busy_)

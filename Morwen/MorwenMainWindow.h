@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QDockWidget;
@@ -146,7 +147,8 @@ private:
   QMenu *viewMenu_ = nullptr;
   QDockWidget *tablesDock_ = nullptr;
   QListWidget *tableList_ = nullptr;
-  QTabWidget *pages_ = nullptr;
+  std::vector<QDockWidget *> centrePanels_; // Structure, Indexes, Constraints, Table Data, Query
+  TqvGridKind activeGrid_ = TqvGridKind::Columns;
   QDockWidget *outputDock_ = nullptr;
   QPlainTextEdit *output_ = nullptr;
   std::unique_ptr<TqvGridItemModel> columnModel_, indexModel_, constraintModel_;

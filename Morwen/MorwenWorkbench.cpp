@@ -471,18 +471,18 @@ void TMorwenMainWindow::WriteMessage(const std::string &text, const std::string 
 // ---- Record commands
 
 TqvGridView &TMorwenMainWindow::ActiveItemView() {
-  QWidget *page = pages_->currentWidget();
-  if (page == indexView_)
+  switch (activeGrid_) {
+  case TqvGridKind::Indexes:
     return *indexView_;
-  if (page == constraintView_)
+  case TqvGridKind::Constraints:
     return *constraintView_;
-  return *columnView_;
+  default:
+    return *columnView_;
+  }
 }
 
 TqvGridKind TMorwenMainWindow::ActiveGridKind() {
-  TqvGridView &view = ActiveItemView();
-  return &view == indexView_ ? TqvGridKind::Indexes
-                             : (&view == constraintView_ ? TqvGridKind::Constraints : TqvGridKind::Columns);
+  return activeGrid_;
 }
 
 bool TMorwenMainWindow::OnWindowThread() const {
@@ -641,7 +641,9 @@ void TMorwenMainWindow::SaveWindowState() {
 void TMorwenMainWindow::RestoreWindowState() {
   QSettings settings(qtText(windowStateFile()), QSettings::IniFormat);
   restoreGeometry(settings.value(QStringLiteral("Window/Geometry")).toByteArray());
-  restoreState(settings.value(QStringLiteral("Window/State")).toByteArray());
+  // Without a stored layout the Tables panel is a narrow column beside the definition panels.
+  if (!restoreState(settings.value(QStringLiteral("Window/State")).toByteArray()))
+    resizeDocks({tablesDock_, centrePanels_.front()}, {240, 880}, Qt::Horizontal);
   for (TqvGridView *view : {columnView_, indexView_, constraintView_})
     view->RestoreLayout(AppFolder());
 }
@@ -695,18 +697,17 @@ void TMorwenMainWindow::BindCommands() {
   toggle("MIShowTableList", [this](bool on) { tablesDock_->setVisible(on); });
   toggle("MIShowOutput", [this](bool on) { outputDock_->setVisible(on); });
   toggle("MIShowStatusbar", [this](bool on) { statusBar()->setVisible(on); });
-  const struct {
-    const char *id;
-    QWidget **page;
-  } pageToggles[] = {{"MIShowColumn", reinterpret_cast<QWidget **>(&columnView_)},
-                     {"MIShowIndex", reinterpret_cast<QWidget **>(&indexView_)},
-                     {"MIShowConstraint", reinterpret_cast<QWidget **>(&constraintView_)},
-                     {"MIShowTableData", &tableDataPage_},
-                     {"MIShowQuery", &queryPage_}};
-  for (const auto &pageToggle : pageToggles) {
-    QWidget **page = pageToggle.page;
-    toggle(pageToggle.id, [this, page](bool on) { pages_->setTabVisible(pages_->indexOf(*page), on); });
+  const char *const panelToggles[] = {"MIShowColumn", "MIShowIndex", "MIShowConstraint", "MIShowTableData",
+                                      "MIShowQuery"};
+  for (std::size_t i = 0; i < std::size(panelToggles); ++i) {
+    QDockWidget *panel = centrePanels_[i];
+    toggle(panelToggles[i], [panel](bool on) { panel->setVisible(on); });
+    // A panel closed by its own button unchecks its command.
+    connect(panel->toggleViewAction(), &QAction::toggled, &Command(panelToggles[i]), &QAction::setChecked);
   }
+  connect(tablesDock_->toggleViewAction(), &QAction::toggled, &Command("MIShowTableList"),
+          &QAction::setChecked);
+  connect(outputDock_->toggleViewAction(), &QAction::toggled, &Command("MIShowOutput"), &QAction::setChecked);
   toggle("MIStayOnTop", [this](bool on) {
     setWindowFlag(Qt::WindowStaysOnTopHint, on);
     show();
@@ -721,9 +722,5 @@ void TMorwenMainWindow::BindCommands() {
   connect(cancel_, &QPushButton::clicked, this, [this] {
     qvRequestCancel(1000);
     cancel_->setEnabled(false);
-  });
-  connect(outputDock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-    if (!isMinimized() && isVisible())
-      Command("MIShowOutput").setChecked(visible || !outputDock_->isHidden());
   });
 }

@@ -229,7 +229,7 @@ TEST(MorwenWindow, TheLanguageComboSwitchesEveryCaption) {
           << command.Id;
     }
   }
-  EXPECT_EQ(Control<QTabWidget>(window, "pages").tabText(0), QStringLiteral("Structure"));
+  EXPECT_EQ(Control<QDockWidget>(window, "panelColumns").windowTitle(), QStringLiteral("Structure"));
   EXPECT_EQ(bench.Columns().model()->headerData(qvcol::Name, Qt::Horizontal).toString(),
             QStringLiteral("Column"));
   EXPECT_EQ(AppInfo().LanguageName, "English");
@@ -237,7 +237,7 @@ TEST(MorwenWindow, TheLanguageComboSwitchesEveryCaption) {
   ASSERT_TRUE(ChooseComboItem(languages, QStringLiteral("简体中文")));
   for (const TqvCommand &command : WorkbenchCommands())
     EXPECT_EQ(window.Command(command.Id).text(), QString::fromUtf8(command.DefaultCaption)) << command.Id;
-  EXPECT_EQ(Control<QTabWidget>(window, "pages").tabText(0), QStringLiteral("表结构"));
+  EXPECT_EQ(Control<QDockWidget>(window, "panelColumns").windowTitle(), QStringLiteral("表结构"));
 }
 
 TEST(MorwenWindow, ClosingAsksAndCancelKeepsTheWindow) {
@@ -330,6 +330,31 @@ TEST(MorwenWindow, TheOutputPanelShowsAnnouncementsAndErrors) {
                 QStringLiteral("\nALTER TABLE T ADD X INT"));
   EXPECT_TRUE(window.Command("MIShowOutput").isChecked());
   EXPECT_TRUE(window.findChild<QDockWidget *>(QStringLiteral("panelOutput"))->isVisible());
+}
+
+// The centre panels are docks: brought to the front, floated or closed; the record commands act
+// on the grid brought to the front last, and a panel's command follows its panel.
+TEST(MorwenWindow, TheRecordCommandsFollowThePanelInFront) {
+  Workbench bench;
+  TMorwenMainWindow &window = bench.Open();
+  bench.ClickTable(QStringLiteral("OrderLines"));
+  TqvGridResDataController &controller = window.Controller();
+  const int columns = controller.ColumnGrid().RowCount();
+  const int indexes = controller.IndexGrid().RowCount();
+  auto &panel = Control<QDockWidget>(window, "panelIndexes");
+  panel.raise();
+  QTest::qWait(10);
+  window.Command("MIAppendRecord").trigger();
+  EXPECT_EQ(controller.IndexGrid().RowCount(), indexes + 1);
+  EXPECT_EQ(controller.ColumnGrid().RowCount(), columns);
+  panel.setFloating(true);
+  window.Command("MIAppendRecord").trigger();
+  EXPECT_EQ(controller.IndexGrid().RowCount(), indexes + 2);
+  panel.setFloating(false);
+  panel.toggleViewAction()->trigger(); // the panel's own close
+  EXPECT_FALSE(window.Command("MIShowIndex").isChecked());
+  window.Command("MIShowIndex").trigger();
+  EXPECT_TRUE(panel.isVisible());
 }
 
 // Cancel stops long work at its next table; the window says so and works on.
