@@ -11,6 +11,7 @@
 #include "qvUI/qvUIHints.h"
 #include "support/CliRun.h"
 #include "support/TestSupport.h"
+#include "ui/support/Controls.h"
 #include "ui/support/DialogAnswers.h"
 
 #include <QCheckBox>
@@ -30,20 +31,6 @@ namespace fs = std::filesystem;
 
 std::string shop() {
   return (testsupport::sourceDir() / "examples" / "shop").string();
-}
-
-template <class T> T &Control(QWidget &parent, const char *name) {
-  T *control = parent.findChild<T *>(QString::fromLatin1(name));
-  if (control == nullptr)
-    throw std::runtime_error(std::string("no control ") + name);
-  return *control;
-}
-
-void Retype(QLineEdit &edit, const QString &value) {
-  edit.setFocus();
-  edit.selectAll();
-  QTest::keyClick(&edit, Qt::Key_Delete);
-  QTest::keyClicks(&edit, value);
 }
 
 void logScript(const fs::path &file, const std::string &what) {

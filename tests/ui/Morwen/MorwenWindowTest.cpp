@@ -13,6 +13,7 @@
 #include "qvUIEx/qvGridView.h"
 #include "support/TestSupport.h"
 #include "ui/support/ComboBoxes.h"
+#include "ui/support/Controls.h"
 #include "ui/support/DialogAnswers.h"
 #include "ui/support/InputMethod.h"
 
@@ -39,13 +40,6 @@ namespace fs = std::filesystem;
 
 QString text(const std::string &key, const std::string &defaultText) {
   return QString::fromStdString(Lookup(key, defaultText));
-}
-
-template <class T> T &Control(QWidget &parent, const char *name) {
-  T *control = parent.findChild<T *>(QString::fromLatin1(name));
-  if (control == nullptr)
-    throw std::runtime_error(std::string("no control ") + name);
-  return *control;
 }
 
 // An application folder of its own, a copy of examples/shop, and the window over them.

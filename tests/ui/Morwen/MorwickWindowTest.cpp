@@ -8,6 +8,7 @@
 #include "qvUI/qvUIHints.h"
 #include "support/TestSupport.h"
 #include "ui/support/ComboBoxes.h"
+#include "ui/support/Controls.h"
 #include "ui/support/DialogAnswers.h"
 #include "ui/support/InputMethod.h"
 
@@ -32,27 +33,12 @@ using namespace uitest;
 using Page = TqvInstallWizard::Page;
 namespace fs = std::filesystem;
 
-template <class T> T &Control(QWidget &parent, const char *name) {
-  T *control = parent.findChild<T *>(QString::fromLatin1(name));
-  if (control == nullptr)
-    throw std::runtime_error(std::string("no control ") + name);
-  return *control;
-}
-
 QString text(const char *key, const char *defaultText) {
   return QString::fromStdString(Lookup(key, defaultText));
 }
 
 std::string shop() {
   return (testsupport::sourceDir() / "examples" / "shop").string();
-}
-
-// Replaces the text of edit by typing text as a user would (any script).
-void Retype(QLineEdit &edit, const QString &value) {
-  edit.setFocus();
-  edit.selectAll();
-  QTest::keyClick(&edit, Qt::Key_Delete);
-  TypeText(edit, value);
 }
 
 // The window over a settings file of its own, on screen; the hint handler is the windows' one.

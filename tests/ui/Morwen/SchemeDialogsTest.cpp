@@ -9,6 +9,7 @@
 #include "qvDB/workbench/qvSchemeEdit.h"
 #include "qvDB/workbench/qvWorkbenchStart.h"
 #include "support/TestSupport.h"
+#include "ui/support/Controls.h"
 #include "ui/support/DialogAnswers.h"
 #include "ui/support/InputMethod.h"
 
@@ -24,19 +25,8 @@ namespace {
 using namespace uitest;
 namespace fs = std::filesystem;
 
-template <class T> T &Control(QWidget &parent, const char *name) {
-  T *control = parent.findChild<T *>(QString::fromLatin1(name));
-  if (control == nullptr)
-    throw std::runtime_error(std::string("no control ") + name);
-  return *control;
-}
-
 void Retype(QWidget &dialog, const char *field, const QString &value) {
-  QLineEdit &edit = Control<QLineEdit>(dialog, field);
-  edit.setFocus();
-  edit.selectAll();
-  QTest::keyClick(&edit, Qt::Key_Delete);
-  TypeText(edit, value);
+  uitest::Retype(Control<QLineEdit>(dialog, field), value);
 }
 
 void Click(QWidget &dialog, const char *button) {

@@ -7,6 +7,7 @@
 #include "qvUI/qvUIHints.h"
 #include "support/TestSupport.h"
 #include "ui/support/ComboBoxes.h"
+#include "ui/support/Controls.h"
 #include "ui/support/DialogAnswers.h"
 #include "ui/support/InputMethod.h"
 
@@ -24,13 +25,6 @@ using namespace uitest;
 
 const std::string StoredMySQL = "DRIVER={MySQL Connector/ODBC v5}; SERVER=10.1.2.3; DATABASE=shop; UID=app; "
                                 "PWD=pw; OPTION=3;PORT=3310;";
-
-template <class T> T &Control(QWidget &parent, const char *name) {
-  T *control = parent.findChild<T *>(QString::fromLatin1(name));
-  if (control == nullptr)
-    throw std::runtime_error(std::string("no control ") + name);
-  return *control;
-}
 
 QComboBox &Engine(QWidget &w) {
   return Control<QComboBox>(w, "engine");
@@ -52,14 +46,6 @@ QToolButton &Chooser(QWidget &w) {
 }
 QPushButton &Button(QWidget &w, const char *name) {
   return Control<QPushButton>(w, name);
-}
-
-// Replaces the text of edit by typing text (Latin) as a user would.
-void Retype(QLineEdit &edit, const QString &text) {
-  edit.setFocus();
-  edit.selectAll();
-  QTest::keyClick(&edit, Qt::Key_Delete);
-  QTest::keyClicks(&edit, text);
 }
 
 // A dialog on screen, as the user sees it.
