@@ -25,12 +25,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -39,6 +41,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -719,6 +722,12 @@ void TMorwenMainWindow::BindCommands() {
           [this](int index) { RunGuarded([this, index] { SwitchLanguage(index); }); });
   connect(schemes_, &QComboBox::currentIndexChanged, this,
           [this](int) { RunGuarded([this] { SwitchScheme(schemes_->currentText().toStdString()); }); });
+  // Ctrl+C in the Tables panel copies the current table's name.
+  auto *copyName = new QShortcut(QKeySequence::Copy, tableList_, nullptr, nullptr, Qt::WidgetShortcut);
+  connect(copyName, &QShortcut::activated, this, [this] {
+    if (HasCurrentTable())
+      QGuiApplication::clipboard()->setText(tableList_->currentItem()->text());
+  });
   connect(cancel_, &QPushButton::clicked, this, [this] {
     qvRequestCancel(1000);
     cancel_->setEnabled(false);

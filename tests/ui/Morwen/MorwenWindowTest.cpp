@@ -19,8 +19,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -269,6 +271,10 @@ TEST(MorwenWindow, BookmarksAreKeptAndOpenTheirTable) {
   menu.actions().front()->trigger();
   EXPECT_EQ(again.Controller().CurrentTableName(), "Orders");
   EXPECT_EQ(bench.Tables().currentItem()->text(), QStringLiteral("Orders"));
+  // Ctrl+C in the Tables panel copies the table's name.
+  bench.Tables().setFocus();
+  QTest::keyClick(&bench.Tables(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Orders"));
 }
 
 TEST(MorwenWindow, GridLayoutsAreSavedAndRestored) {
