@@ -300,37 +300,42 @@ std::unique_ptr<TqvRecordset> TqvConnection::Execute(const std::string &commandT
 std::unique_ptr<TqvRecordset> TqvConnection::run(const std::string &sql, bool wantRecords, bool describeBase,
                                                  long long *recordsAffected) {
   Impl &in = impl();
-  if (in.lite)
-    return in.lite->Run(sql, wantRecords, describeBase, recordsAffected);
+  if (in.lite) {
+    TqvRunningStatement running(in, SQL_NULL_HSTMT);
+    return running.Run([&] { return in.lite->Run(sql, wantRecords, describeBase, recordsAffected); });
+  }
   if (recordsAffected)
     *recordsAffected = -1;
   Handle stmt = in.NewStatement();
-  auto text = Widen(sql);
-  SQLRETURN rc = SQLExecDirectW(stmt.get(), text.data(), SQL_NTS);
-  if (rc == SQL_NO_DATA) { // a searched UPDATE or DELETE that touched no row
-    if (recordsAffected)
-      *recordsAffected = 0;
-    return nullptr;
-  }
-  stmt.check(rc, "SQLExecDirect");
-  std::unique_ptr<TqvRecordset> result;
-  bool counted = false;
-  for (;;) {
-    if (hasResultColumns(stmt)) {
-      if (wantRecords && !result)
-        result = qvodbc::FetchResult(stmt, describeBase, in.narrowUtf8);
-    } else if (!counted) {
-      SQLLEN count = -1;
-      if (SQL_SUCCEEDED(SQLRowCount(stmt.get(), &count)) && recordsAffected)
-        *recordsAffected = count;
-      counted = true;
+  TqvRunningStatement running(in, stmt.get());
+  return running.Run([&]() -> std::unique_ptr<TqvRecordset> {
+    auto text = Widen(sql);
+    SQLRETURN rc = SQLExecDirectW(stmt.get(), text.data(), SQL_NTS);
+    if (rc == SQL_NO_DATA) { // a searched UPDATE or DELETE that touched no row
+      if (recordsAffected)
+        *recordsAffected = 0;
+      return nullptr;
     }
-    rc = SQLMoreResults(stmt.get());
-    if (rc == SQL_NO_DATA)
-      break;
-    stmt.check(rc, "SQLMoreResults");
-  }
-  return result;
+    stmt.check(rc, "SQLExecDirect");
+    std::unique_ptr<TqvRecordset> result;
+    bool counted = false;
+    for (;;) {
+      if (hasResultColumns(stmt)) {
+        if (wantRecords && !result)
+          result = qvodbc::FetchResult(stmt, describeBase, in.narrowUtf8);
+      } else if (!counted) {
+        SQLLEN count = -1;
+        if (SQL_SUCCEEDED(SQLRowCount(stmt.get(), &count)) && recordsAffected)
+          *recordsAffected = count;
+        counted = true;
+      }
+      rc = SQLMoreResults(stmt.get());
+      if (rc == SQL_NO_DATA)
+        break;
+      stmt.check(rc, "SQLMoreResults");
+    }
+    return result;
+  });
 }
 
 int TqvConnection::BeginTrans() {

@@ -62,6 +62,14 @@ public:
   std::unique_ptr<TqvRecordset> Execute(const std::string &commandText, long long *recordsAffected = nullptr,
                                         int options = qvado::adCmdText);
 
+  // Runs one statement with parameters (written "?"), bound by their kinds; the number of rows
+  // it inserted, changed or deleted (-1 when the driver cannot tell).
+  long long ExecuteParams(const std::string &commandText, const std::vector<TqvVariant> &parameters);
+
+  // Stops the statement running on this connection now, from any thread: the statement fails
+  // with EqvStatementCancelled. Nothing happens while none runs.
+  void Cancel();
+
   // Runs one parameterised statement (parameters written "?") for rowCount rows of paramCount
   // values each, sending the rows as parameter arrays. value(row, param) gives each value.
   using ParameterSource = std::function<const TqvVariant &(size_t row, size_t param)>;

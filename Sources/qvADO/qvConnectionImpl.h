@@ -1,8 +1,12 @@
 #pragma once
 // Internals shared by the connection, its statement runner and its schema rowsets.
 #include "qvADO/qvConnection.h"
+#include "qvADO/qvDatabaseError.h"
 #include "qvADO/qvODBC.h"
 #include "qvADO/sqlite/qvSQLiteSession.h"
+
+#include <atomic>
+#include <mutex>
 
 struct TqvConnection::Impl {
   qvodbc::Handle dbc;
@@ -22,9 +26,39 @@ struct TqvConnection::Impl {
   // Seconds a statement may run (0: no limit).
   int querySeconds = 0;
 
+  // The statement running now, for Cancel from another thread (null while none runs).
+  std::mutex runningMutex;
+  bool busy = false;
+  SQLHSTMT running = SQL_NULL_HSTMT; // its ODBC handle (none on a SQLite connection)
+  std::atomic<bool> cancelled{false};
+
   // A statement handle with the query timeout set.
   qvodbc::Handle NewStatement() const;
   std::string InfoText(SQLUSMALLINT info) const;
+};
+
+// Marks a statement as the one running on the connection while it lives (Cancel reaches it),
+// and turns the error of a statement cancelled meanwhile into EqvStatementCancelled.
+class TqvRunningStatement {
+public:
+  TqvRunningStatement(TqvConnection::Impl &impl, SQLHSTMT stmt);
+  ~TqvRunningStatement();
+  TqvRunningStatement(const TqvRunningStatement &) = delete;
+  TqvRunningStatement &operator=(const TqvRunningStatement &) = delete;
+  // Runs step; a failure after a cancel becomes EqvStatementCancelled.
+  template <class Step> auto Run(Step step) {
+    try {
+      return step();
+    } catch (const EqvDatabaseError &error) {
+      if (impl_.cancelled)
+        throw EqvStatementCancelled(error.what());
+      throw;
+    }
+  }
+
+private:
+  TqvConnection::Impl &impl_;
+  SQLHSTMT stmt_;
 };
 
 namespace qvodbc {

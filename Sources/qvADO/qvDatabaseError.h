@@ -13,3 +13,10 @@ public:
   std::string SQLState;
   long NativeError = 0;
 };
+
+// A statement stopped by TqvConnection::Cancel.
+class EqvStatementCancelled : public EqvDatabaseError {
+public:
+  explicit EqvStatementCancelled(const std::string &driverMessage)
+      : EqvDatabaseError("The statement was cancelled (" + driverMessage + ")", "HY008") {}
+};

@@ -4,6 +4,7 @@
 #include "qvADO/qvConnection.h"
 #include "qvADO/qvConnectionImpl.h"
 #include "qvADO/qvDatabaseError.h"
+#include "qvADO/qvParameters.h"
 #include "qvADO/sqlite/qvSQLiteCursor.h"
 
 #include <algorithm>
@@ -120,17 +121,23 @@ struct TqvRowCursor::State {
   std::size_t next = 0; // next row of the block to hand out
   std::vector<SQLUSMALLINT> status;
   long long rowsFetched = 0;
+  std::unique_ptr<qvodbc::BoundParameters> parameters; // bound until the statement goes
 
   // Fetches the next block; false at the end of the rows.
   bool fetchBlock() {
     fetched = 0;
     next = 0;
-    SQLRETURN rc = SQLFetch(stmt.get());
+    TqvRunningStatement running(connection->impl(), stmt.get());
+    const SQLRETURN rc = running.Run([this] {
+      const SQLRETURN fetchedRc = SQLFetch(stmt.get());
+      if (fetchedRc != SQL_NO_DATA)
+        stmt.check(fetchedRc, "SQLFetch");
+      return fetchedRc;
+    });
     if (rc == SQL_NO_DATA) {
       done = true;
       return false;
     }
-    stmt.check(rc, "SQLFetch");
     if (block && fetched == 0) {
       done = true;
       return false;
@@ -139,7 +146,8 @@ struct TqvRowCursor::State {
   }
 };
 
-TqvRowCursor::TqvRowCursor(const TqvConnectionPtr &connection, const std::string &sql)
+TqvRowCursor::TqvRowCursor(const TqvConnectionPtr &connection, const std::string &sql,
+                           const std::vector<TqvVariant> &parameters)
     : state_(std::make_unique<State>()) {
   if (!connection)
     throw EqvDatabaseError("Operation is not allowed when the object is closed.");
@@ -147,7 +155,8 @@ TqvRowCursor::TqvRowCursor(const TqvConnectionPtr &connection, const std::string
   s.connection = connection;
   TqvConnection::Impl &in = connection->impl();
   if (in.lite) {
-    s.lite = std::make_unique<qvsqlite::Cursor>(*in.lite, sql);
+    TqvRunningStatement running(in, SQL_NULL_HSTMT);
+    s.lite = running.Run([&] { return std::make_unique<qvsqlite::Cursor>(*in.lite, sql, parameters); });
     s.fields = s.lite->Fields();
     return;
   }
@@ -157,7 +166,19 @@ TqvRowCursor::TqvRowCursor(const TqvConnectionPtr &connection, const std::string
 
   s.stmt = in.NewStatement();
   auto text = qvodbc::Widen(sql);
-  s.stmt.check(SQLExecDirectW(s.stmt.get(), text.data(), SQL_NTS), "SQLExecDirect");
+  {
+    TqvRunningStatement running(in, s.stmt.get());
+    running.Run([&] {
+      if (parameters.empty()) {
+        s.stmt.check(SQLExecDirectW(s.stmt.get(), text.data(), SQL_NTS), "SQLExecDirect");
+        return 0;
+      }
+      s.stmt.check(SQLPrepareW(s.stmt.get(), text.data(), SQL_NTS), "SQLPrepare");
+      s.parameters = std::make_unique<qvodbc::BoundParameters>(s.stmt, parameters, narrowUtf8);
+      s.stmt.check(SQLExecute(s.stmt.get()), "SQLExecute");
+      return 0;
+    });
+  }
   SQLSMALLINT count = 0;
   s.stmt.check(SQLNumResultCols(s.stmt.get(), &count), "SQLNumResultCols");
   if (count <= 0)
@@ -226,7 +247,8 @@ bool TqvRowCursor::Fetch(std::vector<TqvVariant> &row) {
   if (s.done)
     return false;
   if (s.lite) {
-    if (!s.lite->Fetch(row)) {
+    TqvRunningStatement running(s.connection->impl(), SQL_NULL_HSTMT);
+    if (!running.Run([&] { return s.lite->Fetch(row); })) {
       s.done = true;
       return false;
     }

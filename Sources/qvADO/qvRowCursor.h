@@ -16,8 +16,11 @@
 
 class TqvRowCursor {
 public:
-  // Runs sql on the connection. Errors carry the driver's message.
-  TqvRowCursor(const TqvConnectionPtr &connection, const std::string &sql);
+  // Runs sql on the connection, its "?" parameters bound to parameters (by their kinds). Errors
+  // carry the driver's message; a statement cancelled (TqvConnection::Cancel) while it runs or
+  // while its rows arrive fails with EqvStatementCancelled.
+  TqvRowCursor(const TqvConnectionPtr &connection, const std::string &sql,
+               const std::vector<TqvVariant> &parameters = {});
   ~TqvRowCursor();
   TqvRowCursor(const TqvRowCursor &) = delete;
   TqvRowCursor &operator=(const TqvRowCursor &) = delete;

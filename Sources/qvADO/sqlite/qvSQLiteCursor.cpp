@@ -6,9 +6,12 @@
 
 namespace qvsqlite {
 
-Cursor::Cursor(Session &session, const std::string &sql) : session_(session), stmt_(session.Prepare(sql)) {
+Cursor::Cursor(Session &session, const std::string &sql, const std::vector<TqvVariant> &parameters)
+    : session_(session), stmt_(session.Prepare(sql)) {
   if (!stmt_ || sqlite3_column_count(stmt_.get()) == 0)
     throw EqvDatabaseError("The command does not return rows.");
+  for (std::size_t p = 0; p < parameters.size(); ++p)
+    session_.Bind(stmt_, int(p + 1), parameters[p]);
   columns_ = DescribeColumns(stmt_.get(), false);
   hasRow_ = session_.Step(stmt_);
   done_ = !hasRow_;

@@ -8,8 +8,9 @@ namespace qvsqlite {
 
 class Cursor {
 public:
-  // Runs sql, the first row already read (so that columns of expressions are typed by it).
-  Cursor(Session &session, const std::string &sql);
+  // Runs sql with its "?" parameters bound to parameters, the first row already read (so that
+  // columns of expressions are typed by it).
+  Cursor(Session &session, const std::string &sql, const std::vector<TqvVariant> &parameters = {});
 
   const std::vector<TqvFieldInfo> &Fields() const { return fields_; }
   // The next row into row (resized to the field count); false after the last row.
