@@ -181,6 +181,7 @@ void TqvConnection::Open() {
   if (impl_->open)
     throw EqvDatabaseError("Operation is not allowed when the object is open.");
   const TqvEngineFacts *engine = EngineFacts(engineOf(connectionString_));
+  impl_->facts = engine;
   if (engine && engine->Client == TqvClientLibrary::SQLite) {
     const int querySeconds = Timeouts().QuerySeconds;
     impl_->lite = std::make_unique<qvsqlite::Session>(connectionString_, engine, querySeconds);
@@ -336,6 +337,24 @@ std::unique_ptr<TqvRecordset> TqvConnection::run(const std::string &sql, bool wa
     }
     return result;
   });
+}
+
+TqvVariant TqvConnection::LastIdentity() {
+  const Impl &in = impl();
+  if (!in.facts || in.facts->LastIdentitySQL.empty())
+    return {};
+  const auto rows = run(in.facts->LastIdentitySQL, true, false, nullptr);
+  return rows && rows->RecordCount() > 0 ? rows->ValueAt(0, 0) : TqvVariant();
+}
+
+std::string TqvConnection::PageClause(long long offset, long long count) const {
+  const Impl &in = impl();
+  if (!in.facts || in.facts->PageClause.empty())
+    return {};
+  std::string clause = in.facts->PageClause;
+  clause.replace(clause.find("%n"), 2, std::to_string(count));
+  clause.replace(clause.find("%o"), 2, std::to_string(offset));
+  return clause;
 }
 
 int TqvConnection::BeginTrans() {

@@ -66,6 +66,15 @@ public:
   // it inserted, changed or deleted (-1 when the driver cannot tell).
   long long ExecuteParams(const std::string &commandText, const std::vector<TqvVariant> &parameters);
 
+  // The identity value the connection's last INSERT made (NULL where the engine cannot tell).
+  TqvVariant LastIdentity();
+  // What a query ends with to read count rows from offset on (the engine table's PageClause);
+  // empty where the engine has none.
+  std::string PageClause(long long offset, long long count) const;
+  // The columns of a table's primary key, else of its first unique key (all of them NOT NULL
+  // where the engine tells); empty when it has neither. kind receives "primary" or "unique".
+  std::vector<std::string> KeyColumns(const std::string &table, std::string *kind = nullptr);
+
   // Stops the statement running on this connection now, from any thread: the statement fails
   // with EqvStatementCancelled. Nothing happens while none runs.
   void Cancel();

@@ -2,6 +2,7 @@
 // Internals shared by the connection, its statement runner and its schema rowsets.
 #include "qvADO/qvConnection.h"
 #include "qvADO/qvDatabaseError.h"
+#include "qvADO/qvEngineFacts.h"
 #include "qvADO/qvODBC.h"
 #include "qvADO/sqlite/qvSQLiteSession.h"
 
@@ -13,6 +14,8 @@ struct TqvConnection::Impl {
   // Set instead of dbc when the engine is reached through the SQLite library.
   std::unique_ptr<qvsqlite::Session> lite;
   bool open = false;
+  // The engine's row of the engine table (nullptr for a driver no row names).
+  const TqvEngineFacts *facts = nullptr;
   // The driver gives character data as UTF-8 through the narrow calls (MariaDB and MySQL do,
   // several times faster than through the wide ones).
   bool narrowUtf8 = false;

@@ -20,3 +20,10 @@ public:
   explicit EqvStatementCancelled(const std::string &driverMessage)
       : EqvDatabaseError("The statement was cancelled (" + driverMessage + ")", "HY008") {}
 };
+
+// A row that another session changed or deleted since it was read: the save that found it
+// applied nothing.
+class EqvRowConflict : public EqvDatabaseError {
+public:
+  explicit EqvRowConflict(const std::string &message) : EqvDatabaseError(message) {}
+};

@@ -72,6 +72,32 @@ std::vector<TqvEngineFacts> builtInRows() {
                   false,
                   1,
                   TqvClientLibrary::SQLite});
+  const std::string offsetFetch = " OFFSET %o ROWS FETCH NEXT %n ROWS ONLY";
+  const std::string limitOffset = " LIMIT %n OFFSET %o";
+  for (TqvEngineFacts &row : rows)
+    switch (row.Type) {
+    case dbtSQLServer:
+      row.LastIdentitySQL = "SELECT SCOPE_IDENTITY()";
+      row.PageClause = offsetFetch;
+      break;
+    case dbtOracle:
+      row.PageClause = offsetFetch;
+      break;
+    case dbtAccess:
+    case dbtSQLAnyWhere:
+      row.LastIdentitySQL = "SELECT @@IDENTITY";
+      break;
+    case dbtMySQL:
+      row.LastIdentitySQL = "SELECT LAST_INSERT_ID()";
+      row.PageClause = limitOffset;
+      break;
+    case dbtSQLite:
+      row.LastIdentitySQL = "SELECT last_insert_rowid()";
+      row.PageClause = limitOffset;
+      break;
+    default:
+      break;
+    }
   return rows;
 }
 

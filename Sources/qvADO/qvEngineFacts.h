@@ -70,6 +70,12 @@ struct TqvEngineFacts {
   // driver, which prepares an INSERT again for every row of a parameter array, locks and
   // allocates for every value, and keeps 15 digits of a double.
   TqvClientLibrary Client = TqvClientLibrary::ODBC;
+  // The query that reads the identity value the connection's last INSERT made; empty where the
+  // engine has none to ask for (keys from sequences).
+  std::string LastIdentitySQL = {};
+  // What a query ends with to read count rows from offset on ("%n" count, "%o" offset); empty
+  // where the engine has no such clause (the rows before are then read and left).
+  std::string PageClause = {};
 };
 
 // Every row, built-in ones first, in the order of their types. Rows are added before the table

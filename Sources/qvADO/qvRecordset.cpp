@@ -62,6 +62,12 @@ void TqvRecordset::Close() {
   fields_.clear();
   rows_.clear();
   pending_.clear();
+  changed_.clear();
+  deleted_.clear();
+  keyLookedUp_ = false;
+  keyTable_.clear();
+  keyFields_.clear();
+  keyProblem_.clear();
   assigned_.clear();
   tableName_.clear();
   position_ = 0;
@@ -163,10 +169,24 @@ void TqvRecordset::AddNew() {
 
 void TqvRecordset::SetValue(int index, TqvVariant value) {
   checkField(index);
-  if (editMode_ != qvado::adEditAdd)
-    throw EqvError("Only rows added with AddNew can be changed.");
+  if (editMode_ == qvado::adEditNone) {
+    // A row read: its edit begins (a row added and not sent yet is simply changed).
+    requireRow();
+    const bool added = std::any_of(pending_.begin(), pending_.end(),
+                                   [this](const PendingRow &p) { return p.row == position_; });
+    if (!added)
+      requireChangeable();
+    editSnapshot_ = rows_[size_t(position_)];
+    editMode_ = qvado::adEditInProgress;
+  }
   rows_[size_t(position_)][size_t(index)] = std::move(value);
-  assigned_[size_t(index)] = true;
+  if (editMode_ == qvado::adEditAdd) {
+    assigned_[size_t(index)] = true;
+    return;
+  }
+  for (PendingRow &p : pending_)
+    if (p.row == position_)
+      p.assigned[size_t(index)] = true;
 }
 
 void TqvRecordset::SetValue(const std::string &name, TqvVariant value) {
@@ -174,13 +194,23 @@ void TqvRecordset::SetValue(const std::string &name, TqvVariant value) {
 }
 
 void TqvRecordset::Update() {
-  if (editMode_ != qvado::adEditAdd)
-    return;
-  pending_.push_back({position_, assigned_});
+  if (editMode_ == qvado::adEditAdd) {
+    pending_.push_back({position_, assigned_});
+  } else if (editMode_ == qvado::adEditInProgress) {
+    const bool added = std::any_of(pending_.begin(), pending_.end(),
+                                   [this](const PendingRow &p) { return p.row == position_; });
+    if (!added && !changedRow(position_))
+      changed_.push_back({position_, editSnapshot_});
+  }
   editMode_ = qvado::adEditNone;
 }
 
 void TqvRecordset::CancelUpdate() {
+  if (editMode_ == qvado::adEditInProgress) {
+    rows_[size_t(position_)] = editSnapshot_;
+    editMode_ = qvado::adEditNone;
+    return;
+  }
   if (editMode_ != qvado::adEditAdd)
     return;
   rows_.pop_back();
@@ -189,8 +219,11 @@ void TqvRecordset::CancelUpdate() {
 }
 
 void TqvRecordset::CancelBatch() {
-  if (editMode_ == qvado::adEditAdd)
+  if (editMode_ != qvado::adEditNone)
     CancelUpdate();
+  for (const ChangedRow &row : changed_)
+    rows_[size_t(row.row)] = row.original;
+  changed_.clear();
   std::vector<long long> rows;
   for (const auto &p : pending_)
     rows.push_back(p.row);
@@ -198,61 +231,9 @@ void TqvRecordset::CancelBatch() {
   for (long long r : rows)
     rows_.erase(rows_.begin() + std::ptrdiff_t(r));
   pending_.clear();
+  // Deleted rows come back where they stood, the first deleted first.
+  for (auto it = deleted_.rbegin(); it != deleted_.rend(); ++it)
+    rows_.insert(rows_.begin() + std::ptrdiff_t(std::min(it->row, RecordCount())), it->original);
+  deleted_.clear();
   position_ = std::min(position_, RecordCount());
-}
-
-void TqvRecordset::UpdateBatch() {
-  if (editMode_ == qvado::adEditAdd)
-    Update();
-  if (pending_.empty())
-    return;
-  if (!connection_)
-    throw EqvError("The recordset has no active connection.");
-  std::string table = tableName_;
-  if (table.empty())
-    for (const auto &f : fields_)
-      if (!f.BaseTable.empty())
-        table = f.BaseTable;
-  if (table.empty())
-    throw EqvError("The recordset does not know which table to add its rows to.");
-
-  const bool mysql = [&] {
-    std::string dbms = connection_->DBMSName();
-    return FindText(dbms, "MySQL") != std::string::npos || FindText(dbms, "MariaDB") != std::string::npos;
-  }();
-  // Runs of consecutive rows that set the same fields share one statement, so the order of the
-  // rows is kept.
-  size_t done = 0;
-  // Rows sent leave the pending list, also when a later statement fails (the caller's
-  // transaction decides about them); the rest stay pending.
-  TqvScopeGuard forgetSent(
-      [&] { pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(done)); });
-  while (done < pending_.size()) {
-    size_t end = done;
-    while (end < pending_.size() && pending_[end].assigned == pending_[done].assigned)
-      ++end;
-    std::vector<int> columns;
-    for (size_t f = 0; f < fields_.size(); ++f)
-      if (pending_[done].assigned[f])
-        columns.push_back(int(f));
-    std::string sql = "INSERT INTO " + connection_->QuoteIdentifier(table);
-    if (columns.empty()) {
-      sql += mysql ? " () VALUES ()" : " DEFAULT VALUES";
-    } else {
-      std::string names, marks;
-      for (int f : columns) {
-        const auto &field = fields_[size_t(f)];
-        if (!names.empty())
-          names += ", ", marks += ", ";
-        names += connection_->QuoteIdentifier(field.BaseColumn.empty() ? field.Name : field.BaseColumn);
-        marks += "?";
-      }
-      sql += " (" + names + ") VALUES (" + marks + ")";
-    }
-    const size_t first = done;
-    connection_->ExecuteBatch(sql, end - done, columns.size(), [&](size_t r, size_t p) -> const TqvVariant & {
-      return rows_[size_t(pending_[first + r].row)][size_t(columns[p])];
-    });
-    done = end;
-  }
 }

@@ -206,7 +206,11 @@ TEST(ADORecordset, CancelUpdateDropsTheRowBeingAdded) {
   EXPECT_EQ(rs.EditMode(), qvado::adEditNone);
   EXPECT_EQ(rs.RecordCount(), 2);
   EXPECT_EQ(rs.Value("id"), TqvVariant(2));
-  EXPECT_THROW(rs.SetValue("id", 5), EqvError); // existing rows are read-only
-  rs.UpdateBatch();                             // nothing pending: nothing sent
+  rs.SetValue("id", 5); // a row read: its edit begins, and CancelUpdate undoes it
+  EXPECT_EQ(rs.EditMode(), qvado::adEditInProgress);
+  rs.CancelUpdate();
+  EXPECT_EQ(rs.Value("id"), TqvVariant(2));
+  EXPECT_EQ(rs.EditMode(), qvado::adEditNone);
+  rs.UpdateBatch(); // nothing pending: nothing sent
   EXPECT_EQ(countRows(*c, "k"), 2);
 }
