@@ -114,6 +114,7 @@ private:
   friend class TqvRecordset;
   friend class TqvRowCursor;
   friend class TqvBatchInsert;
+  friend class TqvPreparedStatement;
   Impl &impl() const;
   std::unique_ptr<TqvRecordset> run(const std::string &sql, bool wantRecords, bool describeBase,
                                     long long *recordsAffected);

@@ -1,7 +1,7 @@
 // Statements with parameters, and cancelling the statement that runs.
 #include "qvADO/qvConnection.h"
 #include "qvADO/qvConnectionImpl.h"
-#include "qvADO/qvParameters.h"
+#include "qvADO/qvPreparedStatement.h"
 
 #include <sqlite3.h>
 
@@ -35,38 +35,5 @@ void TqvConnection::Cancel() {
 
 long long TqvConnection::ExecuteParams(const std::string &commandText,
                                        const std::vector<TqvVariant> &parameters) {
-  Impl &in = impl();
-  if (in.lite) {
-    const qvsqlite::Statement stmt = in.lite->Prepare(commandText);
-    if (!stmt)
-      return 0;
-    for (std::size_t p = 0; p < parameters.size(); ++p)
-      in.lite->Bind(stmt, int(p + 1), parameters[p]);
-    TqvRunningStatement running(in, SQL_NULL_HSTMT);
-    running.Run([&] {
-      while (in.lite->Step(stmt)) {
-      }
-      return 0;
-    });
-    return sqlite3_changes(in.lite->Handle());
-  }
-  qvodbc::Handle stmt = in.NewStatement();
-  auto text = qvodbc::Widen(commandText);
-  stmt.check(SQLPrepareW(stmt.get(), text.data(), SQL_NTS), "SQLPrepare");
-  const qvodbc::BoundParameters bound(stmt, parameters, in.narrowUtf8);
-  TqvRunningStatement running(in, stmt.get());
-  return running.Run([&]() -> long long {
-    SQLRETURN rc = SQLExecute(stmt.get());
-    if (rc == SQL_NO_DATA) // a searched UPDATE or DELETE that touched no row
-      return 0;
-    stmt.check(rc, "SQLExecute");
-    SQLLEN count = -1;
-    if (!SQL_SUCCEEDED(SQLRowCount(stmt.get(), &count)))
-      count = -1;
-    while (SQL_SUCCEEDED(rc = SQLMoreResults(stmt.get()))) {
-    }
-    if (rc != SQL_NO_DATA)
-      stmt.check(rc, "SQLMoreResults");
-    return count;
-  });
+  return TqvPreparedStatement(shared_from_this(), commandText).Execute(parameters);
 }

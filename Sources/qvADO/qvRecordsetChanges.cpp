@@ -2,19 +2,16 @@
 // found by its table's key and checked against what was read.
 #include "qvADO/qvConnection.h"
 #include "qvADO/qvDatabaseError.h"
+#include "qvADO/qvPreparedStatement.h"
 #include "qvADO/qvRecordset.h"
 #include "qvCore/text/qvScopeGuard.h"
 #include "qvCore/text/qvSysUtils.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 namespace {
-
-// "(c = ? OR (c IS NULL AND ? IS NULL))": the column holds the value, NULL included; the value
-// is bound twice.
-std::string holds(const std::string &column) {
-  return "(" + column + " = ? OR (" + column + " IS NULL AND ? IS NULL))";
-}
 
 // "ID=5, LINE=2": the key of a row, for messages.
 std::string keyText(const std::vector<TqvFieldInfo> &fields, const std::vector<int> &keyFields,
@@ -173,21 +170,37 @@ void TqvRecordset::sendChanges() {
     const TqvFieldInfo &field = fields_[size_t(f)];
     return c.QuoteIdentifier(field.BaseColumn.empty() ? field.Name : field.BaseColumn);
   };
-  auto conflict = [&](const std::vector<TqvVariant> &original, const char *what) {
-    return EqvRowConflict("The row " + keyText(fields_, keyFields_, original) + " of table " + keyTable_ +
-                          " was " + what +
-                          " by another session since it was read: nothing of this save was applied.");
+  // The column still holds what was read: "c = ?" (the value a parameter), or "c IS NULL".
+  auto holds = [&](int f, const TqvVariant &original, std::string &where,
+                   std::vector<TqvVariant> &parameters) {
+    if (original.IsNull()) {
+      AppendText(where, columnOf(f) + " IS NULL", " AND ");
+    } else {
+      AppendText(where, columnOf(f) + " = ?", " AND ");
+      parameters.push_back(original);
+    }
+  };
+  auto conflict = [&](const std::vector<TqvVariant> &original) {
+    return EqvRowConflict(
+        "The row " + keyText(fields_, keyFields_, original) + " of table " + keyTable_ +
+        " was changed or deleted by another session since it was read: nothing of this save "
+        "was applied.");
+  };
+  // Rows whose statements read alike share one prepared statement.
+  std::map<std::string, std::unique_ptr<TqvPreparedStatement>> prepared;
+  auto run = [&](const std::string &sql, const std::vector<TqvVariant> &parameters) {
+    auto &statement = prepared[sql];
+    if (!statement)
+      statement = std::make_unique<TqvPreparedStatement>(connection_, sql);
+    return statement->Execute(parameters);
   };
   for (const ChangedRow &row : deleted_) {
     std::string where;
     std::vector<TqvVariant> parameters;
-    for (int f : keyFields_) {
-      AppendText(where, holds(columnOf(f)), " AND ");
-      parameters.push_back(row.original[size_t(f)]);
-      parameters.push_back(row.original[size_t(f)]);
-    }
-    if (c.ExecuteParams("DELETE FROM " + table + " WHERE " + where, parameters) != 1)
-      throw conflict(row.original, "changed or deleted");
+    for (int f : keyFields_)
+      holds(f, row.original[size_t(f)], where, parameters);
+    if (run("DELETE FROM " + table + " WHERE " + where, parameters) != 1)
+      throw conflict(row.original);
   }
   for (const ChangedRow &row : changed_) {
     const std::vector<TqvVariant> &now = rows_[size_t(row.row)];
@@ -203,17 +216,14 @@ void TqvRecordset::sendChanges() {
         parameters.push_back(now[size_t(f)]);
       }
       // The row is found by its key as read, and must still hold what the changed columns held.
-      if (key || changedHere) {
-        AppendText(where, holds(columnOf(f)), " AND ");
-        checks.push_back(row.original[size_t(f)]);
-        checks.push_back(row.original[size_t(f)]);
-      }
+      if (key || changedHere)
+        holds(f, row.original[size_t(f)], where, checks);
     }
     if (set.empty())
       continue;
     parameters.insert(parameters.end(), checks.begin(), checks.end());
-    if (c.ExecuteParams("UPDATE " + table + " SET " + set + " WHERE " + where, parameters) != 1)
-      throw conflict(row.original, "changed or deleted");
+    if (run("UPDATE " + table + " SET " + set + " WHERE " + where, parameters) != 1)
+      throw conflict(row.original);
   }
 }
 
