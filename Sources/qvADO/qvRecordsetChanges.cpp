@@ -88,6 +88,11 @@ void TqvRecordset::requireChangeable() {
 
 void TqvRecordset::Delete() {
   requireRow();
+  // The row being added is simply dropped.
+  if (editMode_ == qvado::adEditAdd) {
+    CancelUpdate();
+    return;
+  }
   if (editMode_ != qvado::adEditNone)
     CancelUpdate();
   const long long row = position_;

@@ -45,6 +45,11 @@ inline void EditInsertDelete(const TqvConnectionPtr &c, TqvConnection &check) {
   rs.Update();
   MoveTo(rs, "ID", "3");
   rs.Delete();
+  // A row being added and deleted at once is just dropped; the row before it stays.
+  rs.AddNew();
+  rs.SetValue("NAME", "dropped");
+  rs.Delete();
+  EXPECT_EQ(rs.RecordCount(), 2);
   rs.AddNew();
   rs.SetValue("NAME", "新");
   rs.Update();

@@ -357,9 +357,9 @@ void TqvGridResDataController::fillNewColumnRow(int row) {
 
 // ---- Pick lists and type names
 
-std::vector<std::string> TqvGridResDataController::ColumnNames() const {
+std::vector<std::string> TqvGridResDataController::ColumnNames() {
   std::vector<std::string> names;
-  const_cast<TqvGridResDataController *>(this)->CurrentTable().GetColumnNames(names);
+  CurrentTable().GetColumnNames(names);
   return names;
 }
 

@@ -77,7 +77,7 @@ public:
   // ---- Pick lists and type names
 
   // The current definition's column names, in order, each once (ignoring case).
-  std::vector<std::string> ColumnNames() const;
+  std::vector<std::string> ColumnNames();
   // The column names of another table's definition file; empty when it has none or it cannot
   // be read.
   std::vector<std::string> TableColumnNames(const std::string &table);

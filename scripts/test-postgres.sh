@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Starts and stops a private PostgreSQL server for tests and benchmarks.
+#
+#   scripts/test-postgres.sh start DIR   a fresh cluster, a free loopback port; prints the port
+#   scripts/test-postgres.sh stop DIR    stops the server started for DIR and removes its cluster
+#
+# The cluster lives in a folder of its own under /tmp (named in DIR/datadir), with the socket
+# there too, and listens on 127.0.0.1 only: the system's clusters are never touched. The server
+# refuses to run as root, so under root it runs as the unprivileged user "nobody". After start,
+# DIR holds "port" and "socketdir"; the superuser "postgres" logs in without a password.
+set -euo pipefail
+
+usage() {
+  echo "usage: $0 start|stop DIR" >&2
+  exit 2
+}
+
+[ $# -eq 2 ] || usage
+action=$1
+dir=$2
+bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
+[ -n "$bindir" ] && [ -x "$bindir/initdb" ] || {
+  echo "test-postgres: no PostgreSQL server installed (scripts/install-deps.sh installs it)" >&2
+  exit 1
+}
+
+# The user the server runs as, and how to run a command as it.
+as_server() {
+  if [ "$(id -u)" -eq 0 ]; then
+    runuser -u nobody -- "$@"
+  else
+    "$@"
+  fi
+}
+
+port_in_use() {
+  local hex
+  hex=$(printf '%04X' "$1")
+  cat /proc/net/tcp /proc/net/tcp6 2>/dev/null | awk -v p=":$hex" '$2 ~ p"$" {found=1} END {exit !found}'
+}
+
+pick_port() {
+  local p
+  for _ in $(seq 1 200); do
+    p=$((20000 + RANDOM % 40000))
+    port_in_use "$p" || {
+      echo "$p"
+      return 0
+    }
+  done
+  echo "test-postgres: no free port found" >&2
+  return 1
+}
+
+stop_server() {
+  if [ -f "$dir/datadir" ]; then
+    local data
+    data=$(cat "$dir/datadir")
+    if [ -f "$data/cluster/postmaster.pid" ]; then
+      as_server "$bindir/pg_ctl" -D "$data/cluster" -m immediate -w stop >/dev/null 2>&1 || true
+    fi
+    case "$data" in /tmp/morwen-pg.*) rm -rf "$data" ;; esac
+  fi
+  rm -f "$dir/datadir" "$dir/port" "$dir/socketdir"
+}
+
+start_server() {
+  mkdir -p "$dir"
+  dir=$(cd "$dir" && pwd)
+  stop_server # a server left over from an interrupted run
+  local data port
+  data=$(mktemp -d /tmp/morwen-pg.XXXXXX)
+  echo "$data" >"$dir/datadir"
+  [ "$(id -u)" -eq 0 ] && chown nobody "$data"
+  as_server "$bindir/initdb" -D "$data/cluster" -A trust -U postgres -E UTF8 --locale=C.UTF-8 \
+    >"$data/initdb.log" 2>&1 || {
+    cat "$data/initdb.log" >&2
+    return 1
+  }
+  port=$(pick_port)
+  as_server "$bindir/pg_ctl" -D "$data/cluster" -l "$data/server.log" -w -t 60 \
+    -o "-p $port -k $data -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null || {
+    cat "$data/server.log" >&2
+    return 1
+  }
+  echo "$port" >"$dir/port"
+  echo "$data" >"$dir/socketdir"
+  echo "$port"
+}
+
+case "$action" in
+start) start_server ;;
+stop) stop_server ;;
+*) usage ;;
+esac
