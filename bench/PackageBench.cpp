@@ -13,6 +13,7 @@
 #include "qvDB/registry/qvDBResControllers.h"
 
 #include "BenchRounds.h"
+#include "BenchServer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,23 +40,12 @@ const char *const kTableDDL =
     "`NAME` VARCHAR(40) NOT NULL, `PRICE` DECIMAL(12,2) NOT NULL, `CREATED` DATETIME NOT "
     "NULL, `PARENT` INT NULL)";
 
-std::string serverDir() {
-  const char *dir = std::getenv("MORWEN_BENCH_MARIADB");
-  if (!dir || !*dir)
-    throw std::runtime_error("MORWEN_BENCH_MARIADB is not set: run bench/package-bench.sh");
-  return dir;
-}
-
 std::string port() {
-  std::ifstream in(serverDir() + "/port");
-  std::string text;
-  std::getline(in, text);
-  return text;
+  return benchserver::Port("bench/package-bench.sh");
 }
 
 std::string connectionString() {
-  return std::string("DRIVER={MySQL Connector/ODBC v5}; SERVER=127.0.0.1; DATABASE=") + kDatabase +
-         "; UID=root; PWD=; OPTION=3; PORT=" + port() + ";";
+  return benchserver::ConnectionString(kDatabase, "bench/package-bench.sh");
 }
 
 std::string client(const char *program) {
@@ -77,9 +67,7 @@ void shell(const std::string &command) {
 TqvConnectionPtr &admin() {
   static TqvConnectionPtr connection = [] {
     auto c = TqvConnection::Create();
-    c->Open(
-        std::string("DRIVER={MySQL Connector/ODBC v5}; SERVER=127.0.0.1; UID=root; PWD=; OPTION=3; PORT=") +
-        port() + ";");
+    c->Open(benchserver::ConnectionString("", "bench/package-bench.sh"));
     c->Execute(std::string("DROP DATABASE IF EXISTS ") + kDatabase, nullptr, qvado::adExecuteNoRecords);
     c->Execute(std::string("CREATE DATABASE ") + kDatabase + " CHARACTER SET utf8mb4", nullptr,
                qvado::adExecuteNoRecords);

@@ -9,6 +9,7 @@
 // Goals: first 200 rows <= 100 ms; saving <= 2 x the client. The row source's peak cache is
 // printed as pages of 200 rows.
 #include "BenchRounds.h"
+#include "BenchServer.h"
 
 #include "qvADO/qvConnection.h"
 #include "qvADO/qvRowCursor.h"
@@ -34,18 +35,11 @@ constexpr int kEdited = 1000;
 const char *const kDatabase = "rows_bench";
 
 std::string port() {
-  const char *dir = std::getenv("MORWEN_BENCH_MARIADB");
-  if (!dir || !*dir)
-    throw std::runtime_error("MORWEN_BENCH_MARIADB is not set: run bench/rows-bench.sh");
-  std::ifstream in(std::string(dir) + "/port");
-  std::string text;
-  std::getline(in, text);
-  return text;
+  return benchserver::Port("bench/rows-bench.sh");
 }
 
 std::string connectionString() {
-  return std::string("DRIVER={MySQL Connector/ODBC v5}; SERVER=127.0.0.1; DATABASE=") + kDatabase +
-         "; UID=root; PWD=; OPTION=3; PORT=" + port() + ";";
+  return benchserver::ConnectionString(kDatabase, "bench/rows-bench.sh");
 }
 
 TqvConnectionPtr &admin() {
@@ -80,6 +74,7 @@ template <class Work> void timed(const char *name, Work work) {
 std::size_t peakPages = 0;
 
 void BM_RowSourceFirstRows(benchmark::State &state) {
+  admin(); // the tables, made once
   for (auto _ : state)
     timed("row source, 200 rows", [] {
       TqvRowSourceOptions options;
@@ -90,6 +85,7 @@ void BM_RowSourceFirstRows(benchmark::State &state) {
 }
 
 void BM_CursorFirstRows(benchmark::State &state) {
+  admin(); // the tables, made once
   for (auto _ : state)
     timed("cursor, 200 rows", [] {
       auto c = TqvConnection::Create();
@@ -102,6 +98,7 @@ void BM_CursorFirstRows(benchmark::State &state) {
 }
 
 void BM_RecordsetFirstRows(benchmark::State &state) {
+  admin(); // the tables, made once
   for (auto _ : state)
     timed("recordset, 200 rows", [] {
       auto c = TqvConnection::Create();
@@ -113,6 +110,7 @@ void BM_RecordsetFirstRows(benchmark::State &state) {
 }
 
 void BM_RowSourceLastRow(benchmark::State &state) {
+  admin(); // the tables, made once
   for (auto _ : state) {
     TqvRowSourceOptions options;
     options.Table = "BIG";
@@ -133,6 +131,7 @@ void BM_RowSourceLastRow(benchmark::State &state) {
 }
 
 void BM_RecordsetSave(benchmark::State &state) {
+  admin(); // the tables, made once
   static int round = 0;
   for (auto _ : state) {
     auto c = TqvConnection::Create();
@@ -149,6 +148,7 @@ void BM_RecordsetSave(benchmark::State &state) {
 }
 
 void BM_ClientSave(benchmark::State &state) {
+  admin(); // the tables, made once
   static const TqvTempFolder folder("morwen-rowsbench-");
   static int round = 0;
   for (auto _ : state) {

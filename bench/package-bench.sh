@@ -1,15 +1,7 @@
 #!/usr/bin/env bash
-# Runs bench/PackageBench.cpp against a private MariaDB server started for the run
-# (scripts/test-mariadb.sh) and stopped afterwards.
+# Runs bench/PackageBench.cpp against a private MariaDB server started for the run.
 #
 #   bench/package-bench.sh [BUILD_DIR] [benchmark options...]
 #
 # BUILD_DIR defaults to build/ (configured with -DMORWEN_BUILD_BENCH=ON).
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
-shift || true
-dir=$(mktemp -d "${TMPDIR:-/tmp}/morwen-bench-server.XXXXXX")
-trap '"$root/scripts/test-mariadb.sh" stop "$dir" >/dev/null 2>&1 || true; rm -rf "$dir"' EXIT
-"$root/scripts/test-mariadb.sh" start "$dir" >/dev/null
-MORWEN_BENCH_MARIADB="$dir" "$build/bin/PackageBench" "$@"
+exec "$(dirname "$0")/with-mariadb.sh" PackageBench "$@"

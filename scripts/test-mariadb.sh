@@ -21,25 +21,8 @@ usage() {
 action=$1
 dir=$2
 
-# Ports somebody already listens on, from the kernel's tables (no ss/netstat needed).
-port_in_use() {
-  local hex
-  hex=$(printf '%04X' "$1")
-  cat /proc/net/tcp /proc/net/tcp6 2>/dev/null | awk -v p=":$hex" '$2 ~ p"$" {found=1} END {exit !found}'
-}
-
-pick_port() {
-  local p
-  for _ in $(seq 1 200); do
-    p=$((20000 + RANDOM % 40000))
-    port_in_use "$p" || {
-      echo "$p"
-      return 0
-    }
-  done
-  echo "test-mariadb: no free port found" >&2
-  return 1
-}
+# shellcheck source=lib/free-port.sh
+. "$(dirname "$0")/lib/free-port.sh"
 
 server_pid() {
   [ -f "$dir/pid" ] && cat "$dir/pid" 2>/dev/null || true
