@@ -2,6 +2,7 @@
 
 #include "qvADO/qvConnectionString.h"
 #include "qvADO/qvDatabaseError.h"
+#include "qvADO/qvEngineFacts.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/engines/SQLite/qvSQLiteConnectionInfo.h"
 #include "qvDB/registry/qvConnectionInfo.h"
@@ -241,8 +242,8 @@ void CheckODBCConnectionString(std::string_view input) {
                 "unexpected translation error: " + message);
     return;
   }
-  // Every value of the translation is a value of the input, exactly (but the character set
-  // that MySQL connections are given when they name none).
+  // Every value of the translation is a value of the input, exactly (but the engine's defaults,
+  // below).
   std::set<std::string> values;
   collectValues(s, values);
   const auto ours = ParseConnectionItems(out);
@@ -262,9 +263,17 @@ void CheckODBCConnectionString(std::string_view input) {
 
   checkMasked(out);
 
+  // The items an engine's strings get when they lack them (the engine table's ODBCDefaults:
+  // MySQL's character set, SQLite's foreign keys and lock wait) are the only values of its own.
+  auto engineDefault = [](const std::string &key, const std::string &value) {
+    for (const TqvEngineFacts *facts : EngineFactsTable())
+      for (const TqvKeyPair &item : facts->ODBCDefaults)
+        if (SameText(item.first, key) && item.second == value)
+          return true;
+    return false;
+  };
   for (std::size_t i = !strict.empty() && strict[0].Key == "DRIVER" ? 1 : 0; i < strict.size(); ++i)
-    FUZZ_EXPECT(values.count(strict[i].Value) > 0 ||
-                    (strict[i].Key == "CHARSET" && strict[i].Value == "utf8mb4"),
+    FUZZ_EXPECT(values.count(strict[i].Value) > 0 || engineDefault(strict[i].Key, strict[i].Value),
                 "the translation invents the value " + Show(strict[i].Value) + " for " + Show(strict[i].Key) +
                     " from " + Show(s));
 }
