@@ -87,6 +87,9 @@ private:
   bool AskInitConnection();
   bool EditConnection();
   void AfterConnect();
+  // Saves the table being left when it changed, then no table is current (the table list is
+  // about to be read again, and its rows may then name other tables).
+  void LeaveCurrentTable();
   void ReloadTableList(bool fromDatabase);
   void OpenSelectedTable();
   void OnTableLoaded();

@@ -176,7 +176,17 @@ void TMorwenMainWindow::AfterConnect() {
 
 // ---- The table list and the current table
 
+void TMorwenMainWindow::LeaveCurrentTable() {
+  PostEdits();
+  if (controller_->HasCurrent())
+    controller_->SaveTableAt(controller_->CurrentIndex());
+  controller_->ForgetCurrent();
+  controller_->ModelToGrids();
+}
+
 void TMorwenMainWindow::ReloadTableList(bool fromDatabase) {
+  // The list is read again: its rows may name other tables than before.
+  LeaveCurrentTable();
   TqvStringArray &names = controller_->TableNames();
   names.clear();
   if (fromDatabase && Command("MILoadFromDB").isChecked() && controller_->Builder().Connected()) {
@@ -226,7 +236,6 @@ void TMorwenMainWindow::OpenSelectedTable() {
   }
   if (const TqvLoadFailure *failure = controller_->LoadFailure())
     WriteMessage("", failure->Message());
-  OnTableLoaded();
 }
 
 void TMorwenMainWindow::OnTableLoaded() {
@@ -328,9 +337,8 @@ void TMorwenMainWindow::FillSchemes(bool selectDefault) {
 void TMorwenMainWindow::SwitchScheme(const std::string &name) {
   if (Trim(name).empty() || schemeComboLocked_)
     return;
-  PostEdits();
-  if (controller_->HasCurrent())
-    controller_->SaveTableAt(controller_->CurrentIndex());
+  // Saved while the scheme's folder is still the one it came from.
+  LeaveCurrentTable();
   if (controller_->SelectScheme(Trim(name))) {
     options_.Folder.clear(); // a scheme chosen gives its own folder
     controller_->Builder().SetConnection(nullptr);
@@ -345,12 +353,11 @@ void TMorwenMainWindow::EditSchemes() {
   FillSchemes(false);
   if (!dialog.CurrentSchemeChanged())
     return;
+  LeaveCurrentTable(); // saved while the scheme's folder is still the one it came from
   controller_->LoadSettings();
   controller_->Builder().SetConnection(nullptr);
   if (!ConnectDatabase(false))
-    ReloadTableList(false);
-  controller_->ReloadCurrent();
-  OnTableLoaded();
+    ReloadTableList(false); // else the connection read the list again
 }
 
 // ---- Languages

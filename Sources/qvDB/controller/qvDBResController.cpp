@@ -821,6 +821,11 @@ int TqvDBResController::FindTable(const std::string &name, bool byDisplayName) {
   return -1;
 }
 
+void TqvDBResController::ForgetCurrent() {
+  currentIndex_ = -1;
+  ResetCurrent({});
+}
+
 void TqvDBResController::ReloadCurrent() {
   if (IsValidIndex(currentIndex_))
     LoadCurrent();

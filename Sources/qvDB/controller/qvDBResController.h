@@ -228,6 +228,10 @@ public:
   // Makes the table at index current (an interactive controller saves the table it leaves
   // first) and notifies lnCurrentChanged, also when it already was current.
   virtual void GoTo(int index);
+  // Forgets the current table without saving it: no table is current and the definition is
+  // empty. For a caller about to replace the table list (another scheme, the database's tables),
+  // after which an index no longer names the same table.
+  void ForgetCurrent();
 
   // ---- Adding, renaming, deleting
 

@@ -5,9 +5,11 @@
 // long work that locks the commands.
 #include "MorwenMainWindow.h"
 
+#include "qvADO/qvConnection.h"
 #include "qvCore/io/qvApp.h"
 #include "qvCore/io/qvIniFile.h"
 #include "qvCore/text/qvLookup.h"
+#include "qvDB/registry/qvEmbeddedDatabase.h"
 #include "qvDB/workbench/qvCommands.h"
 #include "qvUI/qvUITranslator.h"
 #include "qvUIEx/qvGridView.h"
@@ -152,6 +154,26 @@ TEST(MorwenWindow, MovingOnSavesTheEditedTableAndNoOther) {
   EXPECT_EQ(keyRows, 3);
   EXPECT_EQ(fs::last_write_time(bench.shop / "Orders.qv"), old);
   EXPECT_EQ(fs::last_write_time(bench.shop / "Customers.qv"), old);
+}
+
+// Reading the table list again (here: the database's tables too) may put another table in the
+// row that was current: that table is opened, and the one shown before is never saved under its
+// name.
+TEST(MorwenWindow, AListReadAgainOpensItsFirstTableAndSavesNothingUnderAnotherName) {
+  Workbench bench;
+  TMorwenMainWindow &window = bench.Open();
+  ASSERT_EQ(window.Controller().CurrentTableName(), "Addresses");
+  auto embedded = TqvConnection::Create();
+  embedded->Open(EmbeddedDatabaseConnection());
+  embedded->Execute("CREATE TABLE ZZ_LIVE (LIVE_COL INT PRIMARY KEY)");
+  window.Command("MILoadFromDB").trigger(); // off: the folder's files
+  window.Command("MILoadFromDB").trigger(); // on: the database's table first
+  ASSERT_EQ(bench.Tables().item(0)->text(), QStringLiteral("ZZ_LIVE"));
+  EXPECT_EQ(window.Controller().CurrentTable().Header().Name, "ZZ_LIVE");
+  EXPECT_EQ(bench.ColumnRow(QStringLiteral("LIVE_COL")), 0);
+  bench.ClickTable(QStringLiteral("Categories"));
+  const std::string written = testsupport::readFile(bench.shop / "ZZ_LIVE.qv");
+  EXPECT_EQ(written.find("CustomerId"), std::string::npos) << written;
 }
 
 // Every command exists as an action named by its identifier, with its caption, shortcut and
