@@ -14,6 +14,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-wqy-microhei xvfb
   # test servers, drivers and tools
   mariadb-server mariadb-client odbc-mariadb libsqliteodbc libsqlite3-dev sqlite3 cabextract
+  postgresql postgresql-client odbc-postgresql libpq-dev
   # benchmark-only comparisons
   libpugixml-dev
 )

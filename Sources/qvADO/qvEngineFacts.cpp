@@ -72,6 +72,17 @@ std::vector<TqvEngineFacts> builtInRows() {
                   false,
                   1,
                   TqvClientLibrary::SQLite});
+  // PostgreSQL through psqlODBC: our stored form is "Provider=PostgreSQL;Server=HOST;Port=N;
+  // Database=NAME;User ID=USER;Password=PW;". Booleans are read as bits rather than as the texts
+  // "1"/"0" (BoolsAsChar).
+  rows.push_back(
+      {dbtPostgreSQL,
+       "PostgreSQL",
+       {"PostgreSQL", "{PostgreSQL", "psqlODBC"},
+       {{"User ID", "UID"}, {"Password", "PWD"}, {"Data Source", "Server"}, {"Initial Catalog", "Database"}},
+       {},
+       {{"BoolsAsChar", "0"}},
+       {"PostgreSQL Unicode", "PostgreSQL ANSI", "PostgreSQL", "psqlODBC"}});
   const std::string offsetFetch = " OFFSET %o ROWS FETCH NEXT %n ROWS ONLY";
   const std::string limitOffset = " LIMIT %n OFFSET %o";
   for (TqvEngineFacts &row : rows)
@@ -93,6 +104,11 @@ std::vector<TqvEngineFacts> builtInRows() {
       break;
     case dbtSQLite:
       row.LastIdentitySQL = "SELECT last_insert_rowid()";
+      row.PageClause = limitOffset;
+      break;
+    case dbtPostgreSQL:
+      // The value the session's last nextval() gave, which an identity column's insert calls.
+      row.LastIdentitySQL = "SELECT lastval()";
       row.PageClause = limitOffset;
       break;
     default:

@@ -20,7 +20,9 @@ enum TqvDBType : int {
   // No engine: the generic ("Common") dialect and builder.
   dbtUnknown = 5,
   // The embedded engine: a database is one file, no server.
-  dbtSQLite = 6
+  dbtSQLite = 6,
+  // PostgreSQL through its ODBC driver (psqlODBC).
+  dbtPostgreSQL = 7
 };
 
 using TqvKeyPair = std::pair<std::string, std::string>;

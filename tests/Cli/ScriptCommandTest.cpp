@@ -97,7 +97,7 @@ TEST(CliScript, FailuresSayWhatIsWrong) {
   EXPECT_EQ(unknownEngine.out, "");
   EXPECT_EQ(unknownEngine.err,
             "morwen-cli script: unknown engine 'Postgres' (known: Access, SQLServer, Oracle, "
-            "MySQL, SQLAnyWhere, SQLite)\n");
+            "MySQL, SQLAnyWhere, SQLite, PostgreSQL)\n");
 
   const CliRun noFolder = runCli({"script", "--engine", "MySQL", "--folder", (dir / "nope").string()});
   EXPECT_EQ(noFolder.status, 1);

@@ -99,8 +99,8 @@ std::map<std::string, std::string> readExpected(const fs::path &file,
 } // namespace
 
 const std::vector<std::string> &Engines() {
-  static const std::vector<std::string> engines = {"MySQL",  "SQLServer",   "Oracle",
-                                                   "Access", "SQLAnyWhere", "SQLite"};
+  static const std::vector<std::string> engines = {"MySQL",       "SQLServer", "Oracle",    "Access",
+                                                   "SQLAnyWhere", "SQLite",    "PostgreSQL"};
   return engines;
 }
 

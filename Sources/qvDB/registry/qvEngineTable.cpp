@@ -15,6 +15,10 @@
 #include "qvDB/engines/Oracle/qvOracleDBResController.h"
 #include "qvDB/engines/Oracle/qvOracleDialect.h"
 #include "qvDB/engines/Oracle/qvOracleMorwen.h"
+#include "qvDB/engines/PostgreSQL/qvPostgreSQLConnectionInfo.h"
+#include "qvDB/engines/PostgreSQL/qvPostgreSQLDBResController.h"
+#include "qvDB/engines/PostgreSQL/qvPostgreSQLDialect.h"
+#include "qvDB/engines/PostgreSQL/qvPostgreSQLMorwen.h"
 #include "qvDB/engines/SQLAnyWhere/qvSQLAnyWhereConnectionInfo.h"
 #include "qvDB/engines/SQLAnyWhere/qvSQLAnyWhereDBResController.h"
 #include "qvDB/engines/SQLAnyWhere/qvSQLAnyWhereDialect.h"
@@ -86,6 +90,15 @@ std::vector<TqvEngineRow> builtInRows() {
        &TqvSQLiteMorwen::Class,
        &TqvSQLiteDBResController::Class,
        {0, false, "", 0, 0, 0, 0, 0, true}},
+      // PostgreSQL keeps names of up to 63 bytes, numerics of up to 1000 digits and character
+      // columns of up to 10485760 characters; index names belong to the schema.
+      {"PostgreSQL",
+       &connectionInfo<TqvPostgreSQLConnectionInfo>,
+       &dialect<TqvPostgreSQLInfo>,
+       &MakeGenerator<TqvPostgreSQLParser>,
+       &TqvPostgreSQLMorwen::Class,
+       &TqvPostgreSQLDBResController::Class,
+       {63, true, "", 1000, 10485760, 10485760, 10485760, 10485760, true}},
   };
 }
 

@@ -43,3 +43,9 @@ PRAGMA legacy_alter_table = OFF;
 CREATE INDEX IX_Child_Parent ON CHILD (ParentId,Qty);
 PRAGMA foreign_key_check(CHILD);
 PRAGMA foreign_keys = ON;
+
+[PostgreSQL]
+ALTER TABLE child ADD Extra VARCHAR(30) default 'x' NULL;
+
+[PostgreSQL reverse]
+ALTER TABLE child DROP COLUMN Extra;

@@ -72,3 +72,11 @@ PRAGMA legacy_alter_table = OFF;
 CREATE INDEX IX_Child_Parent ON CHILD (ParentId,Qty);
 PRAGMA foreign_key_check(CHILD);
 PRAGMA foreign_keys = ON;
+
+[PostgreSQL]
+ALTER TABLE child ADD OtherId INTEGER  NULL;
+ALTER TABLE child ADD CONSTRAINT FK_Child_Other FOREIGN KEY (OtherId) REFERENCES parent (Id)  ON DELETE CASCADE;
+
+[PostgreSQL reverse]
+ALTER TABLE child DROP CONSTRAINT FK_Child_Other;
+ALTER TABLE child DROP COLUMN OtherId;

@@ -51,3 +51,9 @@ PRAGMA legacy_alter_table = OFF;
 CREATE INDEX IX_Child_Parent ON CHILD (ParentId,Qty);
 PRAGMA foreign_key_check(CHILD);
 PRAGMA foreign_keys = ON;
+
+[PostgreSQL]
+ALTER TABLE child ADD CONSTRAINT UQ_Child_Tag UNIQUE (Tag);
+
+[PostgreSQL reverse]
+ALTER TABLE child DROP CONSTRAINT UQ_Child_Tag;

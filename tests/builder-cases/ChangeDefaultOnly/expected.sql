@@ -65,3 +65,11 @@ CREATE INDEX IX_Parent_Name ON PARENT (Name,Price DESC);
 PRAGMA foreign_key_check(PARENT);
 PRAGMA foreign_key_check(CHILD);
 PRAGMA foreign_keys = ON;
+
+[PostgreSQL]
+ALTER TABLE parent ALTER COLUMN Name SET DEFAULT 'new ''one''';
+ALTER TABLE parent ALTER COLUMN Price DROP DEFAULT;
+
+[PostgreSQL reverse]
+ALTER TABLE parent ALTER COLUMN Name SET DEFAULT 'it''s';
+ALTER TABLE parent ALTER COLUMN Price SET DEFAULT 0;

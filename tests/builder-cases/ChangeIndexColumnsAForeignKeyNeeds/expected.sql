@@ -43,3 +43,11 @@ CREATE INDEX IX_Child_Parent ON CHILD (ParentId,Tag);
 [SQLite reverse]
 DROP INDEX IX_Child_Parent;
 CREATE INDEX IX_Child_Parent ON CHILD (ParentId,Qty);
+
+[PostgreSQL]
+DROP INDEX IX_Child_Parent;
+CREATE INDEX IX_Child_Parent ON child (ParentId,Tag);
+
+[PostgreSQL reverse]
+DROP INDEX IX_Child_Parent;
+CREATE INDEX IX_Child_Parent ON child (ParentId,Qty);

@@ -59,3 +59,11 @@ PRAGMA legacy_alter_table = OFF;
 CREATE INDEX IX_Child_Parent ON CHILD (ParentId,Qty);
 PRAGMA foreign_key_check(CHILD);
 PRAGMA foreign_keys = ON;
+
+[PostgreSQL]
+ALTER TABLE child DROP CONSTRAINT PK_Child;
+ALTER TABLE child ADD CONSTRAINT PK_Child PRIMARY KEY  (Id,Qty);
+
+[PostgreSQL reverse]
+ALTER TABLE child DROP CONSTRAINT PK_Child;
+ALTER TABLE child ADD CONSTRAINT PK_Child PRIMARY KEY  (Id);

@@ -61,3 +61,11 @@ PRAGMA legacy_alter_table = OFF;
 CREATE INDEX IX_Child_Parent ON CHILD (ParentId,Qty);
 PRAGMA foreign_key_check(CHILD);
 PRAGMA foreign_keys = ON;
+
+[PostgreSQL]
+ALTER TABLE child DROP CONSTRAINT FK_Child_Parent;
+ALTER TABLE child ADD CONSTRAINT FK_Child_Parent FOREIGN KEY (ParentId) REFERENCES parent (Id)  ON DELETE CASCADE;
+
+[PostgreSQL reverse]
+ALTER TABLE child DROP CONSTRAINT FK_Child_Parent;
+ALTER TABLE child ADD CONSTRAINT FK_Child_Parent FOREIGN KEY (ParentId) REFERENCES parent (Id);

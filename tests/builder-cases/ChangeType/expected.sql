@@ -51,3 +51,9 @@ PRAGMA legacy_alter_table = OFF;
 CREATE INDEX IX_Child_Parent ON CHILD (ParentId,Qty);
 PRAGMA foreign_key_check(CHILD);
 PRAGMA foreign_keys = ON;
+
+[PostgreSQL]
+ALTER TABLE child ALTER COLUMN Tag TYPE INTEGER USING Tag::INTEGER;
+
+[PostgreSQL reverse]
+ALTER TABLE child ALTER COLUMN Tag TYPE VARCHAR(20) USING Tag::VARCHAR(20);

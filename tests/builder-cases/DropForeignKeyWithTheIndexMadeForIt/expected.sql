@@ -51,3 +51,9 @@ PRAGMA legacy_alter_table = OFF;
 CREATE INDEX IX_Child_Parent ON CHILD (ParentId,Qty);
 PRAGMA foreign_key_check(CHILD);
 PRAGMA foreign_keys = ON;
+
+[PostgreSQL]
+ALTER TABLE child DROP CONSTRAINT FK_Child_Alt;
+
+[PostgreSQL reverse]
+ALTER TABLE child ADD CONSTRAINT FK_Child_Alt FOREIGN KEY (Alt1) REFERENCES parent (Id);

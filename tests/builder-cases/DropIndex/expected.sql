@@ -33,3 +33,9 @@ DROP INDEX IX_Parent_Name;
 
 [SQLite reverse]
 CREATE INDEX IX_Parent_Name ON PARENT (Name,Price DESC);
+
+[PostgreSQL]
+DROP INDEX IX_Parent_Name;
+
+[PostgreSQL reverse]
+CREATE INDEX IX_Parent_Name ON parent (Name,Price DESC);

@@ -53,3 +53,11 @@ PRAGMA foreign_keys = ON;
 [SQLite reverse]
 ALTER TABLE CHILD ADD COLUMN Extra VARCHAR(30) default 'x' NULL;
 CREATE INDEX IX_Child_Extra ON CHILD (Extra);
+
+[PostgreSQL]
+DROP INDEX IX_Child_Extra;
+ALTER TABLE child DROP COLUMN Extra;
+
+[PostgreSQL reverse]
+ALTER TABLE child ADD Extra VARCHAR(30) default 'x' NULL;
+CREATE INDEX IX_Child_Extra ON child (Extra);

@@ -51,3 +51,9 @@ CREATE INDEX IX_Parent_Name ON PARENT (Name,Price DESC);
 PRAGMA foreign_key_check(PARENT);
 PRAGMA foreign_key_check(CHILD);
 PRAGMA foreign_keys = ON;
+
+[PostgreSQL]
+ALTER TABLE parent ALTER COLUMN Name TYPE VARCHAR(80) USING Name::VARCHAR(80);
+
+[PostgreSQL reverse]
+ALTER TABLE parent ALTER COLUMN Name TYPE VARCHAR(40) USING Name::VARCHAR(40);

@@ -21,3 +21,7 @@
 [SQLite]
 
 [SQLite reverse]
+
+[PostgreSQL]
+
+[PostgreSQL reverse]

@@ -53,3 +53,9 @@ CREATE INDEX IX_Parent_Name ON PARENT (Name,Price DESC);
 PRAGMA foreign_key_check(PARENT);
 PRAGMA foreign_key_check(CHILD);
 PRAGMA foreign_keys = ON;
+
+[PostgreSQL]
+ALTER TABLE parent ALTER COLUMN Price TYPE NUMERIC(12, 4) USING Price::NUMERIC(12, 4);
+
+[PostgreSQL reverse]
+ALTER TABLE parent ALTER COLUMN Price TYPE NUMERIC(10, 2) USING Price::NUMERIC(10, 2);

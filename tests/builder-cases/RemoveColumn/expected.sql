@@ -42,3 +42,9 @@ PRAGMA foreign_keys = ON;
 
 [SQLite reverse]
 ALTER TABLE CHILD ADD COLUMN Tag VARCHAR(20)  NULL;
+
+[PostgreSQL]
+ALTER TABLE child DROP COLUMN Tag;
+
+[PostgreSQL reverse]
+ALTER TABLE child ADD Tag VARCHAR(20)  NULL;

@@ -59,3 +59,11 @@ PRAGMA legacy_alter_table = OFF;
 CREATE INDEX IX_Child_Parent ON CHILD (ParentId,Qty);
 PRAGMA foreign_key_check(CHILD);
 PRAGMA foreign_keys = ON;
+
+[PostgreSQL]
+ALTER TABLE child RENAME COLUMN Tag TO Label;
+ALTER TABLE child ALTER COLUMN Label TYPE VARCHAR(40) USING Label::VARCHAR(40);
+
+[PostgreSQL reverse]
+ALTER TABLE child RENAME COLUMN Label TO Tag;
+ALTER TABLE child ALTER COLUMN Tag TYPE VARCHAR(20) USING Tag::VARCHAR(20);

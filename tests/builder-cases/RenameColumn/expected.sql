@@ -35,3 +35,9 @@ ALTER TABLE CHILD RENAME COLUMN Tag TO Label;
 
 [SQLite reverse]
 ALTER TABLE CHILD RENAME COLUMN Label TO Tag;
+
+[PostgreSQL]
+ALTER TABLE child RENAME COLUMN Tag TO Label;
+
+[PostgreSQL reverse]
+ALTER TABLE child RENAME COLUMN Label TO Tag;

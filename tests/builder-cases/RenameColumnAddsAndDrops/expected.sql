@@ -61,3 +61,11 @@ PRAGMA legacy_alter_table = OFF;
 CREATE INDEX IX_Child_Parent ON CHILD (ParentId,Qty);
 PRAGMA foreign_key_check(CHILD);
 PRAGMA foreign_keys = ON;
+
+[PostgreSQL]
+ALTER TABLE child ADD Label VARCHAR(20)  NULL;
+ALTER TABLE child DROP COLUMN Tag;
+
+[PostgreSQL reverse]
+ALTER TABLE child ADD Tag VARCHAR(20)  NULL;
+ALTER TABLE child DROP COLUMN Label;

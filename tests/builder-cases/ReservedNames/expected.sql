@@ -43,3 +43,9 @@ PRAGMA legacy_alter_table = OFF;
 CREATE INDEX IX_Order_Key ON "ORDER" ("Key");
 PRAGMA foreign_key_check("ORDER");
 PRAGMA foreign_keys = ON;
+
+[PostgreSQL]
+ALTER TABLE "order" ADD "group" INTEGER default 0 NULL;
+
+[PostgreSQL reverse]
+ALTER TABLE "order" DROP COLUMN "group";

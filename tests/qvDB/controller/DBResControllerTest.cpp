@@ -387,8 +387,8 @@ TEST(DBResControllerRegistry, EnginesInTheOrderOfTheEngineLists) {
   TqvDBList list;
   RegisterControllerClasses(list);
   RegisterControllerClasses(list); // a second registration changes nothing
-  EXPECT_EQ(list.Names(),
-            (std::vector<std::string>{"Access", "SQLServer", "Oracle", "MySQL", "SQLAnyWhere", "SQLite"}));
+  EXPECT_EQ(list.Names(), (std::vector<std::string>{"Access", "SQLServer", "Oracle", "MySQL", "SQLAnyWhere",
+                                                    "SQLite", "PostgreSQL"}));
   for (const std::string &engine : list.Names()) {
     auto controller = CreateController(UpperCase(engine), list);
     ASSERT_TRUE(controller) << engine;

@@ -15,19 +15,20 @@ using testsupport::FakeControllerClass;
 TEST(DBList, ControllerClassesRegisterInTheOrderOfTheEngineLists) {
   TqvDBList list;
   RegisterControllerClasses(list);
-  EXPECT_EQ(list.Names(),
-            (std::vector<std::string>{"Access", "SQLServer", "Oracle", "MySQL", "SQLAnyWhere", "SQLite"}));
+  EXPECT_EQ(list.Names(), (std::vector<std::string>{"Access", "SQLServer", "Oracle", "MySQL", "SQLAnyWhere",
+                                                    "SQLite", "PostgreSQL"}));
   std::vector<std::string> names{"stale"};
   list.GetNames(names);
-  EXPECT_EQ(names.size(), 6u);
+  EXPECT_EQ(names.size(), 7u);
   // Registering again changes nothing.
   RegisterControllerClasses(list);
-  EXPECT_EQ(list.Count(), 6);
+  EXPECT_EQ(list.Count(), 7);
   ASSERT_NE(list.Find("mysql"), nullptr);
   EXPECT_EQ(list.BuilderClassOf(list.Find("MYSQL")).ClassName(), "TqvMySQLMorwen");
   EXPECT_TRUE(list.Contains("sqlanywhere"));
-  EXPECT_FALSE(list.Contains("PostgreSQL"));
-  EXPECT_EQ(list.Find("PostgreSQL"), nullptr);
+  EXPECT_TRUE(list.Contains("postgresql"));
+  EXPECT_FALSE(list.Contains("Postgres"));
+  EXPECT_EQ(list.Find("Postgres"), nullptr);
 }
 
 TEST(DBList, ProvidersFindTheirEngine) {
@@ -44,8 +45,10 @@ TEST(DBList, ProvidersFindTheirEngine) {
                         {"Microsoft.Jet.OLEDB.4.0", "Access"},
                         {"{MySQL Connector/ODBC v5}", "MySQL"},
                         {"SAOLEDB.9", "SQLAnyWhere"},
+                        {"PostgreSQL", "PostgreSQL"},
+                        {"{PostgreSQL Unicode}", "PostgreSQL"},
                         {"", nullptr},
-                        {"PostgreSQL", nullptr}};
+                        {"Postgres", nullptr}};
   for (const Case &c : cases) {
     TqvDBRec *entry = list.FindByProvider(c.provider);
     if (c.engine == nullptr) {
@@ -76,7 +79,7 @@ TEST(DBList, ControllerClassesRegisteredFirstWin) {
   list.Register(controller);
   RegisterControllerClasses(list);
   EXPECT_EQ(list.Names().front(), "SQLServer");
-  EXPECT_EQ(list.Count(), 6);
+  EXPECT_EQ(list.Count(), 7);
   EXPECT_EQ(list.Find("SQLServer")->ControllerClass, &controller);
   EXPECT_EQ(list.BuilderClassOf(list.Find("SQLServer")).ClassName(), "TqvSQLServerMorwen");
   list.Clear();

@@ -342,6 +342,6 @@ TEST(SQLParser, FactoryKnowsEveryEngineIgnoringCase) {
   EXPECT_EQ(&CreateSQLParser("access", nullptr)->Info(), &TqvAccessInfo::Instance());
   EXPECT_EQ(CreateSQLParser("Common", nullptr), nullptr);
   EXPECT_EQ(CreateSQLParser("Postgres", nullptr), nullptr);
-  EXPECT_EQ(EngineNames(),
-            (std::vector<std::string>{"Access", "SQLServer", "Oracle", "MySQL", "SQLAnyWhere", "SQLite"}));
+  EXPECT_EQ(EngineNames(), (std::vector<std::string>{"Access", "SQLServer", "Oracle", "MySQL", "SQLAnyWhere",
+                                                     "SQLite", "PostgreSQL"}));
 }

@@ -1,0 +1,24 @@
+#pragma once
+// The PostgreSQL table builder. A database is a database of the cluster; tables are built in the
+// session's current schema (normally public) under lower-case names (qvPostgreSQLDialect.h).
+// Each table's script runs in one transaction, and PostgreSQL's data definition is
+// transactional: a script that fails, or whose connection is lost, leaves the table exactly as it
+// was.
+#include "qvDB/builder/qvMorwen.h"
+
+class TqvPostgreSQLMorwen : public TqvMorwen {
+public:
+  TqvPostgreSQLMorwen();
+  static const TqvBuilderClass &Class();
+  const TqvBuilderClass &BuilderClass() const override;
+
+  // Tables are built under the lower-case form of their names, which is how PostgreSQL keeps a
+  // name written without quotes.
+  std::string BuildTableName(const std::string &table) const override;
+  // Drops the foreign keys of other tables that reference the table first: PostgreSQL refuses to
+  // drop a referenced table, and CASCADE would take views along.
+  bool DropTable(const std::string &table) override;
+
+protected:
+  bool LengthsInCharacters() const override { return true; }
+};
