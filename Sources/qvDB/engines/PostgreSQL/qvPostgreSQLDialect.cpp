@@ -10,11 +10,12 @@ using qvsql::Format;
 
 namespace {
 
-// PostgreSQL has no one-byte integer (a tinyint is a smallint) and one binary type, bytea, which
-// takes no length. Money is an exact numeric of SQL Server's range and scale.
+// PostgreSQL has no one-byte integer (a tinyint is a smallint), one exact numeric type (DECIMAL
+// is another name of NUMERIC) and one binary type, bytea, which takes no length. Money is an exact numeric of
+// SQL Server's range and scale.
 constexpr std::array<const char *, qvCommonTypeCount> postgreSQLNames = {
     "SMALLINT", "SMALLINT",       "INTEGER",        "BIGINT",  "DOUBLE PRECISION",
-    "REAL",     "NUMERIC(19, 4)", "NUMERIC(10, 4)", "DECIMAL", "NUMERIC",
+    "REAL",     "NUMERIC(19, 4)", "NUMERIC(10, 4)", "NUMERIC", "NUMERIC",
     "BOOLEAN",  "TIMESTAMP",      "TIMESTAMP",      "DATE",    "CHAR",
     "CHAR",     "VARCHAR",        "VARCHAR",        "TEXT",    "TEXT",
     "BYTEA",    "BYTEA",          "BYTEA",          "unknown"};

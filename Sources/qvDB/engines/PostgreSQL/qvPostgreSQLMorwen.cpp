@@ -1,6 +1,8 @@
 #include "qvDB/engines/PostgreSQL/qvPostgreSQLMorwen.h"
 
 #include "qvCore/text/qvSysUtils.h"
+#include "qvDB/builder/qvSchemaCache.h"
+#include "qvDB/engines/PostgreSQL/qvPostgreSQLCatalogReader.h"
 #include "qvDB/engines/PostgreSQL/qvPostgreSQLDialect.h"
 
 namespace {
@@ -37,4 +39,13 @@ bool TqvPostgreSQLMorwen::DropTable(const std::string &table) {
       ExecSQL(Info().DropConstraintSQL(key.FkTableName, key.FkName), true);
   ExecSQL(Info().DropTableSQL(table), true);
   return true;
+}
+
+std::unique_ptr<TqvRecordset> TqvPostgreSQLMorwen::ReadSchema(int schema,
+                                                              const std::vector<TqvVariant> &restrictions) {
+  return TqvPostgreSQLCatalogReader::Rowset(OpenConnection(), schema, restrictions);
+}
+
+std::unique_ptr<TqvSchemaCache> TqvPostgreSQLMorwen::ReadCatalogSnapshot(const std::string &) {
+  return TqvPostgreSQLCatalogReader::Snapshot(OpenConnection());
 }

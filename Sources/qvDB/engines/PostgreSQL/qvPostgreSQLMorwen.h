@@ -20,5 +20,10 @@ public:
   bool DropTable(const std::string &table) override;
 
 protected:
+  // Structure is read from pg_catalog (TqvPostgreSQLCatalogReader): the driver's catalogue writes
+  // defaults with casts and is slow over a whole database.
+  std::unique_ptr<TqvRecordset> ReadSchema(int schema, const std::vector<TqvVariant> &restrictions) override;
+  std::unique_ptr<TqvSchemaCache> ReadCatalogSnapshot(const std::string &owner) override;
+  bool SnapshotHoldsConstraints() const override { return true; }
   bool LengthsInCharacters() const override { return true; }
 };
