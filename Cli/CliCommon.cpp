@@ -11,6 +11,7 @@
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/check/qvDefinitionCheck.h"
+#include "qvDB/registry/qvConnectionFields.h"
 #include "qvDB/registry/qvConnectionValue.h"
 #include "qvDB/registry/qvDBInfo.h"
 #include "qvDB/registry/qvDBList.h"
@@ -38,7 +39,9 @@ const OptionSpec FolderOption = {"folder", "DIR", false, false, "the folder of d
 const OptionSpec ConnectionOption = {"connection", "STRING", false, false,
                                      "connection string, without the password (see --password-file)"};
 const OptionSpec EngineOption = {"engine", "NAME", false, false, "{engines} (any letter case)"};
-const OptionSpec ServerOption = {"server", "HOST", false, false, "database server"};
+const OptionSpec ServerOption = {
+    "server", "HOST[:PORT]", false, false,
+    "database server, with its port where the engine takes one ({port-engines})"};
 const OptionSpec PortOption = {"port", "N", false, false, "server port ({port-engines})"};
 const OptionSpec DatabaseOption = {"database", "NAME", false, false,
                                    "database (for Access and SQLite: the database file)"};
@@ -185,7 +188,9 @@ std::string ConnectionFromOptions(const Args &args) {
   if (args.Has("user") && info.UserKey().empty())
     throw UsageError("--user does not apply to " + info.EngineName() + ": it has no users");
   const std::string user = args.Has("user") ? args.Value("user") : info.DefaultUser();
-  std::string text = info.BuildConnectionString(args.Value("server"), args.Value("database"), user, password);
+  // "HOST:PORT" gives the port of an engine whose strings carry one; --port wins over it.
+  std::string text =
+      ConnectionStringOf({info.EngineName(), user, password, args.Value("server"), args.Value("database")});
   if (args.Has("port")) {
     int port = 0;
     if (!TryStrToInt(args.Value("port"), port) || port <= 0 || port > 65535)
