@@ -20,12 +20,11 @@ constexpr std::array<const char *, qvCommonTypeCount> postgreSQLNames = {
     "CHAR",     "VARCHAR",        "VARCHAR",        "TEXT",    "TEXT",
     "BYTEA",    "BYTEA",          "BYTEA",          "unknown"};
 
-// PostgreSQL's types beyond the common list, and what stands for each on the other engines.
-constexpr TqvOwnType postgreSQLOwnTypes[] = {{"TIME", tpDateTime},
-                                             {"TIMESTAMPTZ", tpDateTime},
-                                             {"UUID", tpNVarChar},
-                                             {"JSON", tpNText},
-                                             {"JSONB", tpNText}};
+// PostgreSQL's types beyond the common list, and what stands for each on the other engines. A
+// date is a type of its own: the common list has none (its date position is a datetime).
+constexpr TqvOwnType postgreSQLOwnTypes[] = {
+    {"DATE", tpDate},  {"TIME", tpDateTime}, {"TIMESTAMPTZ", tpDateTime},
+    {"UUID", tpNText}, {"JSON", tpNText},    {"JSONB", tpNText}};
 
 // Only the character types take a length.
 constexpr std::array<TqvTypePos, 4> postgreSQLLengthTypes = {tpChar, tpNChar, tpVarChar, tpNVarChar};
@@ -56,7 +55,7 @@ constexpr LiveTypeRule liveTypeRules[] = {
     {"bool", tpBit, ""},
     {"timestamp", tpDateTime, ""},
     {"timestamp without time zone", tpDateTime, ""},
-    {"date", tpDate, ""},
+    {"date", tpDate, "DATE"},
     {"character", tpNChar, ""},
     {"char", tpNChar, ""},
     {"bpchar", tpNChar, ""},
@@ -68,7 +67,7 @@ constexpr LiveTypeRule liveTypeRules[] = {
     {"time without time zone", tpDateTime, "TIME"},
     {"timestamptz", tpDateTime, "TIMESTAMPTZ"},
     {"timestamp with time zone", tpDateTime, "TIMESTAMPTZ"},
-    {"uuid", tpNVarChar, "UUID"},
+    {"uuid", tpNText, "UUID"},
     {"json", tpNText, "JSON"},
     {"jsonb", tpNText, "JSONB"},
 };
