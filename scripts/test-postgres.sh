@@ -3,6 +3,10 @@
 #
 #   scripts/test-postgres.sh start DIR   a fresh cluster, a free loopback port; prints the port
 #   scripts/test-postgres.sh stop DIR    stops the server started for DIR and removes its cluster
+#   scripts/test-postgres.sh kill DIR    stops it at once, as a crash would (no checkpoint, sessions cut
+#                                        off), keeping its cluster
+#   scripts/test-postgres.sh restart DIR starts it again on its cluster and port (the server recovers
+#                                        what was committed); prints the port
 #
 # The cluster lives in a folder of its own under /tmp (named in DIR/datadir), with the socket
 # there too, and listens on 127.0.0.1 only: the system's clusters are never touched. The server
@@ -11,7 +15,7 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 start|stop DIR" >&2
+  echo "usage: $0 start|stop|kill|restart DIR" >&2
   exit 2
 }
 
@@ -35,6 +39,16 @@ as_server() {
 
 # shellcheck source=lib/free-port.sh
 . "$(dirname "$0")/lib/free-port.sh"
+
+# Starts the server of cluster $1 on port $2, listening on loopback with its socket in $1.
+launch() {
+  local data=$1 port=$2
+  as_server "$bindir/pg_ctl" -D "$data/cluster" -l "$data/server.log" -w -t 60 \
+    -o "-p $port -k $data -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null || {
+    cat "$data/server.log" >&2
+    return 1
+  }
+}
 
 stop_server() {
   if [ -f "$dir/datadir" ]; then
@@ -62,18 +76,30 @@ start_server() {
     return 1
   }
   port=$(pick_port)
-  as_server "$bindir/pg_ctl" -D "$data/cluster" -l "$data/server.log" -w -t 60 \
-    -o "-p $port -k $data -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null || {
-    cat "$data/server.log" >&2
-    return 1
-  }
+  launch "$data" "$port" || return 1
   echo "$port" >"$dir/port"
   echo "$data" >"$dir/socketdir"
+  echo "$port"
+}
+
+kill_server() {
+  local data
+  data=$(cat "$dir/datadir")
+  as_server "$bindir/pg_ctl" -D "$data/cluster" -m immediate -w stop >/dev/null
+}
+
+restart_server() {
+  local data port
+  data=$(cat "$dir/datadir")
+  port=$(cat "$dir/port")
+  launch "$data" "$port" || return 1
   echo "$port"
 }
 
 case "$action" in
 start) start_server ;;
 stop) stop_server ;;
+kill) kill_server ;;
+restart) restart_server ;;
 *) usage ;;
 esac

@@ -200,19 +200,25 @@ std::string ScriptAll(TqvMorwen &builder, const Schema &schema) {
   return script;
 }
 
+std::string CompareTableWithServer(TqvMorwen &builder, const TqvResTableInfo &table, bool foreignKeys) {
+  std::string report;
+  const std::string name = builder.BuildTableName(table.Header().Name);
+  TqvResTableInfo live;
+  if (builder.ReadStructure(name, live) < 0) {
+    line(report, name, "missing");
+    return report;
+  }
+  compareColumns(builder.Info(), name, table, live, report);
+  compareIndexes(builder.Info(), name, table, live, report);
+  if (foreignKeys)
+    compareKeys(builder, name, table, live, report);
+  return report;
+}
+
 std::string CompareWithServer(TqvMorwen &builder, const Schema &schema) {
   std::string report;
-  for (const auto &table : schema) {
-    const std::string name = builder.BuildTableName(table->Header().Name);
-    TqvResTableInfo live;
-    if (builder.ReadStructure(name, live) < 0) {
-      line(report, name, "missing");
-      continue;
-    }
-    compareColumns(builder.Info(), name, *table, live, report);
-    compareIndexes(builder.Info(), name, *table, live, report);
-    compareKeys(builder, name, *table, live, report);
-  }
+  for (const auto &table : schema)
+    report += CompareTableWithServer(builder, *table, true);
   return report;
 }
 

@@ -28,5 +28,7 @@ std::string ScriptAll(TqvMorwen &builder, const Schema &schema);
 // scale where the type has them, nullability and default; indexes with their kind and columns;
 // foreign keys with their tables, columns and rules).
 std::string CompareWithServer(TqvMorwen &builder, const Schema &schema);
+// The same for one table, its foreign keys only with foreignKeys.
+std::string CompareTableWithServer(TqvMorwen &builder, const TqvResTableInfo &table, bool foreignKeys);
 
 } // namespace livetest
