@@ -93,7 +93,7 @@ void NewDatabase::drop() const {
 }
 
 bool NewDatabase::Exists() const {
-  auto rows = admin_->Execute("SELECT COUNT(*) FROM pg_database WHERE datname = '" + name_ + "'");
+  auto rows = admin_->Execute("SELECT COUNT(*) FROM pg_database WHERE datname = lower('" + name_ + "')");
   return rows->ValueAt(0, 0).ToString() != "0";
 }
 

@@ -40,7 +40,8 @@ private:
 };
 
 // A database the program under test is to make: its name is reserved for the test, and the
-// database is dropped before and after.
+// database is dropped before and after. A name with capitals stands for its lower-case form, as
+// PostgreSQL folds it.
 class NewDatabase {
 public:
   explicit NewDatabase(const std::string &prefix = "inst");

@@ -41,6 +41,11 @@ bool TqvPostgreSQLMorwen::DropTable(const std::string &table) {
   return true;
 }
 
+void TqvPostgreSQLMorwen::UseDatabase(const std::string &database, const std::string &password,
+                                      const std::string &folder) {
+  TqvMorwen::UseDatabase(Info().CaseName(database), password, folder);
+}
+
 std::unique_ptr<TqvRecordset> TqvPostgreSQLMorwen::ReadSchema(int schema,
                                                               const std::vector<TqvVariant> &restrictions) {
   return TqvPostgreSQLCatalogReader::Rowset(OpenConnection(), schema, restrictions);

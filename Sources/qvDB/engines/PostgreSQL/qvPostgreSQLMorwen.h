@@ -18,6 +18,10 @@ public:
   // Drops the foreign keys of other tables that reference the table first: PostgreSQL refuses to
   // drop a referenced table, and CASCADE would take views along.
   bool DropTable(const std::string &table) override;
+  // Points the connection at the database under the name it was created as (CREATE DATABASE
+  // folds the name to lower case like any other; connecting takes the name exactly).
+  void UseDatabase(const std::string &database, const std::string &password,
+                   const std::string &folder) override;
 
 protected:
   // Structure is read from pg_catalog (TqvPostgreSQLCatalogReader): the driver's catalogue writes
