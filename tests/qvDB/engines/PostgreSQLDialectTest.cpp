@@ -23,7 +23,7 @@ TEST(PostgreSQLDialect, NamesLandInLowerCase) {
       {"Order", "\"order\""},           // reserved: quoted, lowered
       {"Line Items", "\"line items\""}, // a blank: quoted, lowered
       {"Say\"Hi", "\"say\"\"hi\""},     // a quote inside is doubled
-      {"名称", "\"名称\""},             // beyond ASCII: kept as written
+      {"名称", "名称"},                 // beyond ASCII: bare, the server keeps it
   };
   for (const Case &c : cases)
     EXPECT_EQ(dialect().QuoteName(c.name), c.written) << c.name;
