@@ -148,3 +148,42 @@ TEST(PostgresSyncRoundTrip, TypesIndexesKeysAndRowsSurviveSyncBuildAndPackage) {
   for (const char *change : {"CREATE", "ALTER", "DROP"})
     EXPECT_EQ(script.out.find(change), std::string::npos) << script.out;
 }
+
+// Types no definition type stands for are reported by sync and kept as what holds their values:
+// text for an unbounded varchar, an interval or an array, the widest common numeric for a
+// numeric without precision. The folder builds, settles, and takes every row along.
+TEST(PostgresSyncRoundTrip, TypesWithoutADefinitionTypeAreReportedAndKeptSoThatTheFolderBuilds) {
+  pgtest::ScratchDatabase source("rtks"), target("rtkt");
+  source.Run("CREATE TABLE odd (id serial PRIMARY KEY, v varchar, n numeric, iv interval, arr integer[],"
+             " j jsonb DEFAULT '{}', tz timestamptz DEFAULT now())");
+  source.Run("INSERT INTO odd (v, n, iv, arr) VALUES ('any length', 12345.6789, '1 day 02:00:00', '{1,2,3}'),"
+             " (NULL, NULL, NULL, NULL)");
+  testsupport::TempDir dir;
+  const fs::path folder = dir / "synced";
+  fs::create_directories(folder);
+  const std::string package = (dir / "rows.qdf").string();
+  const auto cli = [&](const std::string &command, const pgtest::ScratchDatabase &db,
+                       std::vector<std::string> more) {
+    std::vector<std::string> args = {command, "--folder", folder.string(), "--connection",
+                                     db.ConnectionString()};
+    args.insert(args.end(), more.begin(), more.end());
+    return runCli(args);
+  };
+  const auto sync = cli("sync", source, {"--all"});
+  ASSERT_EQ(sync.status, 0) << sync.err;
+  for (const char *kept :
+       {"odd\tv\tcharacter varying\tkept as TEXT", "odd\tn\tnumeric\tkept as NUMERIC(38, 10)",
+        "odd\tiv\tinterval\tkept as TEXT", "odd\tarr\tinteger[]\tkept as TEXT"})
+    EXPECT_NE(sync.err.find(kept), std::string::npos) << kept << "\n" << sync.err;
+  const auto build = cli("build", target, {});
+  ASSERT_EQ(build.status, 0) << build.out << build.err;
+  const auto script = cli("script", target, {});
+  ASSERT_EQ(script.status, 0) << script.err;
+  for (const char *change : {"CREATE", "ALTER", "DROP"})
+    EXPECT_EQ(script.out.find(change), std::string::npos) << script.out;
+  ASSERT_EQ(cli("export", source, {"--package", package}).status, 0);
+  const auto imported = cli("import", target, {"--package", package});
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(lines(target, "SELECT v, n, iv, arr, j FROM odd ORDER BY id"),
+            (std::vector<std::string>{"any length|12345.6789000000|1 day 02:00:00|{1,2,3}|{}", "||||{}"}));
+}

@@ -165,9 +165,12 @@ void appendColumns(TqvRecordset &rowset, const Rows &r) {
         row.Set("CHARACTER_MAXIMUM_LENGTH", modifier - 4).Set("CHARACTER_OCTET_LENGTH", (modifier - 4) * 4);
       break;
     case TypeInfo::Exact:
+      // A numeric without precision holds any number: kept as the widest every engine takes.
       if (modifier >= 4)
         row.Set("NUMERIC_PRECISION", ((modifier - 4) >> 16) & 0xFFFF)
             .Set("NUMERIC_SCALE", (modifier - 4) & 0xFFFF);
+      else
+        row.Set("NUMERIC_PRECISION", std::int64_t(38)).Set("NUMERIC_SCALE", std::int64_t(10));
       break;
     case TypeInfo::Number:
       row.Set("NUMERIC_PRECISION", t->precision);

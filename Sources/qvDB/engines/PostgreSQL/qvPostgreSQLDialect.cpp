@@ -30,8 +30,7 @@ constexpr TqvOwnType postgreSQLOwnTypes[] = {
 constexpr std::array<TqvTypePos, 4> postgreSQLLengthTypes = {tpChar, tpNChar, tpVarChar, tpNVarChar};
 
 // The live types a definition holds, by the name the catalogue gives (format_type's text or the
-// type's own name): as a common type or as one of PostgreSQL's own. Any other type (interval,
-// arrays, enums, ranges, ...) is kept as its driver code reads and reported.
+// type's own name): as a common type or as one of PostgreSQL's own.
 struct LiveTypeRule {
   const char *live;
   TqvTypePos common; // used when own is empty
@@ -224,14 +223,36 @@ std::string TqvPostgreSQLInfo::ConstraintsSQL(std::string_view table, std::strin
 
 TqvLiveType TqvPostgreSQLInfo::LiveColumnType(const TqvResRecordInfo &column,
                                               std::string_view liveType) const {
-  const std::string generic = MapColumnType(column);
   if (Trim(liveType).empty())
-    return {generic, true};
+    return {MapColumnType(column), true};
   const std::string key = liveTypeKey(liveType);
+  const auto common = [](TqvTypePos pos) { return TqvSQLDataType::Instance().TypeName(pos); };
+  const bool bounded = liveType.find('(') != std::string_view::npos;
+  // A varchar without a length holds any text, as text does; a numeric without precision any
+  // number, which a definition keeps with the widest precision every engine takes (the catalogue
+  // reader gives it 38 digits, 10 after the point). Both are reported.
+  if ((key == "character varying" || key == "varchar") && !bounded)
+    return {common(tpNText), false};
+  if ((key == "numeric" || key == "decimal") && !bounded)
+    return {common(tpDecimal), false};
   for (const LiveTypeRule &rule : liveTypeRules)
     if (key == rule.live)
-      return {*rule.own ? std::string(rule.own) : TqvSQLDataType::Instance().TypeName(rule.common), true};
-  return {generic, false};
+      return {*rule.own ? std::string(rule.own) : common(rule.common), true};
+  // Any other type (interval, arrays, enums, ranges, ...) is kept as text, which holds what the
+  // server writes of its values.
+  return {common(tpNText), false};
+}
+
+TqvTypeCapacity TqvPostgreSQLInfo::TypeCapacity(const TqvResRecordInfo &column) const {
+  const TqvSQLDataType &types = DataTypeClass();
+  if (types.OwnType(column.TypeName).empty())
+    return TqvCustomSQLInfo::TypeCapacity(column);
+  TqvResRecordInfo common(nullptr);
+  common.TypeName = types.ToCommonType(column.TypeName);
+  common.Length = column.Length;
+  common.Precision = column.Precision;
+  common.Scale = column.Scale;
+  return TqvCustomSQLInfo::TypeCapacity(common);
 }
 
 std::span<const TqvDefaultExpression> TqvPostgreSQLInfo::DefaultExpressions() const {

@@ -46,6 +46,9 @@ public:
   std::string ConstraintsSQL(std::string_view table, std::string_view constraintName,
                              std::string_view owner) const override;
   TqvLiveType LiveColumnType(const TqvResRecordInfo &column, std::string_view liveType) const override;
+  // PostgreSQL's own types hold what the common type that stands for them holds: a TIMESTAMPTZ
+  // column holds dates (so that now() is its default as a function, not as a text).
+  TqvTypeCapacity TypeCapacity(const TqvResRecordInfo &column) const override;
   std::span<const TqvDefaultExpression> DefaultExpressions() const override;
   const TqvReservedWords &ReservedWords() const override;
   const TqvForeignKeyRules &ForeignKeyRules() const override;
