@@ -10,6 +10,7 @@
 #include "qvCore/text/qvCancellation.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvLookup.h"
+#include "qvDB/controller/qvBuildTransaction.h"
 #include "qvDB/controller/qvDBResController.h"
 #include "qvDB/sql/qvSQLText.h"
 
@@ -77,7 +78,9 @@ int runBuild(const Args &args, std::ostream &out, std::ostream &err) {
   std::vector<std::string> notValid;
   std::vector<bool> built(tables.size());
   // Progress covers both passes: the tables to 50 %, their foreign keys to 100 %. A stop asked
-  // for (SIGINT, SIGTERM) is taken between tables: each table's statements run whole.
+  // for (SIGINT, SIGTERM) is taken between tables: each table's statements run whole, and where
+  // the engine allows the whole build is one transaction, which a stop rolls back.
+  TqvBuildTransaction whole(builder);
   const double steps = 2.0 * static_cast<double>(tables.size());
   for (std::size_t i = 0; i < tables.size(); ++i) {
     qvCheckCancelled();
@@ -106,6 +109,7 @@ int runBuild(const Args &args, std::ostream &out, std::ostream &err) {
     out << comment(builder.BuildTableName(name)) << "\r\n" << std::flush;
     buildParts(tables[i], qvPartForeignKeys);
   }
+  whole.Commit();
   PrintProgress(err, "built " + std::to_string(tables.size()) + (tables.size() == 1 ? " table" : " tables"),
                 100);
   std::vector<std::string> skipped;

@@ -9,6 +9,7 @@
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/engines/PostgreSQL/qvPostgreSQLMorwen.h"
+#include "support/CliRun.h"
 #include "support/TestSupport.h"
 
 #include <chrono>
@@ -214,5 +215,56 @@ TEST(PostgresServerKill, AKilledBuildLeavesEveryTableAsItWasAndTheNextBuildCompl
     server.Connect("shop")->Execute("INSERT INTO keep SELECT generate_series(1, 77)");
   }
   std::printf("kill during a build of the shop: %d interrupted\n", interrupted);
+  EXPECT_GE(interrupted, 2);
+}
+
+// The command line's build of the shop into an empty database is one transaction on PostgreSQL:
+// killed at any point it leaves no table behind (nor a half of the shop), and the next build
+// makes every table.
+TEST(PostgresServerKill, AKilledBuildOfAllTablesLeavesNothingHalfDone) {
+  KillableServer server;
+  server.Connect("postgres")->Execute("CREATE DATABASE shop");
+  testsupport::TempDir home;
+  const std::string folder = (testsupport::sourceDir() / "examples" / "shop").string();
+  const auto build = [&] {
+    return testsupport::runCli({"build", "--folder", folder, "--connection", server.ConnectionString("shop")},
+                               {{"MORWEN_HOME", home.str()}});
+  };
+  const auto tables = [&] {
+    return server.Value("shop", "SELECT count(*) FROM pg_tables WHERE schemaname = 'public'");
+  };
+  const auto empty = [&] {
+    server.Connect("shop")->Execute("DROP SCHEMA public CASCADE");
+    server.Connect("shop")->Execute("CREATE SCHEMA public");
+  };
+  const auto span = timed([&] { ASSERT_EQ(build().status, 0); });
+  const std::string all = tables();
+  ASSERT_NE(all, "0");
+
+  std::mt19937 random(std::random_device{}());
+  int interrupted = 0;
+  for (int trial = 0; trial < 4 || (interrupted < 2 && trial < 12); ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    empty();
+    std::thread killer(
+        [&, delay = std::uniform_int_distribution<long>(span.count() / 4, span.count())(random)] {
+          std::this_thread::sleep_for(std::chrono::microseconds(delay));
+          server.Kill();
+        });
+    const auto killed = build();
+    killer.join();
+    server.Restart();
+    if (killed.status != 0) {
+      ++interrupted;
+      EXPECT_TRUE(mentionsLostServer(killed.err)) << killed.err;
+      EXPECT_EQ(tables(), "0") << "a killed build left tables behind";
+    } else {
+      EXPECT_EQ(tables(), all);
+    }
+    const auto again = build();
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(tables(), all);
+  }
+  std::printf("kill during a build of all tables: %d interrupted\n", interrupted);
   EXPECT_GE(interrupted, 2);
 }

@@ -5,6 +5,7 @@
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvLookup.h"
 #include "qvCore/text/qvScopeGuard.h"
+#include "qvDB/controller/qvBuildTransaction.h"
 #include "qvDB/sql/qvTableScriptText.h"
 
 #include <filesystem>
@@ -718,6 +719,9 @@ bool TqvDBResController::BuildTable(int index, bool dropFirst, int parts) {
 
 void TqvDBResController::BuildTables(const std::vector<int> &indexes, bool dropFirst,
                                      const TqvDBResProgress &progress) {
+  // Where the engine allows, the whole build is one transaction: a failure or a stop leaves
+  // every table as it was. Elsewhere each table's script is a transaction of its own.
+  TqvBuildTransaction whole(Builder());
   // A table whose definition is refused is reported once; its keys are not built either.
   std::vector<bool> refused(indexes.size());
   for (std::size_t i = 0; i < indexes.size(); ++i) {
@@ -740,6 +744,7 @@ void TqvDBResController::BuildTables(const std::vector<int> &indexes, bool dropF
     BuildTable(indexes[i], dropFirst, qvPartForeignKeys);
     SendMessage(CurrentTableName());
   }
+  whole.Commit();
 }
 
 void TqvDBResController::BuildAllTables(bool dropFirst, const TqvDBResProgress &progress) {

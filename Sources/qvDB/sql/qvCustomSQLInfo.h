@@ -154,6 +154,11 @@ public:
   virtual std::string PrimaryKeyType() const;
   virtual int AdjustLength(int length) const;
   virtual bool DefaultBeforeNull() const;
+  // Whether the engine's data definition (CREATE, ALTER, DROP) takes part in transactions and a
+  // build of many tables may run as one transaction: a build that fails or is cut off then
+  // changes nothing. False where the engine commits definitions itself (MySQL) or a table's
+  // script manages its own transaction (SQLite's rebuilds).
+  virtual bool BuildsInOneTransaction() const { return false; }
   virtual bool ReadsColumnDescriptions() const;
   virtual bool NullOnlyWhenChanged() const;
   // Whether altering a column redefines it completely, so that the alter clause must carry

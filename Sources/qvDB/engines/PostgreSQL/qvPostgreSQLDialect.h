@@ -57,6 +57,7 @@ public:
   // server folds no others).
   std::string CaseName(std::string_view name) const override;
   bool NullOnlyWhenChanged() const override { return true; }
+  bool BuildsInOneTransaction() const override { return true; }
   // A column of a key or index may be dropped: the server drops the index with it.
   bool ShrinksIndexesOfDroppedColumns() const override { return false; }
 
