@@ -133,6 +133,19 @@ TEST(CrossEnginePostgresPackage, MariaDBToPostgreSQLToSQLiteAndBackKeepsEveryVal
   }
   PackageController intoSQLite("SQLite", sqliteConnection);
   ASSERT_EQ(intoSQLite->ImportData(fromPostgres, nullptr, true), 1) << intoSQLite.errors;
+  // What PostgreSQL gives differently from MariaDB: char(n) padded to n, fractions of seconds
+  // without trailing zeros.
+  {
+    TqvSQLiteMorwen sqlite;
+    sqlite.SetConnectionString(sqliteConnection);
+    auto rows =
+        sqlite.Execute("SELECT group_concat(quote(CH) || '|' || quote(DTM6), ';') FROM (SELECT * FROM "
+                       "CROSSTYPES ORDER BY ID)");
+    EXPECT_EQ(rows->Value(0).ToString(),
+              "'abc       '|'1000-01-01 00:00:00.000001';'z         '|'9999-12-31 "
+              "23:59:59.999999';'  spaced  '|'2024-02-29 23:59:59.5';NULL|NULL;'     "
+              "     '|NULL");
+  }
 
   // Out of SQLite into a second MariaDB database: the very rows of the first.
   const std::string fromSQLite = (dir / "from-sqlite.qdf").string();
