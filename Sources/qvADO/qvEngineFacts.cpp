@@ -110,6 +110,10 @@ std::vector<TqvEngineFacts> builtInRows() {
       // The value the session's last nextval() gave, which an identity column's insert calls.
       row.LastIdentitySQL = "SELECT lastval()";
       row.PageClause = limitOffset;
+      // psqlODBC announces sizes that do not bound values: 255 characters for a varchar without
+      // length and for types it does not know (arrays, ...), 28 digits for a numeric without
+      // precision and for expressions of numerics.
+      row.SizesHoldValues = false;
       break;
     default:
       break;

@@ -60,8 +60,9 @@ struct TqvEngineFacts {
   bool OneBinaryLengthPerArray = false;
   // Values are held to their columns' declared sizes, so a column's announced size bounds its
   // values. False for SQLite, which keeps a text of any length in a VARCHAR(20) column (and whose
-  // driver announces 255 for types it does not know): text and binary columns are then read
-  // piece by piece, never into buffers of the announced size.
+  // driver announces 255 for types it does not know), and for PostgreSQL, whose driver announces
+  // 255 characters for a varchar without length and 28 digits for a numeric without precision:
+  // text and binary columns are then read piece by piece, never into buffers of the announced size.
   bool SizesHoldValues = true;
   // Rows one INSERT statement carries when a batch insert sends many (its VALUES row written
   // that many times). The SQLite3 ODBC driver prepares a statement again for every row of a
