@@ -110,6 +110,7 @@ std::vector<TqvEngineFacts> builtInRows() {
       // The value the session's last nextval() gave, which an identity column's insert calls.
       row.LastIdentitySQL = "SELECT lastval()";
       row.PageClause = limitOffset;
+      row.BulkClient = TqvClientLibrary::LibPQ;
       break;
     default:
       break;

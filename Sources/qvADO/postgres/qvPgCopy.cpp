@@ -1,0 +1,218 @@
+#include "qvADO/postgres/qvPgCopy.h"
+
+#include "qvADO/postgres/qvPgSession.h"
+#include "qvADO/qvDatabaseError.h"
+#include "qvCore/text/qvSysUtils.h"
+
+#include <libpq-fe.h>
+
+#include <map>
+
+namespace qvpg {
+
+namespace {
+
+// Rows are sent in blocks of about this many bytes.
+constexpr std::size_t kSendBytes = 1 << 20;
+
+// The position of the first character c of text at or after from that is outside double quotes.
+std::size_t findUnquoted(const std::string &text, char c, std::size_t from) {
+  bool quoted = false;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (text[i] == '"')
+      quoted = !quoted;
+    else if (!quoted && text[i] == c)
+      return i;
+  }
+  return std::string::npos;
+}
+
+} // namespace
+
+CopyIn::CopyIn(Session &session, const std::string &insertSql, std::vector<std::size_t> columns)
+    : session_(session), columns_(std::move(columns)) {
+  // "INSERT INTO <table> (<columns>) VALUES (?, ...)": the table and the column list.
+  const std::string head = "INSERT INTO ";
+  const std::size_t open = findUnquoted(insertSql, '(', head.size());
+  const std::size_t close = open == std::string::npos ? open : findUnquoted(insertSql, ')', open);
+  if (!StartsText(head, insertSql) || close == std::string::npos)
+    throw EqvDatabaseError("A load through COPY needs an INSERT INTO table (columns) statement: " +
+                           insertSql);
+  const std::string table = Trim(insertSql.substr(head.size(), open - head.size()));
+  const std::string list = insertSql.substr(open + 1, close - open - 1);
+  // The target columns' types decide how each value is written.
+  Result described = session_.Check(
+      Result(PQexec(session_.Handle(), ("SELECT " + list + " FROM " + table + " WHERE false").c_str())));
+  const int fields = PQnfields(described.get());
+  if (std::size_t(fields) != columns_.size())
+    throw EqvDatabaseError("The load through COPY names " + std::to_string(fields) + " columns for " +
+                           std::to_string(columns_.size()) + " values");
+  for (int f = 0; f < fields; ++f) {
+    TqvFieldInfo ignored;
+    forms_.push_back(DescribeType(PQftype(described.get(), f), PQfmod(described.get(), f), ignored));
+  }
+  copySql_ = "COPY " + table + " (" + list + ") FROM STDIN";
+  buffer_.reserve(kSendBytes + (kSendBytes >> 2));
+}
+
+CopyIn::~CopyIn() {
+  abort();
+}
+
+void CopyIn::start() {
+  session_.Check(Result(PQexec(session_.Handle(), copySql_.c_str())), true);
+  active_ = true;
+}
+
+void CopyIn::send() {
+  if (buffer_.empty())
+    return;
+  if (PQputCopyData(session_.Handle(), buffer_.data(), int(buffer_.size())) != 1)
+    session_.Fail("Sending rows");
+  buffer_.clear();
+}
+
+void CopyIn::Add(const std::vector<TqvVariant> &row) {
+  if (!active_)
+    start();
+  for (std::size_t c = 0; c < columns_.size(); ++c) {
+    if (c)
+      buffer_ += '\t';
+    AppendCopyValue(buffer_, row[columns_[c]], forms_[c]);
+  }
+  buffer_ += '\n';
+  if (buffer_.size() >= kSendBytes)
+    send();
+}
+
+void CopyIn::Finish() {
+  if (!active_)
+    return;
+  send();
+  active_ = false;
+  if (PQputCopyEnd(session_.Handle(), nullptr) != 1)
+    session_.Fail("Ending the rows");
+  // The COPY's outcome, then nothing: every result is read so the session is ready again.
+  std::exception_ptr error;
+  while (pg_result *next = PQgetResult(session_.Handle())) {
+    Result result(next);
+    if (!error)
+      try {
+        session_.Check(std::move(result));
+      } catch (...) {
+        error = std::current_exception();
+      }
+  }
+  if (error)
+    std::rethrow_exception(error);
+}
+
+void CopyIn::abort() noexcept {
+  if (!active_)
+    return;
+  active_ = false;
+  buffer_.clear();
+  // The server ends the COPY with an error; the transaction around it is then rolled back.
+  if (PQputCopyEnd(session_.Handle(), "the load was stopped") == 1)
+    while (pg_result *next = PQgetResult(session_.Handle()))
+      PQclear(next);
+}
+
+CopyOut::CopyOut(Session &session, const std::string &sql) : session_(session) {
+  pg_conn *conn = session_.Handle();
+  // The columns as the query describes them, without running it.
+  session_.Check(Result(PQprepare(conn, "", sql.c_str(), 0, nullptr)));
+  Result described = session_.Check(Result(PQdescribePrepared(conn, "")));
+  const int fields = PQnfields(described.get());
+  std::map<unsigned, std::map<int, std::pair<bool, bool>>> columnFacts; // table -> column -> facts
+  for (int f = 0; f < fields; ++f) {
+    TqvFieldInfo field;
+    field.Name = PQfname(described.get(), f);
+    forms_.push_back(DescribeType(PQftype(described.get(), f), PQfmod(described.get(), f), field));
+    const unsigned table = PQftable(described.get(), f);
+    const int column = PQftablecol(described.get(), f);
+    if (table != InvalidOid && column > 0) {
+      if (!columnFacts.count(table)) {
+        // NOT NULL and identity columns of the table the column comes from.
+        Result facts = session_.Check(Result(PQexec(
+            conn,
+            ("SELECT attnum, attnotnull, attidentity <> '' FROM pg_catalog.pg_attribute WHERE attrelid = " +
+             std::to_string(table) + " AND attnum > 0")
+                .c_str())));
+        auto &of = columnFacts[table];
+        for (int r = 0; r < PQntuples(facts.get()); ++r)
+          of[std::atoi(PQgetvalue(facts.get(), r, 0))] = {*PQgetvalue(facts.get(), r, 1) == 't',
+                                                          *PQgetvalue(facts.get(), r, 2) == 't'};
+      }
+      const auto &of = columnFacts[table];
+      if (const auto at = of.find(column); at != of.end()) {
+        field.Nullable = !at->second.first;
+        field.AutoIncrement = at->second.second;
+      }
+    }
+    fields_.push_back(std::move(field));
+  }
+  if (fields == 0)
+    throw EqvDatabaseError("The command does not return rows.");
+  session_.Check(Result(PQexec(conn, ("COPY (" + sql + ") TO STDOUT").c_str())), true);
+  active_ = true;
+}
+
+CopyOut::~CopyOut() {
+  if (!active_)
+    return;
+  // A COPY left early is cancelled, and what the server still sends is read and dropped.
+  session_.Cancel();
+  char *line = nullptr;
+  while (PQgetCopyData(session_.Handle(), &line, 0) > 0)
+    PQfreemem(line);
+  while (pg_result *next = PQgetResult(session_.Handle()))
+    PQclear(next);
+}
+
+void CopyOut::finish() {
+  active_ = false;
+  std::exception_ptr error;
+  while (pg_result *next = PQgetResult(session_.Handle())) {
+    Result result(next);
+    if (!error)
+      try {
+        session_.Check(std::move(result));
+      } catch (...) {
+        error = std::current_exception();
+      }
+  }
+  if (error)
+    std::rethrow_exception(error);
+}
+
+bool CopyOut::Fetch(std::vector<TqvVariant> &row) {
+  if (!active_)
+    return false;
+  char *line = nullptr;
+  const int length = PQgetCopyData(session_.Handle(), &line, 0);
+  if (length == -1) {
+    finish();
+    return false;
+  }
+  if (length < 0) {
+    active_ = false;
+    session_.Fail("Reading rows");
+  }
+  std::string_view text(line, std::size_t(length));
+  if (!text.empty() && text.back() == '\n')
+    text.remove_suffix(1);
+  row.resize(forms_.size());
+  std::size_t pos = 0;
+  try {
+    for (std::size_t c = 0; c < forms_.size(); ++c)
+      row[c] = ReadCopyField(text, pos, field_) ? ReadText(field_, forms_[c]) : TqvVariant();
+  } catch (...) {
+    PQfreemem(line);
+    throw;
+  }
+  PQfreemem(line);
+  return true;
+}
+
+} // namespace qvpg
