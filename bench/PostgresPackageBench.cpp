@@ -3,6 +3,8 @@
 // server (bench/with-postgres.sh starts one):
 //
 //   import: ImportData of a package (COPY FROM STDIN over libpq)  vs  psql's \copy FROM a file of the rows
+//           and, to tell the load from the package's extraction and checks, the load of the
+//           extracted row file alone (ImportTableData)
 //   export: ExportData into a package (COPY TO STDOUT over libpq)  vs  pg_dump -Fc of the table
 //
 // Every import starts from the same empty table (dropped and created again) and is checked
@@ -78,6 +80,9 @@ std::string packageFile() {
 std::string rowsFile() {
   return (workFolder() / "bench.tsv").string();
 }
+std::string rowFile() {
+  return (workFolder() / "bench.qvr").string();
+}
 std::string dumpFile() {
   return (workFolder() / "bench.dump").string();
 }
@@ -107,9 +112,12 @@ TqvConnectionPtr &admin() {
   return connection;
 }
 
+// Every load starts from the same empty table, after a checkpoint: the WAL the runs before
+// wrote is not flushed in the middle of the next one.
 void emptyTable() {
   run(*admin(), "DROP TABLE IF EXISTS bench");
   run(*admin(), kTableDDL);
+  run(*admin(), "CHECKPOINT");
 }
 
 std::string summary(const char *table) {
@@ -176,6 +184,26 @@ void BM_PackageImport(benchmark::State &state) {
       true);
 }
 
+void BM_RowFileLoad(benchmark::State &state) {
+  static const bool written = [] {
+    run(*admin(), "ALTER TABLE bench RENAME TO bench_kept");
+    run(*admin(), "ALTER TABLE source_copy RENAME TO bench");
+    const bool exported = controller()->Builder().ExportTableData(rowFile(), "bench");
+    run(*admin(), "ALTER TABLE bench RENAME TO source_copy");
+    run(*admin(), "ALTER TABLE bench_kept RENAME TO bench");
+    return exported;
+  }();
+  if (!written)
+    throw std::runtime_error("no row file written");
+  timed(
+      state, "row file load",
+      [] {
+        if (!controller()->Builder().ImportTableData(rowFile(), "bench", true))
+          throw std::runtime_error("nothing loaded");
+      },
+      true);
+}
+
 void BM_PsqlCopyFrom(benchmark::State &state) {
   timed(
       state, "psql \\copy FROM",
@@ -191,11 +219,13 @@ int main(int argc, char **argv) {
   const benchrounds::Benchmark all[] = {{"BM_PackageExport", BM_PackageExport},
                                         {"BM_PgDumpCustom", BM_PgDumpCustom},
                                         {"BM_PackageImport", BM_PackageImport},
+                                        {"BM_RowFileLoad", BM_RowFileLoad},
                                         {"BM_PsqlCopyFrom", BM_PsqlCopyFrom}};
   if (benchrounds::RunRounds("PostgresPackageBench", argc, argv, all) != 0)
     return 1;
   std::printf("\nRatios (goal: import <= 1 x psql \\copy FROM; export <= 1 x pg_dump -Fc):\n");
   benchrounds::PrintRatio("package import", "psql \\copy FROM");
+  benchrounds::PrintRatio("row file load", "psql \\copy FROM");
   benchrounds::PrintRatio("package export", "pg_dump -Fc");
   return 0;
 }

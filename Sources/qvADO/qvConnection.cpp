@@ -498,6 +498,9 @@ TqvConnectionPtr TqvConnection::OpenBulkSession() const {
   if (bulk_ || !in.facts || in.facts->BulkClient == TqvClientLibrary::ODBC ||
       in.facts->BulkClient == in.facts->Client)
     return nullptr;
+  // A string that names its database through an ODBC data source keeps to the ODBC connection.
+  if (in.facts->BulkClient == TqvClientLibrary::LibPQ && !qvpg::Session::Reaches(connectionString_))
+    return nullptr;
   auto session = Create();
   session->drivers_ = drivers_;
   session->timeouts_ = Timeouts();

@@ -78,8 +78,9 @@ public:
   // A new connection to the same database through the engine's bulk client (the engine table's
   // BulkClient), opened with this one's string and timeouts, for a table's load or export:
   // statements, transactions, batch inserts and row cursors work on it as on this one, schema
-  // rowsets and prepared statements do not. nullptr when the engine has no bulk client of its own
-  // or this connection is one.
+  // rowsets and prepared statements do not. nullptr when the engine has no bulk client of its own,
+  // when the string does not name server and database itself (an ODBC data source), or when this
+  // connection is one.
   TqvConnectionPtr OpenBulkSession() const;
   // Whether the connection goes through its engine's bulk client (OpenBulkSession).
   bool IsBulkSession() const;

@@ -4,12 +4,15 @@
 // added or replaced; identity counters move past the keys a load brings.
 #include "PostgresServer.h"
 
+#include "qvADO/postgres/qvPgSession.h"
+#include "qvADO/qvDatabaseError.h"
 #include "qvCore/text/qvCancellation.h"
 #include "qvCore/text/qvProgress.h"
 #include "qvDB/builder/qvMorwen.h"
 #include "qvDB/controller/qvDBResController.h"
 #include "qvDB/data/qvRowFile.h"
 #include "qvDB/registry/qvDBResControllers.h"
+#include "support/RowsText.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -246,4 +249,56 @@ TEST(PostgresBulkData, AStopRollsTheLoadBack) {
     EXPECT_FALSE(importer->Builder().GetConnection()->IsBulkSession());
     EXPECT_EQ(contents(target, "items"), before);
   }
+}
+
+// Values bind by their kind into columns of other types: an integer into a boolean column, a
+// boolean into an integer one, a double into a decimal, a text into a date, an integer into a text.
+TEST(PostgresBulkData, ValuesBindByKindIntoOtherColumnTypes) {
+  testsupport::TempDir dir;
+  pgtest::ScratchDatabase source("kindsrc"), target("kinddst");
+  source.Run("CREATE TABLE kinds (id int PRIMARY KEY, flag int, yes boolean, num double precision, day text, "
+             "n bigint)");
+  target.Run("CREATE TABLE kinds (id int PRIMARY KEY, flag boolean, yes int, num numeric(20,10), day date, "
+             "n text)");
+  source.Run(
+      "INSERT INTO kinds VALUES (1, 1, true, 0.1, '2024-02-29', 42), (2, 0, false, -12.5, '0001-01-01', "
+      "-9223372036854775808), (3, NULL, NULL, NULL, NULL, NULL)");
+  const std::string package = (dir / "kinds.qdf").string();
+  const TqvStringArray tables{"kinds"};
+  ASSERT_EQ(controllerOn(source)->ExportData(package, &tables), 1);
+  std::vector<std::string> errors;
+  EXPECT_EQ(importError(*controllerOn(target, &errors), package, true), "") << testing::PrintToString(errors);
+  EXPECT_EQ(contents(target, "kinds"), "(1,t,1,0.1000000000,2024-02-29,42)\n"
+                                       "(2,f,0,-12.5000000000,0001-01-01,-9223372036854775808)\n"
+                                       "(3,,,,,)\n");
+}
+
+// A bulk session reaches the database the ODBC connection reaches only when the string names the
+// server and the database itself; a data source name keeps the load on the ODBC connection.
+TEST(PostgresBulkData, ABulkSessionOnlyForStringsNamingServerAndDatabase) {
+  struct Case {
+    const char *connection;
+    bool reaches;
+  };
+  const Case cases[] = {
+      {"Provider=PostgreSQL;Server=127.0.0.1;Port=5432;Database=shop;User ID=u;Password=p;", true},
+      {"DRIVER={PostgreSQL Unicode};Servername=db.example;Port=5432;Database=shop;UID=u;PWD=p;", true},
+      {"DRIVER={PostgreSQL Unicode};DSN=shop;UID=u;PWD=p;", false},
+      {"Provider=PostgreSQL;Server=127.0.0.1;Database=shop;DSN=other;", false},
+      {"Provider=PostgreSQL;Server=127.0.0.1;User ID=u;", false},
+      {"Provider=PostgreSQL;Database=shop;User ID=u;", false},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(qvpg::Session::Reaches(c.connection), c.reaches) << c.connection;
+  pgtest::ScratchDatabase db("bulkopen");
+  auto connection = db.Connect();
+  auto bulk = connection->OpenBulkSession();
+  ASSERT_NE(bulk, nullptr);
+  EXPECT_TRUE(bulk->IsBulkSession());
+  EXPECT_EQ(bulk->OpenBulkSession(), nullptr);
+  EXPECT_EQ(
+      testsupport::RowsText(bulk->Execute("SELECT current_database(), current_setting('DateStyle')").get()),
+      db.Name() + "|ISO, YMD\n");
+  // What needs an ODBC statement is refused with a clear message.
+  EXPECT_THROW(bulk->OpenSchema(qvado::adSchemaTables), EqvDatabaseError);
 }

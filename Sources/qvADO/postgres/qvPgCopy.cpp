@@ -60,7 +60,13 @@ CopyIn::~CopyIn() {
 }
 
 void CopyIn::start() {
-  session_.Check(Result(PQexec(session_.Handle(), copySql_.c_str())), true);
+  session_.SuspendQueryTimeout();
+  try {
+    session_.Check(Result(PQexec(session_.Handle(), copySql_.c_str())), true);
+  } catch (...) {
+    session_.ResumeQueryTimeout();
+    throw;
+  }
   active_ = true;
 }
 
@@ -103,6 +109,7 @@ void CopyIn::Finish() {
         error = std::current_exception();
       }
   }
+  session_.ResumeQueryTimeout();
   if (error)
     std::rethrow_exception(error);
 }
@@ -116,6 +123,7 @@ void CopyIn::abort() noexcept {
   if (PQputCopyEnd(session_.Handle(), "the load was stopped") == 1)
     while (pg_result *next = PQgetResult(session_.Handle()))
       PQclear(next);
+  session_.ResumeQueryTimeout();
 }
 
 CopyOut::CopyOut(Session &session, const std::string &sql) : session_(session) {
@@ -154,7 +162,13 @@ CopyOut::CopyOut(Session &session, const std::string &sql) : session_(session) {
   }
   if (fields == 0)
     throw EqvDatabaseError("The command does not return rows.");
-  session_.Check(Result(PQexec(conn, ("COPY (" + sql + ") TO STDOUT").c_str())), true);
+  session_.SuspendQueryTimeout();
+  try {
+    session_.Check(Result(PQexec(conn, ("COPY (" + sql + ") TO STDOUT").c_str())), true);
+  } catch (...) {
+    session_.ResumeQueryTimeout();
+    throw;
+  }
   active_ = true;
 }
 
@@ -168,6 +182,7 @@ CopyOut::~CopyOut() {
     PQfreemem(line);
   while (pg_result *next = PQgetResult(session_.Handle()))
     PQclear(next);
+  session_.ResumeQueryTimeout();
 }
 
 void CopyOut::finish() {
@@ -182,6 +197,7 @@ void CopyOut::finish() {
         error = std::current_exception();
       }
   }
+  session_.ResumeQueryTimeout();
   if (error)
     std::rethrow_exception(error);
 }

@@ -47,13 +47,22 @@ Result &Result::operator=(Result &&other) noexcept {
   return *this;
 }
 
-Session::Session(const std::string &connectionString, int connectSeconds, int querySeconds) {
+bool Session::Reaches(const std::string &connectionString) {
+  const auto items = ParseConnectionItems(connectionString);
+  return itemOf(items, {"DSN", "FileDSN"}).empty() &&
+         !itemOf(items, {"Server", "Servername", "Host", "Data Source"}).empty() &&
+         !itemOf(items, {"Database", "Initial Catalog"}).empty();
+}
+
+Session::Session(const std::string &connectionString, int connectSeconds, int querySeconds)
+    : querySeconds_(querySeconds) {
   const auto items = ParseConnectionItems(connectionString);
   const std::string host = itemOf(items, {"Server", "Servername", "Host", "Data Source"});
   const std::string port = itemOf(items, {"Port"});
   const std::string database = itemOf(items, {"Database", "Initial Catalog"});
   const std::string user = itemOf(items, {"User ID", "UID", "User"});
   const std::string password = itemOf(items, {"Password", "PWD"});
+  const std::string sslMode = itemOf(items, {"SSLmode", "sslmode"});
   const std::string timeout = connectSeconds > 0 ? std::to_string(connectSeconds) : std::string();
   std::vector<const char *> keys, values;
   auto add = [&](const char *key, const std::string &value) {
@@ -68,6 +77,7 @@ Session::Session(const std::string &connectionString, int connectSeconds, int qu
   add("user", user);
   add("password", password);
   add("connect_timeout", timeout);
+  add("sslmode", sslMode);
   const std::string encoding = "UTF8", application = "morwen";
   add("client_encoding", encoding);
   add("application_name", application);
@@ -173,6 +183,17 @@ void Session::Cancel() {
   char message[256];
   if (cancel_)
     PQcancel(cancel_, message, sizeof message);
+}
+
+void Session::SuspendQueryTimeout() {
+  if (querySeconds_ > 0)
+    Run("SET statement_timeout = 0", false, nullptr);
+}
+
+void Session::ResumeQueryTimeout() noexcept {
+  // In a transaction an error broke, the statement fails; its rollback then undoes the SET before.
+  if (querySeconds_ > 0)
+    PQclear(PQexec(conn_, ("SET statement_timeout = " + std::to_string(querySeconds_ * 1000)).c_str()));
 }
 
 std::string Session::ServerVersion() const {

@@ -42,6 +42,11 @@ private:
 
 class Session {
 public:
+  // Whether the connection string names the server and the database itself (not through an ODBC
+  // data source): only then does a session reach the same database as the ODBC connection, rather
+  // than whatever libpq's defaults name.
+  static bool Reaches(const std::string &connectionString);
+
   // Connects as the connection string says; connectSeconds bounds the wait for the server and
   // querySeconds each statement (0: no limit).
   Session(const std::string &connectionString, int connectSeconds, int querySeconds);
@@ -60,6 +65,11 @@ public:
   // Asks the server to stop the statement running now; safe from any thread.
   void Cancel();
 
+  // A COPY moves a whole table in one statement, so the query timeout (which bounds each
+  // statement, and through a driver each array of rows) is off while one runs; back on after.
+  void SuspendQueryTimeout();
+  void ResumeQueryTimeout() noexcept;
+
   // A result whose status is neither "command OK" nor "rows" (nor, with copy, a COPY starting)
   // as EqvDatabaseError with the server's message and SQLSTATE; what is fine is handed back.
   Result Check(Result result, bool copy = false) const;
@@ -73,6 +83,7 @@ public:
 private:
   pg_conn *conn_ = nullptr;
   pg_cancel *cancel_ = nullptr;
+  int querySeconds_ = 0;
 };
 
 } // namespace qvpg
