@@ -363,9 +363,11 @@ void TqvBatchInsert::AddRow(std::vector<TqvVariant> &&row) {
     return;
   }
   if (s.copy) {
-    TqvRunningStatement running(s.connection->impl(), SQL_NULL_HSTMT);
-    running.Run([&] { s.copy->Add(row); });
     ++s.sent;
+    if (s.copy->Add(row)) {
+      TqvRunningStatement running(s.connection->impl(), SQL_NULL_HSTMT);
+      running.Run([&] { s.copy->Send(); });
+    }
     return;
   }
   // An array of long values is sent early rather than grow without bound.

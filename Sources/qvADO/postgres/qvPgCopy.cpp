@@ -70,7 +70,7 @@ void CopyIn::start() {
   active_ = true;
 }
 
-void CopyIn::send() {
+void CopyIn::Send() {
   if (buffer_.empty())
     return;
   if (PQputCopyData(session_.Handle(), buffer_.data(), int(buffer_.size())) != 1)
@@ -78,7 +78,7 @@ void CopyIn::send() {
   buffer_.clear();
 }
 
-void CopyIn::Add(const std::vector<TqvVariant> &row) {
+bool CopyIn::Add(const std::vector<TqvVariant> &row) {
   if (!active_)
     start();
   for (std::size_t c = 0; c < columns_.size(); ++c) {
@@ -87,14 +87,13 @@ void CopyIn::Add(const std::vector<TqvVariant> &row) {
     AppendCopyValue(buffer_, row[columns_[c]], forms_[c]);
   }
   buffer_ += '\n';
-  if (buffer_.size() >= kSendBytes)
-    send();
+  return buffer_.size() >= kSendBytes;
 }
 
 void CopyIn::Finish() {
   if (!active_)
     return;
-  send();
+  Send();
   active_ = false;
   if (PQputCopyEnd(session_.Handle(), nullptr) != 1)
     session_.Fail("Ending the rows");

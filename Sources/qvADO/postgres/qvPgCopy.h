@@ -31,14 +31,16 @@ public:
   CopyIn(const CopyIn &) = delete;
   CopyIn &operator=(const CopyIn &) = delete;
 
-  void Add(const std::vector<TqvVariant> &row);
+  // Adds a row to the block being filled; true when the block is full and Send is due.
+  bool Add(const std::vector<TqvVariant> &row);
+  // Sends the block filled so far.
+  void Send();
   // Ends the COPY: every row is in, or the server's error is raised. Rows added later start a
   // COPY of their own.
   void Finish();
 
 private:
   void start();
-  void send();
   void abort() noexcept;
 
   Session &session_;

@@ -57,32 +57,24 @@ void appendHex(std::string &out, const unsigned char *data, std::size_t size) {
   }
 }
 
-// Text with COPY's special characters escaped: the backslash, tab, line feed and carriage return.
+// The bytes COPY's text form escapes: the backslash, tab, line feed and carriage return.
+constexpr bool isSpecial(unsigned char c) {
+  return c == '\\' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Text with COPY's special characters escaped.
 void appendEscaped(std::string &out, std::string_view text) {
   std::size_t from = 0;
-  for (;;) {
-    const std::size_t special = text.find_first_of("\\\t\n\r", from);
-    if (special == std::string_view::npos) {
-      out.append(text.substr(from));
-      return;
-    }
-    out.append(text.substr(from, special - from));
-    switch (text[special]) {
-    case '\\':
-      out += "\\\\";
-      break;
-    case '\t':
-      out += "\\t";
-      break;
-    case '\n':
-      out += "\\n";
-      break;
-    default:
-      out += "\\r";
-      break;
-    }
-    from = special + 1;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (!isSpecial(c))
+      continue;
+    out.append(text.data() + from, i - from);
+    out += '\\';
+    out += c == '\\' ? '\\' : c == '\t' ? 't' : c == '\n' ? 'n' : 'r';
+    from = i + 1;
   }
+  out.append(text.data() + from, text.size() - from);
 }
 
 template <class Number> void appendNumber(std::string &out, Number value) {
