@@ -6,14 +6,20 @@
 
 #include <libpq-fe.h>
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <map>
+#include <mutex>
+#include <thread>
 
 namespace qvpg {
 
 namespace {
 
-// Rows are sent in blocks of about this many bytes.
-constexpr std::size_t kSendBytes = 1 << 20;
+// Rows are sent in blocks of about this many bytes, at most kBlocksAhead of them waiting.
+constexpr std::size_t kSendBytes = 256 << 10;
+constexpr std::size_t kBlocksAhead = 4;
 
 // The position of the first character c of text at or after from that is outside double quotes.
 std::size_t findUnquoted(const std::string &text, char c, std::size_t from) {
@@ -28,6 +34,92 @@ std::size_t findUnquoted(const std::string &text, char c, std::size_t from) {
 }
 
 } // namespace
+
+// Sends the blocks of a COPY on a thread of its own: libpq's send waits until the kernel takes
+// the whole block, and the next rows are encoded meanwhile rather than after it, so the server
+// always has rows to take. While the sender lives, it alone uses the connection. An error of a
+// send reaches the caller at the next block it hands over, or at Finish.
+class CopyIn::BlockSender {
+public:
+  explicit BlockSender(Session &session) : session_(session), thread_([this] { run(); }) {}
+  ~BlockSender() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      closing_ = true;
+      blocks_.clear();
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  BlockSender(const BlockSender &) = delete;
+  BlockSender &operator=(const BlockSender &) = delete;
+
+  // Hands block over (it is moved out, and an emptied buffer of an earlier block put in its place).
+  void Put(std::string &block) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return blocks_.size() < kBlocksAhead || error_; });
+    if (error_)
+      std::rethrow_exception(error_);
+    blocks_.push_back(std::move(block));
+    block.clear();
+    if (!spare_.empty()) {
+      block = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    changed_.notify_all();
+  }
+  // Waits until every block is sent.
+  void Finish() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return (blocks_.empty() && !sending_) || error_; });
+    if (error_)
+      std::rethrow_exception(error_);
+  }
+
+private:
+  void run() {
+    for (;;) {
+      std::string block;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !blocks_.empty() || closing_; });
+        if (closing_ || error_)
+          return;
+        block = std::move(blocks_.front());
+        blocks_.pop_front();
+        sending_ = true;
+      }
+      std::exception_ptr error;
+      if (PQputCopyData(session_.Handle(), block.data(), int(block.size())) != 1) {
+        try {
+          session_.Fail("Sending rows");
+        } catch (...) {
+          error = std::current_exception();
+        }
+      }
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        sending_ = false;
+        error_ = error;
+        block.clear();
+        spare_.push_back(std::move(block));
+      }
+      changed_.notify_all();
+      if (error)
+        return;
+    }
+  }
+
+  Session &session_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::string> blocks_;
+  std::vector<std::string> spare_;
+  bool sending_ = false;
+  bool closing_ = false;
+  std::exception_ptr error_;
+  std::thread thread_; // last: starts once everything above is ready
+};
 
 CopyIn::CopyIn(Session &session, const std::string &insertSql, std::vector<std::size_t> columns)
     : session_(session), columns_(std::move(columns)) {
@@ -68,14 +160,15 @@ void CopyIn::start() {
     throw;
   }
   active_ = true;
+  sender_ = std::make_unique<BlockSender>(session_);
 }
 
 void CopyIn::Send() {
   if (buffer_.empty())
     return;
-  if (PQputCopyData(session_.Handle(), buffer_.data(), int(buffer_.size())) != 1)
-    session_.Fail("Sending rows");
-  buffer_.clear();
+  sender_->Put(buffer_);
+  if (buffer_.capacity() < kSendBytes)
+    buffer_.reserve(kSendBytes + (kSendBytes >> 2));
 }
 
 bool CopyIn::Add(const std::vector<TqvVariant> &row) {
@@ -94,6 +187,8 @@ void CopyIn::Finish() {
   if (!active_)
     return;
   Send();
+  sender_->Finish();
+  sender_.reset();
   active_ = false;
   if (PQputCopyEnd(session_.Handle(), nullptr) != 1)
     session_.Fail("Ending the rows");
@@ -118,6 +213,7 @@ void CopyIn::abort() noexcept {
     return;
   active_ = false;
   buffer_.clear();
+  sender_.reset(); // blocks not sent yet are dropped
   // The server ends the COPY with an error; the transaction around it is then rolled back.
   if (PQputCopyEnd(session_.Handle(), "the load was stopped") == 1)
     while (pg_result *next = PQgetResult(session_.Handle()))

@@ -4,9 +4,9 @@
 // CopyIn takes the rows of a batch insert (TqvBatchInsert on a bulk session): its statement
 // "INSERT INTO table (columns) VALUES (?, ...)" becomes "COPY table (columns) FROM STDIN", and
 // each value is written for its target column's type (qvPgValues). The rows go to the server in
-// large blocks while the server takes the ones before; errors of the rows (a duplicate key, a
-// value too long) come at Finish. A CopyIn that goes without Finish (an error, a stop) breaks the
-// COPY off, so the transaction it ran in can be rolled back.
+// blocks, sent on a thread of their own while the next rows are encoded; errors of the rows (a duplicate key,
+// a value too long) come at Finish. A CopyIn that goes without Finish (an error, a stop) breaks the COPY off,
+// so the transaction it ran in can be rolled back.
 //
 // CopyOut reads a query's rows (TqvRowCursor on a bulk session) through "COPY (query) TO STDOUT":
 // one row at a time as the server sends them, never the whole result in memory, each value in
@@ -15,6 +15,7 @@
 #include "qvADO/qvRecordset.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ public:
   void Finish();
 
 private:
+  class BlockSender;
   void start();
   void abort() noexcept;
 
@@ -48,6 +50,7 @@ private:
   std::vector<std::size_t> columns_;
   std::vector<ValueForm> forms_;
   std::string buffer_;
+  std::unique_ptr<BlockSender> sender_; // while a COPY runs
   bool active_ = false;
 };
 
