@@ -302,3 +302,25 @@ TEST(PostgresBulkData, ABulkSessionOnlyForStringsNamingServerAndDatabase) {
   // What needs an ODBC statement is refused with a clear message.
   EXPECT_THROW(bulk->OpenSchema(qvado::adSchemaTables), EqvDatabaseError);
 }
+
+// Types without a kind of their own (uuid, json, intervals, times, arrays, numeric NaN) travel as
+// their text and come back the same.
+TEST(PostgresBulkData, OtherTypesTravelAsTheirText) {
+  testsupport::TempDir dir;
+  pgtest::ScratchDatabase source("othersrc"), target("otherdst");
+  for (const pgtest::ScratchDatabase *db : {&source, &target})
+    db->Run("CREATE TABLE others (id int PRIMARY KEY, u uuid, j jsonb, iv interval, tm time, tz timestamptz, "
+            "n numeric, a int[], tx text[])");
+  source.Run(
+      "INSERT INTO others VALUES (1, 'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', '{\"k\": [1, \"t\\\\u00e9\"]}', "
+      "'1 year 2 days 03:04:05.5', '23:59:59.999999', '2024-02-29 23:59:59.5+02', 'NaN', '{1,NULL,3}', "
+      "'{\"a\\\\\\\\b\",\"tab\\there\",\"\"}'), (2, NULL, 'null', '-1 day', '00:00', '0001-01-01 "
+      "00:00:00+00', "
+      "'-0.000001', '{}', NULL)");
+  const std::string package = (dir / "others.qdf").string();
+  const TqvStringArray tables{"others"};
+  ASSERT_EQ(controllerOn(source)->ExportData(package, &tables), 1);
+  std::vector<std::string> errors;
+  EXPECT_EQ(importError(*controllerOn(target, &errors), package, true), "") << testing::PrintToString(errors);
+  EXPECT_EQ(contents(target, "others"), contents(source, "others"));
+}
