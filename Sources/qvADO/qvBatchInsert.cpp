@@ -1,5 +1,6 @@
 #include "qvADO/qvBatchInsert.h"
 
+#include "qvADO/postgres/qvPgCopy.h"
 #include "qvADO/qvConnection.h"
 #include "qvADO/qvConnectionImpl.h"
 #include "qvADO/qvDatabaseError.h"
@@ -96,6 +97,8 @@ struct TqvBatchInsert::State {
   Handle stmt;
   // Instead of stmt on a SQLite connection: each row runs as it is added.
   std::unique_ptr<qvsqlite::Insert> lite;
+  // Instead of stmt on a bulk session through libpq: the rows go as one COPY, ended by Flush.
+  std::unique_ptr<qvpg::CopyIn> copy;
   // The statement with its VALUES row written rowsPerStatement times (prepared when first
   // needed); rowsPerStatement 1 when the driver gains nothing from it or the statement has no
   // such row.
@@ -321,6 +324,10 @@ TqvBatchInsert::TqvBatchInsert(const TqvConnectionPtr &connection, const std::st
     s.lite = std::make_unique<qvsqlite::Insert>(*in.lite, sql, s.columns);
     return;
   }
+  if (in.pg) {
+    s.copy = std::make_unique<qvpg::CopyIn>(*in.pg, sql, s.columns);
+    return;
+  }
   // MariaDB's and MySQL's drivers take UTF-8 text as it is; UTF-16 costs them a conversion
   // per value.
   s.narrow = in.narrowUtf8;
@@ -355,6 +362,14 @@ void TqvBatchInsert::AddRow(std::vector<TqvVariant> &&row) {
     ++s.sent;
     return;
   }
+  if (s.copy) {
+    ++s.sent;
+    if (s.copy->Add(row)) {
+      TqvRunningStatement running(s.connection->impl(), SQL_NULL_HSTMT);
+      running.Run([&] { s.copy->Send(); });
+    }
+    return;
+  }
   // An array of long values is sent early rather than grow without bound.
   if (!s.rows.empty()) {
     std::vector<std::size_t> sizes = s.maxSize;
@@ -373,6 +388,11 @@ void TqvBatchInsert::AddRow(std::vector<TqvVariant> &&row) {
 void TqvBatchInsert::Flush() {
   if (state_->lite)
     return;
+  if (state_->copy) {
+    TqvRunningStatement running(state_->connection->impl(), SQL_NULL_HSTMT);
+    running.Run([&] { state_->copy->Finish(); });
+    return;
+  }
   state_->send();
 }
 

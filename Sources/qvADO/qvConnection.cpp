@@ -141,6 +141,9 @@ int EndProgram(int status, std::chrono::milliseconds wait) {
 }
 
 qvodbc::Handle TqvConnection::Impl::NewStatement() const {
+  if (pg)
+    throw EqvDatabaseError(
+        "A bulk session through libpq runs plain statements, batch inserts and row cursors only");
   Handle stmt(SQL_HANDLE_STMT, dbc.get());
   if (querySeconds > 0)
     stmt.check(SQLSetStmtAttrW(stmt.get(), SQL_ATTR_QUERY_TIMEOUT,
@@ -182,6 +185,17 @@ void TqvConnection::Open() {
     throw EqvDatabaseError("Operation is not allowed when the object is open.");
   const TqvEngineFacts *engine = EngineFacts(engineOf(connectionString_));
   impl_->facts = engine;
+  if (bulk_) {
+    if (!engine || engine->BulkClient != TqvClientLibrary::LibPQ)
+      throw EqvDatabaseError("The engine of this connection has no bulk client");
+    const TqvTimeouts timeouts = Timeouts();
+    impl_->pg =
+        std::make_unique<qvpg::Session>(connectionString_, timeouts.ConnectSeconds, timeouts.QuerySeconds);
+    impl_->open = true;
+    impl_->querySeconds = timeouts.QuerySeconds;
+    inTransaction_ = false;
+    return;
+  }
   if (engine && engine->Client == TqvClientLibrary::SQLite) {
     const int querySeconds = Timeouts().QuerySeconds;
     impl_->lite = std::make_unique<qvsqlite::Session>(connectionString_, engine, querySeconds);
@@ -277,6 +291,13 @@ void TqvConnection::Close() {
     impl_->open = false;
     return;
   }
+  if (impl_->pg) {
+    // Ending the session undoes its open transaction.
+    inTransaction_ = false;
+    impl_->pg.reset();
+    impl_->open = false;
+    return;
+  }
   if (inTransaction_) {
     SQLEndTran(SQL_HANDLE_DBC, impl_->dbc.get(), SQL_ROLLBACK);
     inTransaction_ = false;
@@ -304,6 +325,10 @@ std::unique_ptr<TqvRecordset> TqvConnection::run(const std::string &sql, bool wa
   if (in.lite) {
     TqvRunningStatement running(in, SQL_NULL_HSTMT);
     return running.Run([&] { return in.lite->Run(sql, wantRecords, describeBase, recordsAffected); });
+  }
+  if (in.pg) {
+    TqvRunningStatement running(in, SQL_NULL_HSTMT);
+    return running.Run([&] { return in.pg->Run(sql, wantRecords, recordsAffected); });
   }
   if (recordsAffected)
     *recordsAffected = -1;
@@ -366,6 +391,11 @@ int TqvConnection::BeginTrans() {
     inTransaction_ = true;
     return 1;
   }
+  if (in.pg) {
+    in.pg->Begin();
+    inTransaction_ = true;
+    return 1;
+  }
   in.dbc.check(SQLSetConnectAttrW(in.dbc.get(), SQL_ATTR_AUTOCOMMIT,
                                   reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER),
                "SQLSetConnectAttr");
@@ -384,6 +414,13 @@ void endTransaction(TqvConnection::Impl &in, SQLSMALLINT completion, bool &inTra
       in.lite->Commit();
     else
       in.lite->Rollback();
+    return;
+  }
+  if (in.pg) {
+    if (completion == SQL_COMMIT)
+      in.pg->Commit();
+    else
+      in.pg->Rollback();
     return;
   }
   SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, in.dbc.get(), completion);
@@ -409,16 +446,20 @@ void TqvConnection::RollbackTrans() {
 
 std::string TqvConnection::DBMSName() const {
   Impl &in = impl();
+  if (in.pg)
+    return "PostgreSQL";
   return in.lite ? "SQLite" : in.InfoText(SQL_DBMS_NAME);
 }
 
 std::string TqvConnection::DBMSVersion() const {
   Impl &in = impl();
+  if (in.pg)
+    return in.pg->ServerVersion();
   return in.lite ? in.lite->LibraryVersion() : in.InfoText(SQL_DBMS_VER);
 }
 
 std::string TqvConnection::IdentifierQuote() const {
-  if (impl().lite)
+  if (impl().lite || impl().pg)
     return "\"";
   std::string quote = impl().InfoText(SQL_IDENTIFIER_QUOTE_CHAR);
   return quote == " " ? std::string() : quote;
@@ -428,6 +469,8 @@ std::string TqvConnection::CurrentCatalog() const {
   Impl &in = impl();
   if (in.lite) // one file, no catalogues
     return {};
+  if (in.pg)
+    return in.pg->Database();
   SQLWCHAR buffer[512];
   SQLINTEGER length = 0;
   SQLRETURN rc = SQLGetConnectAttrW(in.dbc.get(), SQL_ATTR_CURRENT_CATALOG, buffer, sizeof buffer, &length);
@@ -448,4 +491,24 @@ std::string TqvConnection::QuoteIdentifier(const std::string &name) const {
       out += c;
   }
   return out + quote;
+}
+
+TqvConnectionPtr TqvConnection::OpenBulkSession() const {
+  const Impl &in = impl();
+  if (bulk_ || !in.facts || in.facts->BulkClient == TqvClientLibrary::ODBC ||
+      in.facts->BulkClient == in.facts->Client)
+    return nullptr;
+  // A string that names its database through an ODBC data source keeps to the ODBC connection.
+  if (in.facts->BulkClient == TqvClientLibrary::LibPQ && !qvpg::Session::Reaches(connectionString_))
+    return nullptr;
+  auto session = Create();
+  session->drivers_ = drivers_;
+  session->timeouts_ = Timeouts();
+  session->bulk_ = true;
+  session->Open(connectionString_);
+  return session;
+}
+
+bool TqvConnection::IsBulkSession() const {
+  return bulk_;
 }

@@ -75,6 +75,16 @@ public:
   // where the engine tells); empty when it has neither. kind receives "primary" or "unique".
   std::vector<std::string> KeyColumns(const std::string &table, std::string *kind = nullptr);
 
+  // A new connection to the same database through the engine's bulk client (the engine table's
+  // BulkClient), opened with this one's string and timeouts, for a table's load or export:
+  // statements, transactions, batch inserts and row cursors work on it as on this one, schema
+  // rowsets and prepared statements do not. nullptr when the engine has no bulk client of its own,
+  // when the string does not name server and database itself (an ODBC data source), or when this
+  // connection is one.
+  TqvConnectionPtr OpenBulkSession() const;
+  // Whether the connection goes through its engine's bulk client (OpenBulkSession).
+  bool IsBulkSession() const;
+
   // Stops the statement running on this connection now, from any thread: the statement fails
   // with EqvStatementCancelled. Nothing happens while none runs.
   void Cancel();
@@ -125,4 +135,5 @@ private:
   std::optional<TqvTimeouts> timeouts_;
   int cursorLocation_ = qvado::adUseClient;
   bool inTransaction_ = false;
+  bool bulk_ = false; // opened through the engine's bulk client
 };

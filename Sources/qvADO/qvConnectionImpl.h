@@ -1,5 +1,6 @@
 #pragma once
 // Internals shared by the connection, its statement runner and its schema rowsets.
+#include "qvADO/postgres/qvPgSession.h"
 #include "qvADO/qvConnection.h"
 #include "qvADO/qvDatabaseError.h"
 #include "qvADO/qvEngineFacts.h"
@@ -13,6 +14,8 @@ struct TqvConnection::Impl {
   qvodbc::Handle dbc;
   // Set instead of dbc when the engine is reached through the SQLite library.
   std::unique_ptr<qvsqlite::Session> lite;
+  // Set instead of dbc on a bulk session through libpq (TqvConnection::OpenBulkSession).
+  std::unique_ptr<qvpg::Session> pg;
   bool open = false;
   // The engine's row of the engine table (nullptr for a driver no row names).
   const TqvEngineFacts *facts = nullptr;
@@ -35,7 +38,8 @@ struct TqvConnection::Impl {
   SQLHSTMT running = SQL_NULL_HSTMT; // its ODBC handle (none on a SQLite connection)
   std::atomic<bool> cancelled{false};
 
-  // A statement handle with the query timeout set.
+  // A statement handle with the query timeout set. A bulk session through libpq has none: what
+  // needs one (schema rowsets, prepared statements, parameter arrays) is refused there.
   qvodbc::Handle NewStatement() const;
   std::string InfoText(SQLUSMALLINT info) const;
 };

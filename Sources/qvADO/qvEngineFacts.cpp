@@ -114,6 +114,7 @@ std::vector<TqvEngineFacts> builtInRows() {
       // length and for types it does not know (arrays, ...), 28 digits for a numeric without
       // precision and for expressions of numerics.
       row.SizesHoldValues = false;
+      row.BulkClient = TqvClientLibrary::LibPQ;
       break;
     default:
       break;

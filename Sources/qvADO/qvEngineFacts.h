@@ -5,6 +5,7 @@
 // keys, and which installed ODBC drivers serve it. Everything that recognises an engine or
 // opens a connection to one reads this table; adding an engine adds one row
 // (RegisterEngineFacts, or a row of the built-in list in qvEngineFacts.cpp).
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,7 +33,10 @@ enum class TqvClientLibrary {
   // Through the engine's ODBC driver (unixODBC).
   ODBC,
   // Through the SQLite library linked into the program (qvADO/sqlite).
-  SQLite
+  SQLite,
+  // Through libpq, PostgreSQL's own client library (qvADO/postgres): for table loads and exports
+  // at COPY speed.
+  LibPQ
 };
 
 struct TqvEngineFacts {
@@ -73,6 +77,12 @@ struct TqvEngineFacts {
   // driver, which prepares an INSERT again for every row of a parameter array, locks and
   // allocates for every value, and keeps 15 digits of a double.
   TqvClientLibrary Client = TqvClientLibrary::ODBC;
+  // What a table's load or export goes through when that is faster than Client: a session of its
+  // own opened from the same connection string (TqvConnection::OpenBulkSession), on which every
+  // statement of the load runs. ODBC (the default) means the connection's own client serves.
+  // PostgreSQL: libpq, whose COPY moves rows many times faster than INSERTs through psqlODBC,
+  // and reads a table as it goes where psqlODBC holds the whole result in memory.
+  TqvClientLibrary BulkClient = TqvClientLibrary::ODBC;
   // The query that reads the identity value the connection's last INSERT made; empty where the
   // engine has none to ask for (keys from sequences).
   std::string LastIdentitySQL = {};

@@ -29,6 +29,8 @@ void TqvConnection::Cancel() {
   in.cancelled = true;
   if (in.lite)
     sqlite3_interrupt(in.lite->Handle());
+  else if (in.pg)
+    in.pg->Cancel();
   else if (in.running != SQL_NULL_HSTMT)
     SQLCancel(in.running);
 }

@@ -1,5 +1,6 @@
 #include "qvADO/qvRowCursor.h"
 
+#include "qvADO/postgres/qvPgCopy.h"
 #include "qvADO/qvColumnReader.h"
 #include "qvADO/qvConnection.h"
 #include "qvADO/qvConnectionImpl.h"
@@ -111,6 +112,7 @@ struct TqvRowCursor::State {
   TqvConnectionPtr connection; // kept alive while the statement is
   Handle stmt;
   std::unique_ptr<qvsqlite::Cursor> lite; // instead of stmt on a SQLite connection
+  std::unique_ptr<qvpg::CopyOut> copy;    // instead of stmt on a bulk session through libpq
   std::vector<TqvFieldInfo> fields;
   std::vector<Column> columns;
   bool narrowUtf8 = false; // text through SQL_C_CHAR as UTF-8
@@ -158,6 +160,14 @@ TqvRowCursor::TqvRowCursor(const TqvConnectionPtr &connection, const std::string
     TqvRunningStatement running(in, SQL_NULL_HSTMT);
     s.lite = running.Run([&] { return std::make_unique<qvsqlite::Cursor>(*in.lite, sql, parameters); });
     s.fields = s.lite->Fields();
+    return;
+  }
+  if (in.pg) {
+    if (!parameters.empty())
+      throw EqvDatabaseError("A row cursor on a bulk session takes no parameters");
+    TqvRunningStatement running(in, SQL_NULL_HSTMT);
+    s.copy = running.Run([&] { return std::make_unique<qvpg::CopyOut>(*in.pg, sql); });
+    s.fields = s.copy->Fields();
     return;
   }
   // MariaDB's and MySQL's drivers give UTF-8 through the narrow calls, several times faster
@@ -249,6 +259,15 @@ bool TqvRowCursor::Fetch(std::vector<TqvVariant> &row) {
   if (s.lite) {
     TqvRunningStatement running(s.connection->impl(), SQL_NULL_HSTMT);
     if (!running.Run([&] { return s.lite->Fetch(row); })) {
+      s.done = true;
+      return false;
+    }
+    ++s.rowsFetched;
+    return true;
+  }
+  if (s.copy) {
+    TqvRunningStatement running(s.connection->impl(), SQL_NULL_HSTMT);
+    if (!running.Run([&] { return s.copy->Fetch(row); })) {
       s.done = true;
       return false;
     }

@@ -8,6 +8,7 @@
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvLookup.h"
 #include "qvDB/builder/qvMorwen.h"
+#include "qvDB/data/qvBulkSession.h"
 #include "qvDB/data/qvPackageReferences.h"
 #include "qvDB/data/qvRowFile.h"
 
@@ -145,6 +146,9 @@ void TqvPackageImport::Add(const LoadEvent &onLoaded) {
   const bool canRelax = !builder_.Info().ForeignKeyChecksSQL(false).empty();
   TqvStringArray round = ordered_;
   std::vector<TqvCycleMember> cycles;
+  // One session of the engine's bulk client serves every table's load (each in a transaction of
+  // its own there).
+  const TqvBulkSession bulk(builder_);
   while (!round.empty()) {
     cycles = qvReferenceCycles(round, keys_);
     auto inCycle = [&](const std::string &table) {
@@ -246,6 +250,9 @@ void TqvPackageImport::Replace(const LoadEvent &onLoaded) {
   // Referenced tables are loaded first and emptied last, so the checks hold at every step;
   // tables in a cycle need the checks off, and then every key is checked before the commit.
   const TqvStringArray order = qvReferencedFirst(live, keys_);
+  // The whole replace runs on the engine's bulk client where it has one: its one transaction
+  // holds every table's clearing and load.
+  const TqvBulkSession bulk(builder_);
   TqvConnectionPtr connection = builder_.GetConnection();
   TqvTransaction transaction(*connection);
   bool relaxed = false;

@@ -10,6 +10,7 @@
 #include "qvCore/text/qvScopeGuard.h"
 #include "qvCore/text/qvSysUtils.h"
 #include "qvDB/builder/qvMorwen.h"
+#include "qvDB/data/qvBulkSession.h"
 #include "qvDB/data/qvIdentityImport.h"
 #include "qvDB/data/qvRowFile.h"
 
@@ -307,6 +308,8 @@ bool TqvMorwen::ExportTableData(const std::string &file, const std::string &tabl
   const std::string live = LiveTableName(name);
   if (live.empty())
     return false;
+  // Rows are read through the engine's bulk client where it has one (COPY on PostgreSQL).
+  const TqvBulkSession bulk(*this);
   std::error_code ignored;
   std::filesystem::remove(file, ignored);
 
@@ -381,6 +384,9 @@ bool TqvMorwen::LoadTableData(const std::string &file, const std::string &table,
     OnAnnounce("Count:" + std::to_string(total));
   }
 
+  // Everything of the load runs on the engine's bulk client where it has one (COPY on
+  // PostgreSQL), in one transaction there.
+  const TqvBulkSession bulk(*this);
   const TqvCustomSQLInfo &info = Info();
   const std::string quotedTable = info.QuoteName(live);
   // The table's columns (no rows): package columns the table lacks are left out, table
