@@ -4,11 +4,10 @@
 // The benchmark starts a private server with scripts/test-postgres.sh, generates the database,
 // runs, and prints the ratio of the structure read to pg_dump. Goal: a ratio of 0.7 or less.
 #include "qvADO/qvConnection.h"
-#include "qvCore/model/qvDBInfo.h"
-#include "qvDB/builder/qvCustomBuilder.h"
 #include "qvDB/engines/PostgreSQL/qvPostgreSQLMorwen.h"
 
 #include "RatioReporter.h"
+#include "StructureWalk.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,41 +101,12 @@ void generate() {
   db->Execute("ANALYZE");
 }
 
-// Reads every table's columns, index rows and foreign-key rows, as a synchronisation does.
-void readAll(TqvCustomBuilder &builder, benchmark::State &state) {
-  std::vector<std::string> tables;
-  builder.ReadTableNames(tables, true);
-  if (tables.size() != size_t(tableCount))
-    state.SkipWithError("the generated tables are not all listed");
-  size_t rows = 0;
-  for (const auto &t : tables) {
-    TqvResTableInfo definition;
-    builder.ReadStructure(t, definition);
-    rows += size_t(definition.ColumnCount() + definition.IndexCount() + definition.ConstraintCount());
-  }
-  // 20 columns, 1 + 1 + 2 index rows and 2 constraint rows per table
-  if (rows != size_t(tableCount) * 26)
-    state.SkipWithError(("unexpected row count " + std::to_string(rows)).c_str());
-  benchmark::DoNotOptimize(rows);
-}
-
 void BM_ReadStructureSnapshot(benchmark::State &state) {
-  TqvPostgreSQLMorwen builder;
-  builder.SetConnectionString(server.connectionString(database));
-  builder.Connect();
-  for (auto _ : state) {
-    TqvCatalogSnapshot snapshot(builder);
-    readAll(builder, state);
-  }
+  ReadEveryStructureFromSnapshot<TqvPostgreSQLMorwen>(state, server.connectionString(database), tableCount);
 }
 
-// Only the set-based reading of pg_catalog.
 void BM_CatalogSnapshotLoad(benchmark::State &state) {
-  TqvPostgreSQLMorwen builder;
-  builder.SetConnectionString(server.connectionString(database));
-  builder.Connect();
-  for (auto _ : state)
-    TqvCatalogSnapshot snapshot(builder);
+  LoadCatalogSnapshot<TqvPostgreSQLMorwen>(state, server.connectionString(database));
 }
 
 void BM_PgDumpSchemaOnly(benchmark::State &state) {

@@ -10,6 +10,7 @@
 #include "qvDB/engines/MySQL/qvMySQLMorwen.h"
 
 #include "RatioReporter.h"
+#include "StructureWalk.h"
 
 #include <benchmark/benchmark.h>
 
@@ -115,41 +116,13 @@ void generate() {
     admin->Execute(createTable(i));
 }
 
-// Reads every table's columns, index rows and foreign-key rows, as a synchronisation does.
-void readAll(TqvCustomBuilder &builder, benchmark::State &state) {
-  std::vector<std::string> tables;
-  builder.ReadTableNames(tables, true);
-  if (tables.size() != size_t(tableCount))
-    state.SkipWithError("the generated tables are not all listed");
-  size_t rows = 0;
-  for (const auto &t : tables) {
-    TqvResTableInfo definition;
-    builder.ReadStructure(t, definition);
-    rows += size_t(definition.ColumnCount() + definition.IndexCount() + definition.ConstraintCount());
-  }
-  // 20 columns, 1 + 1 + 2 index rows and 2 constraint rows per table
-  if (rows != size_t(tableCount) * 26)
-    state.SkipWithError(("unexpected row count " + std::to_string(rows)).c_str());
-  benchmark::DoNotOptimize(rows);
-}
-
 void BM_ReadStructureSnapshot(benchmark::State &state) {
-  TqvMySQLMorwen builder;
-  builder.SetConnectionString(server.connectionString(database));
-  builder.Connect();
-  for (auto _ : state) {
-    TqvCatalogSnapshot snapshot(builder);
-    readAll(builder, state);
-  }
+  ReadEveryStructureFromSnapshot<TqvMySQLMorwen>(state, server.connectionString(database), tableCount);
 }
 
 // Only the set-based reading of the catalogue (the five information_schema queries).
 void BM_CatalogSnapshotLoad(benchmark::State &state) {
-  TqvMySQLMorwen builder;
-  builder.SetConnectionString(server.connectionString(database));
-  builder.Connect();
-  for (auto _ : state)
-    TqvCatalogSnapshot snapshot(builder);
+  LoadCatalogSnapshot<TqvMySQLMorwen>(state, server.connectionString(database));
 }
 
 void BM_ReadStructurePerTable(benchmark::State &state) {
@@ -157,7 +130,7 @@ void BM_ReadStructurePerTable(benchmark::State &state) {
   builder.SetConnectionString(server.connectionString(database));
   builder.Connect();
   for (auto _ : state)
-    readAll(builder, state);
+    ReadEveryStructure(builder, state, tableCount);
 }
 
 // The same reads through the ODBC driver's own catalogue (what a builder without the engine's

@@ -3,6 +3,8 @@
 #include "qvCore/text/qvSysUtils.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
 namespace livetest {
 
 Schema Shop() {
@@ -237,6 +239,38 @@ const NamedChange changes[] = {
 
 std::span<const NamedChange> ShopChanges() {
   return changes;
+}
+
+void ExpectShopBuildsAndSettles(TqvMorwen &builder) {
+  const Schema schema = Shop();
+  ASSERT_GT(schema.size(), 1u);
+  BuildAll(builder, schema);
+  EXPECT_EQ(ScriptAll(builder, schema), "");
+  EXPECT_EQ(CompareWithServer(builder, schema), "");
+}
+
+void ExpectChangedShopBuildsAndSettles(TqvMorwen &builder) {
+  const Schema before = Shop();
+  BuildAll(builder, before);
+  ASSERT_EQ(ScriptAll(builder, before), "");
+  Schema after = CopySchema(before);
+  for (const NamedChange &c : ShopChanges())
+    ASSERT_TRUE(c.apply(after)) << "found nothing to " << c.name;
+  const std::string script = ScriptAll(builder, after);
+  EXPECT_NE(script, "");
+  BuildAll(builder, after);
+  EXPECT_EQ(CompareWithServer(builder, after), "") << script;
+  EXPECT_EQ(ScriptAll(builder, after), "") << script;
+}
+
+void ExpectRebuiltShopSettles(TqvMorwen &builder) {
+  const Schema schema = Shop();
+  BuildAll(builder, schema);
+  // Each table is dropped with the keys of other tables that reference it; the second pass adds
+  // every key again.
+  BuildAll(builder, schema, true);
+  EXPECT_EQ(ScriptAll(builder, schema), "");
+  EXPECT_EQ(CompareWithServer(builder, schema), "");
 }
 
 } // namespace livetest

@@ -21,4 +21,12 @@ struct NamedChange {
 // adding a foreign key, changing a rule, removing a column with its foreign key.
 std::span<const NamedChange> ShopChanges();
 
+// The checks every server engine's builder passes on an empty database (test failures through
+// GoogleTest): the shop built from nothing settles (scripting it again gives nothing and the server
+// holds exactly the definitions); changed by every change and built again it settles; every table
+// rebuilt, with the keys of other tables to it, settles.
+void ExpectShopBuildsAndSettles(TqvMorwen &builder);
+void ExpectChangedShopBuildsAndSettles(TqvMorwen &builder);
+void ExpectRebuiltShopSettles(TqvMorwen &builder);
+
 } // namespace livetest

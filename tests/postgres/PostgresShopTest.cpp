@@ -35,40 +35,21 @@ TEST(PostgresShop, BuildsFromNothingAndSettles) {
   pgtest::ScratchDatabase db("shop");
   TqvPostgreSQLMorwen builder;
   builder.SetConnectionString(db.ConnectionString());
-  const Schema schema = Shop();
-  ASSERT_GT(schema.size(), 1u);
-  BuildAll(builder, schema);
-  EXPECT_EQ(ScriptAll(builder, schema), "");
-  EXPECT_EQ(CompareWithServer(builder, schema), "");
+  ExpectShopBuildsAndSettles(builder);
 }
 
 TEST(PostgresShop, ChangedDefinitionsAreBuiltAndSettle) {
   pgtest::ScratchDatabase db("shopchg");
   TqvPostgreSQLMorwen builder;
   builder.SetConnectionString(db.ConnectionString());
-  const Schema before = Shop();
-  BuildAll(builder, before);
-  ASSERT_EQ(ScriptAll(builder, before), "");
-
-  Schema after = CopySchema(before);
-  for (const NamedChange &c : ShopChanges())
-    ASSERT_TRUE(c.apply(after)) << "found nothing to " << c.name;
-  const std::string script = ScriptAll(builder, after);
-  EXPECT_NE(script, "");
-  BuildAll(builder, after);
-  EXPECT_EQ(CompareWithServer(builder, after), "") << script;
-  EXPECT_EQ(ScriptAll(builder, after), "") << script;
+  ExpectChangedShopBuildsAndSettles(builder);
 }
 
 TEST(PostgresShop, RebuildOfTablesOtherTablesReferenceSettles) {
   pgtest::ScratchDatabase db("shopre");
   TqvPostgreSQLMorwen builder;
   builder.SetConnectionString(db.ConnectionString());
-  const Schema schema = Shop();
-  BuildAll(builder, schema);
-  BuildAll(builder, schema, true);
-  EXPECT_EQ(ScriptAll(builder, schema), "");
-  EXPECT_EQ(CompareWithServer(builder, schema), "");
+  ExpectRebuiltShopSettles(builder);
 }
 
 TEST(PostgresShop, TheCommandLineBuildsByEngineServerAndDatabaseThenFindsNothingToUpdate) {

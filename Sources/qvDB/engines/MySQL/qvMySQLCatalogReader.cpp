@@ -3,6 +3,7 @@
 #include "qvADO/qvSchemaRowset.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvSysUtils.h"
+#include "qvDB/builder/qvCatalogRows.h"
 #include "qvDB/engines/MySQL/qvMySQLDialect.h"
 
 #include <algorithm>
@@ -47,23 +48,7 @@ private:
   std::vector<std::string> parts_;
 };
 
-struct Rows {
-  std::unique_ptr<TqvRecordset> rs;
-  long long count() const { return rs->RecordCount(); }
-  const TqvVariant &at(long long row, int col) const { return rs->ValueAt(row, col); }
-  std::string text(long long row, int col) const { return at(row, col).ToString(); }
-  TqvVariant textOrNull(long long row, int col) const {
-    const TqvVariant &v = at(row, col);
-    return v.IsNull() ? TqvVariant() : TqvVariant(v.ToString());
-  }
-};
-
-Rows query(TqvConnection &connection, const std::string &sql) {
-  auto rs = connection.Execute(sql);
-  if (!rs)
-    throw EqvError("The catalogue query returned no rows: " + sql);
-  return {std::move(rs)};
-}
+using Rows = TqvCatalogRows;
 
 // ---- Columns
 
@@ -231,11 +216,12 @@ std::unique_ptr<TqvRecordset> columns(TqvConnection &c, Where where) {
   auto rowset = NewSchemaRowset(adSchemaColumns);
   appendColumns(
       *rowset,
-      query(c, "SELECT TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION, COLUMN_DEFAULT, IS_NULLABLE,"
-               " DATA_TYPE, COLUMN_TYPE, CHARACTER_MAXIMUM_LENGTH, CHARACTER_OCTET_LENGTH,"
-               " NUMERIC_PRECISION, NUMERIC_SCALE, DATETIME_PRECISION, CHARACTER_SET_NAME, COLLATION_NAME,"
-               " COLUMN_COMMENT, EXTRA FROM information_schema.COLUMNS" +
-                   where.Text() + " ORDER BY TABLE_NAME, ORDINAL_POSITION"));
+      QueryCatalog(
+          c, "SELECT TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION, COLUMN_DEFAULT, IS_NULLABLE,"
+             " DATA_TYPE, COLUMN_TYPE, CHARACTER_MAXIMUM_LENGTH, CHARACTER_OCTET_LENGTH,"
+             " NUMERIC_PRECISION, NUMERIC_SCALE, DATETIME_PRECISION, CHARACTER_SET_NAME, COLLATION_NAME,"
+             " COLUMN_COMMENT, EXTRA FROM information_schema.COLUMNS" +
+                 where.Text() + " ORDER BY TABLE_NAME, ORDINAL_POSITION"));
   return rowset;
 }
 
@@ -251,18 +237,18 @@ std::unique_ptr<TqvRecordset> foreignKeys(TqvConnection &c, const Restriction &p
   columns.Equal("TABLE_NAME", fkTable);
   columns.Catalog("REFERENCED_TABLE_SCHEMA", pkCatalog);
   columns.Equal("REFERENCED_TABLE_NAME", pkTable);
-  Rows k =
-      query(c, "SELECT REFERENCED_TABLE_SCHEMA, REFERENCED_TABLE_NAME, REFERENCED_COLUMN_NAME, TABLE_SCHEMA,"
-               " TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION, CONSTRAINT_NAME"
-               " FROM information_schema.KEY_COLUMN_USAGE" +
-                   columns.Text() + " ORDER BY TABLE_NAME, CONSTRAINT_NAME, ORDINAL_POSITION");
+  Rows k = QueryCatalog(
+      c, "SELECT REFERENCED_TABLE_SCHEMA, REFERENCED_TABLE_NAME, REFERENCED_COLUMN_NAME, TABLE_SCHEMA,"
+         " TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION, CONSTRAINT_NAME"
+         " FROM information_schema.KEY_COLUMN_USAGE" +
+             columns.Text() + " ORDER BY TABLE_NAME, CONSTRAINT_NAME, ORDINAL_POSITION");
   Where keys(database);
   keys.Catalog("CONSTRAINT_SCHEMA", fkCatalog);
   keys.Equal("TABLE_NAME", fkTable);
   keys.Equal("REFERENCED_TABLE_NAME", pkTable);
-  Rows r = query(c, "SELECT CONSTRAINT_SCHEMA, TABLE_NAME, CONSTRAINT_NAME, UPDATE_RULE, DELETE_RULE,"
-                    " UNIQUE_CONSTRAINT_NAME FROM information_schema.REFERENTIAL_CONSTRAINTS" +
-                        keys.Text());
+  Rows r = QueryCatalog(c, "SELECT CONSTRAINT_SCHEMA, TABLE_NAME, CONSTRAINT_NAME, UPDATE_RULE, DELETE_RULE,"
+                           " UNIQUE_CONSTRAINT_NAME FROM information_schema.REFERENTIAL_CONSTRAINTS" +
+                               keys.Text());
   struct Rules {
     std::string update, remove;
     TqvVariant keyName;
@@ -310,7 +296,7 @@ Rows statistics(TqvConnection &c, const Restriction &catalog, const Restriction 
   where.Catalog("TABLE_SCHEMA", catalog);
   where.Equal("TABLE_NAME", table);
   where.Equal("INDEX_NAME", index);
-  return query(
+  return QueryCatalog(
       c, "SELECT TABLE_SCHEMA, TABLE_NAME, NON_UNIQUE, INDEX_NAME, SEQ_IN_INDEX, COLUMN_NAME, COLLATION,"
          " CARDINALITY, INDEX_TYPE FROM information_schema.STATISTICS" +
              where.Text() +
@@ -410,9 +396,9 @@ std::unique_ptr<TqvRecordset> primaryKeys(const Rows &r) {
 // ---- Tables, catalogs, constraints
 
 std::unique_ptr<TqvRecordset> tables(TqvConnection &c, Where where, const Restriction &type) {
-  Rows r =
-      query(c, "SELECT TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE, TABLE_COMMENT FROM information_schema.TABLES" +
-                   where.Text() + " ORDER BY TABLE_NAME");
+  Rows r = QueryCatalog(
+      c, "SELECT TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE, TABLE_COMMENT FROM information_schema.TABLES" +
+             where.Text() + " ORDER BY TABLE_NAME");
   auto rowset = NewSchemaRowset(adSchemaTables);
   TqvSchemaRow row(*rowset);
   for (long long i = 0; i < r.count(); ++i) {
@@ -434,8 +420,8 @@ std::unique_ptr<TqvRecordset> tables(TqvConnection &c, Where where, const Restri
 std::unique_ptr<TqvRecordset> catalogs(TqvConnection &c, const Restriction &name) {
   Where where("");
   where.Equal("SCHEMA_NAME", name);
-  Rows r = query(c, "SELECT SCHEMA_NAME FROM information_schema.SCHEMATA" + where.Text() +
-                        " ORDER BY SCHEMA_NAME");
+  Rows r = QueryCatalog(c, "SELECT SCHEMA_NAME FROM information_schema.SCHEMATA" + where.Text() +
+                               " ORDER BY SCHEMA_NAME");
   auto rowset = NewSchemaRowset(adSchemaCatalogs);
   TqvSchemaRow row(*rowset);
   for (long long i = 0; i < r.count(); ++i)
@@ -445,9 +431,10 @@ std::unique_ptr<TqvRecordset> catalogs(TqvConnection &c, const Restriction &name
 
 std::unique_ptr<TqvRecordset> tableConstraints(TqvConnection &c, Where where, const Restriction &type) {
   where.Equal("CONSTRAINT_TYPE", type);
-  Rows r = query(c, "SELECT CONSTRAINT_SCHEMA, CONSTRAINT_NAME, TABLE_SCHEMA, TABLE_NAME, CONSTRAINT_TYPE"
-                    " FROM information_schema.TABLE_CONSTRAINTS" +
-                        where.Text() + " ORDER BY TABLE_NAME, CONSTRAINT_NAME");
+  Rows r =
+      QueryCatalog(c, "SELECT CONSTRAINT_SCHEMA, CONSTRAINT_NAME, TABLE_SCHEMA, TABLE_NAME, CONSTRAINT_TYPE"
+                      " FROM information_schema.TABLE_CONSTRAINTS" +
+                          where.Text() + " ORDER BY TABLE_NAME, CONSTRAINT_NAME");
   auto rowset = NewSchemaRowset(adSchemaTableConstraints);
   TqvSchemaRow row(*rowset);
   for (long long i = 0; i < r.count(); ++i)
@@ -508,7 +495,7 @@ std::unique_ptr<TqvRecordset> TqvMySQLCatalogReader::Rowset(TqvConnection &c, in
 
 std::unique_ptr<TqvSchemaCache> TqvMySQLCatalogReader::Snapshot(TqvConnection &c,
                                                                 const std::string &database) {
-  Rows facts = query(c, "SELECT DATABASE(), @@lower_case_table_names");
+  Rows facts = QueryCatalog(c, "SELECT DATABASE(), @@lower_case_table_names");
   const std::string name = database.empty() ? facts.text(0, 0) : database;
   const bool caseSensitive = facts.text(0, 1) == "0";
   auto cache = std::make_unique<TqvSchemaCache>(name, caseSensitive);

@@ -5,6 +5,7 @@
 #include "qvCore/model/qvOleDbTypes.h"
 #include "qvCore/text/qvErrors.h"
 #include "qvCore/text/qvSysUtils.h"
+#include "qvDB/builder/qvCatalogRows.h"
 #include "qvDB/engines/PostgreSQL/qvPostgreSQLDialect.h"
 
 #include <cstdint>
@@ -44,27 +45,7 @@ private:
   std::vector<std::string> parts_;
 };
 
-struct Rows {
-  std::unique_ptr<TqvRecordset> rs;
-  long long count() const { return rs->RecordCount(); }
-  const TqvVariant &at(long long row, int col) const { return rs->ValueAt(row, col); }
-  std::string text(long long row, int col) const { return at(row, col).ToString(); }
-  bool flag(long long row, int col) const {
-    const TqvVariant &v = at(row, col);
-    if (v.IsNull())
-      return false;
-    const std::string t = v.ToString();
-    return t == "1" || SameText(t, "t") || SameText(t, "true") || SameText(t, "-1");
-  }
-  std::int64_t number(long long row, int col) const { return StrToIntDef(text(row, col), 0); }
-};
-
-Rows query(TqvConnection &connection, const std::string &sql) {
-  auto rs = connection.Execute(sql);
-  if (!rs)
-    throw EqvError("The catalogue query returned no rows: " + sql);
-  return {std::move(rs)};
-}
+using Rows = TqvCatalogRows;
 
 // ---- Columns
 
@@ -190,16 +171,17 @@ std::unique_ptr<TqvRecordset> columns(TqvConnection &c, const Where &where) {
   auto rowset = NewSchemaRowset(adSchemaColumns);
   appendColumns(
       *rowset,
-      query(c, "SELECT current_database(), n.nspname, c.relname, a.attname, pg_get_expr(d.adbin, d.adrelid),"
-               " a.attnotnull, t.typname, format_type(a.atttypid, a.atttypmod), a.atttypmod, a.attidentity,"
-               " a.attnum, col_description(c.oid, a.attnum)"
-               " FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid"
-               " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
-               " JOIN pg_catalog.pg_type t ON t.oid = a.atttypid"
-               " LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum" +
-                   where.Text() +
-                   " AND c.relkind IN ('r', 'p', 'v', 'm', 'f') AND a.attnum > 0 AND NOT a.attisdropped"
-                   " ORDER BY c.relname, a.attnum"));
+      QueryCatalog(
+          c, "SELECT current_database(), n.nspname, c.relname, a.attname, pg_get_expr(d.adbin, d.adrelid),"
+             " a.attnotnull, t.typname, format_type(a.atttypid, a.atttypmod), a.atttypmod, a.attidentity,"
+             " a.attnum, col_description(c.oid, a.attnum)"
+             " FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid"
+             " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+             " JOIN pg_catalog.pg_type t ON t.oid = a.atttypid"
+             " LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum" +
+                 where.Text() +
+                 " AND c.relkind IN ('r', 'p', 'v', 'm', 'f') AND a.attnum > 0 AND NOT a.attisdropped"
+                 " ORDER BY c.relname, a.attnum"));
   return rowset;
 }
 
@@ -207,18 +189,19 @@ std::unique_ptr<TqvRecordset> columns(TqvConnection &c, const Where &where) {
 
 // One row per index column, primary keys first.
 Rows indexColumns(TqvConnection &c, const Where &where) {
-  return query(c, "SELECT current_database(), n.nspname, t.relname, i.relname, x.indisprimary, x.indisunique,"
-                  " k.ord, COALESCE(a.attname, pg_get_indexdef(x.indexrelid, k.ord::int, true)),"
-                  " x.indoption[k.ord - 1] & 1, am.amname"
-                  " FROM pg_catalog.pg_index x JOIN pg_catalog.pg_class t ON t.oid = x.indrelid"
-                  " JOIN pg_catalog.pg_class i ON i.oid = x.indexrelid"
-                  " JOIN pg_catalog.pg_namespace n ON n.oid = t.relnamespace"
-                  " JOIN pg_catalog.pg_am am ON am.oid = i.relam"
-                  " CROSS JOIN LATERAL unnest(x.indkey) WITH ORDINALITY AS k(attnum, ord)"
-                  " LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum" +
-                      where.Text() +
-                      " AND t.relkind IN ('r', 'p') AND k.ord <= x.indnkeyatts"
-                      " ORDER BY t.relname, NOT x.indisprimary, i.relname, k.ord");
+  return QueryCatalog(
+      c, "SELECT current_database(), n.nspname, t.relname, i.relname, x.indisprimary, x.indisunique,"
+         " k.ord, COALESCE(a.attname, pg_get_indexdef(x.indexrelid, k.ord::int, true)),"
+         " x.indoption[k.ord - 1] & 1, am.amname"
+         " FROM pg_catalog.pg_index x JOIN pg_catalog.pg_class t ON t.oid = x.indrelid"
+         " JOIN pg_catalog.pg_class i ON i.oid = x.indexrelid"
+         " JOIN pg_catalog.pg_namespace n ON n.oid = t.relnamespace"
+         " JOIN pg_catalog.pg_am am ON am.oid = i.relam"
+         " CROSS JOIN LATERAL unnest(x.indkey) WITH ORDINALITY AS k(attnum, ord)"
+         " LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum" +
+             where.Text() +
+             " AND t.relkind IN ('r', 'p') AND k.ord <= x.indnkeyatts"
+             " ORDER BY t.relname, NOT x.indisprimary, i.relname, k.ord");
 }
 
 std::unique_ptr<TqvRecordset> indexes(const Rows &r, const Restriction &type) {
@@ -281,18 +264,19 @@ std::string ruleName(const std::string &code) {
 
 // fk: conditions on the referencing table (ft, fn), pk: on the referenced one (pt, pn).
 std::unique_ptr<TqvRecordset> foreignKeys(TqvConnection &c, const Where &where) {
-  Rows r = query(c, "SELECT current_database(), pn.nspname, pt.relname, pa.attname, fn.nspname, ft.relname,"
-                    " fa.attname, k.ord, o.confupdtype, o.confdeltype, pi.relname, o.conname"
-                    " FROM pg_catalog.pg_constraint o"
-                    " JOIN pg_catalog.pg_class ft ON ft.oid = o.conrelid"
-                    " JOIN pg_catalog.pg_namespace fn ON fn.oid = ft.relnamespace"
-                    " JOIN pg_catalog.pg_class pt ON pt.oid = o.confrelid"
-                    " JOIN pg_catalog.pg_namespace pn ON pn.oid = pt.relnamespace"
-                    " LEFT JOIN pg_catalog.pg_class pi ON pi.oid = o.conindid"
-                    " CROSS JOIN LATERAL unnest(o.conkey, o.confkey) WITH ORDINALITY AS k(fk, pk, ord)"
-                    " JOIN pg_catalog.pg_attribute fa ON fa.attrelid = o.conrelid AND fa.attnum = k.fk"
-                    " JOIN pg_catalog.pg_attribute pa ON pa.attrelid = o.confrelid AND pa.attnum = k.pk" +
-                        where.Text() + " AND o.contype = 'f' ORDER BY ft.relname, o.conname, k.ord");
+  Rows r =
+      QueryCatalog(c, "SELECT current_database(), pn.nspname, pt.relname, pa.attname, fn.nspname, ft.relname,"
+                      " fa.attname, k.ord, o.confupdtype, o.confdeltype, pi.relname, o.conname"
+                      " FROM pg_catalog.pg_constraint o"
+                      " JOIN pg_catalog.pg_class ft ON ft.oid = o.conrelid"
+                      " JOIN pg_catalog.pg_namespace fn ON fn.oid = ft.relnamespace"
+                      " JOIN pg_catalog.pg_class pt ON pt.oid = o.confrelid"
+                      " JOIN pg_catalog.pg_namespace pn ON pn.oid = pt.relnamespace"
+                      " LEFT JOIN pg_catalog.pg_class pi ON pi.oid = o.conindid"
+                      " CROSS JOIN LATERAL unnest(o.conkey, o.confkey) WITH ORDINALITY AS k(fk, pk, ord)"
+                      " JOIN pg_catalog.pg_attribute fa ON fa.attrelid = o.conrelid AND fa.attnum = k.fk"
+                      " JOIN pg_catalog.pg_attribute pa ON pa.attrelid = o.confrelid AND pa.attnum = k.pk" +
+                          where.Text() + " AND o.contype = 'f' ORDER BY ft.relname, o.conname, k.ord");
   auto rowset = NewSchemaRowset(adSchemaForeignKeys);
   TqvSchemaRow row(*rowset);
   for (long long i = 0; i < r.count(); ++i)
@@ -317,7 +301,7 @@ std::unique_ptr<TqvRecordset> foreignKeys(TqvConnection &c, const Where &where) 
 // ---- Tables, catalogs, constraints
 
 std::unique_ptr<TqvRecordset> tables(TqvConnection &c, const Where &where, const Restriction &type) {
-  Rows r = query(
+  Rows r = QueryCatalog(
       c, "SELECT current_database(), n.nspname, c.relname, c.relkind, obj_description(c.oid, 'pg_class')"
          " FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace" +
              where.Text() + " AND c.relkind IN ('r', 'p', 'v', 'm', 'f') ORDER BY c.relname");
@@ -343,7 +327,7 @@ std::unique_ptr<TqvRecordset> catalogs(TqvConnection &c, const Restriction &name
   Where where;
   where.Raw("NOT datistemplate AND datallowconn");
   where.Name("datname", name);
-  Rows r = query(c, "SELECT datname FROM pg_catalog.pg_database" + where.Text() + " ORDER BY datname");
+  Rows r = QueryCatalog(c, "SELECT datname FROM pg_catalog.pg_database" + where.Text() + " ORDER BY datname");
   auto rowset = NewSchemaRowset(adSchemaCatalogs);
   TqvSchemaRow row(*rowset);
   for (long long i = 0; i < r.count(); ++i)
@@ -353,12 +337,12 @@ std::unique_ptr<TqvRecordset> catalogs(TqvConnection &c, const Restriction &name
 
 std::unique_ptr<TqvRecordset> tableConstraints(TqvConnection &c, const Where &where,
                                                const Restriction &type) {
-  Rows r =
-      query(c, "SELECT current_database(), n.nspname, o.conname, t.relname, o.contype, o.condeferrable,"
-               " o.condeferred FROM pg_catalog.pg_constraint o"
-               " JOIN pg_catalog.pg_class t ON t.oid = o.conrelid"
-               " JOIN pg_catalog.pg_namespace n ON n.oid = t.relnamespace" +
-                   where.Text() + " AND o.contype IN ('p', 'u', 'f', 'c') ORDER BY t.relname, o.conname");
+  Rows r = QueryCatalog(
+      c, "SELECT current_database(), n.nspname, o.conname, t.relname, o.contype, o.condeferrable,"
+         " o.condeferred FROM pg_catalog.pg_constraint o"
+         " JOIN pg_catalog.pg_class t ON t.oid = o.conrelid"
+         " JOIN pg_catalog.pg_namespace n ON n.oid = t.relnamespace" +
+             where.Text() + " AND o.contype IN ('p', 'u', 'f', 'c') ORDER BY t.relname, o.conname");
   auto rowset = NewSchemaRowset(adSchemaTableConstraints);
   TqvSchemaRow row(*rowset);
   for (long long i = 0; i < r.count(); ++i) {
@@ -464,7 +448,7 @@ std::unique_ptr<TqvRecordset> TqvPostgreSQLCatalogReader::Rowset(TqvConnection &
 }
 
 std::unique_ptr<TqvSchemaCache> TqvPostgreSQLCatalogReader::Snapshot(TqvConnection &c) {
-  Rows facts = query(c, "SELECT current_database()");
+  Rows facts = QueryCatalog(c, "SELECT current_database()");
   // Builds ask for tables under any letter case of their names (built names are lower case).
   auto cache = std::make_unique<TqvSchemaCache>(facts.text(0, 0));
   const auto inSchema = [](const char *column) {
