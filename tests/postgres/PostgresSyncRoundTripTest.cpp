@@ -100,35 +100,62 @@ std::vector<std::string> rows(const pgtest::ScratchDatabase &db, const std::stri
   return lines(db, "SELECT t::text FROM " + table + " t ORDER BY t::text");
 }
 
-} // namespace
-
-TEST(PostgresSyncRoundTrip, TypesIndexesKeysAndRowsSurviveSyncBuildAndPackage) {
-  pgtest::ScratchDatabase source("rts"), target("rtt");
-  for (const std::string &statement : ddl)
-    source.Run(statement);
-  for (const std::string &statement : rowsSQL)
-    source.Run(statement);
+// A source database, the folder synced from it, a database built from the folder and the package
+// that carries the rows over.
+struct RoundTrip {
+  pgtest::ScratchDatabase source, target;
   testsupport::TempDir dir;
-  const fs::path folder = dir / "synced";
-  fs::create_directories(folder);
-  const std::string package = (dir / "rows.qdf").string();
-  const auto cli = [&](const std::string &command, const pgtest::ScratchDatabase &db,
-                       std::vector<std::string> more) {
+  fs::path folder = dir / "synced";
+  std::string package = (dir / "rows.qdf").string();
+
+  RoundTrip(const std::string &prefix, const std::vector<std::string> &statements)
+      : source(prefix + "s"), target(prefix + "t") {
+    for (const std::string &statement : statements)
+      source.Run(statement);
+    fs::create_directories(folder);
+  }
+  testsupport::CliRun cli(const std::string &command, const pgtest::ScratchDatabase &db,
+                          std::vector<std::string> more = {}) const {
     std::vector<std::string> args = {command, "--folder", folder.string(), "--connection",
                                      db.ConnectionString()};
     args.insert(args.end(), more.begin(), more.end());
     return runCli(args);
-  };
+  }
+  // Syncs the source into the folder (sync's report is its standard error), builds the folder into
+  // the target and copies the rows; a failed step fails the test.
+  void Run(std::string &syncReport) const {
+    const auto sync = cli("sync", source, {"--all"});
+    ASSERT_EQ(sync.status, 0) << sync.err;
+    syncReport = sync.err;
+    const auto build = cli("build", target);
+    ASSERT_EQ(build.status, 0) << build.out << build.err;
+    const auto exported = cli("export", source, {"--package", package});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const auto imported = cli("import", target, {"--package", package});
+    ASSERT_EQ(imported.status, 0) << imported.out << imported.err;
+  }
+  // Scripting the folder against the target finds nothing to change.
+  void ExpectSettled() const {
+    const auto script = cli("script", target);
+    ASSERT_EQ(script.status, 0) << script.err;
+    for (const char *change : {"CREATE", "ALTER", "DROP"})
+      EXPECT_EQ(script.out.find(change), std::string::npos) << script.out;
+  }
+};
 
-  const auto sync = cli("sync", source, {"--all"});
-  ASSERT_EQ(sync.status, 0) << sync.err;
-  EXPECT_EQ(sync.err.find("kept as"), std::string::npos) << sync.err;
-  const auto build = cli("build", target, {});
-  ASSERT_EQ(build.status, 0) << build.out << build.err;
-  const auto exported = cli("export", source, {"--package", package});
-  ASSERT_EQ(exported.status, 0) << exported.err;
-  const auto imported = cli("import", target, {"--package", package});
-  ASSERT_EQ(imported.status, 0) << imported.out << imported.err;
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string> &b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+} // namespace
+
+TEST(PostgresSyncRoundTrip, TypesIndexesKeysAndRowsSurviveSyncBuildAndPackage) {
+  const RoundTrip trip("rt", joined(ddl, rowsSQL));
+  std::string syncReport;
+  ASSERT_NO_FATAL_FAILURE(trip.Run(syncReport));
+  EXPECT_EQ(syncReport.find("kept as"), std::string::npos) << syncReport;
+  const pgtest::ScratchDatabase &source = trip.source, &target = trip.target;
 
   EXPECT_EQ(lines(target, columnsSQL), lines(source, columnsSQL));
   EXPECT_EQ(defaultValues(target), defaultValues(source));
@@ -143,47 +170,25 @@ TEST(PostgresSyncRoundTrip, TypesIndexesKeysAndRowsSurviveSyncBuildAndPackage) {
   target.Run("INSERT INTO ticket (orderkey) VALUES (1)");
   EXPECT_EQ(lines(target, "SELECT max(id) FROM ticket"), std::vector<std::string>{"1001"});
 
-  const auto script = cli("script", target, {});
-  ASSERT_EQ(script.status, 0) << script.err;
-  for (const char *change : {"CREATE", "ALTER", "DROP"})
-    EXPECT_EQ(script.out.find(change), std::string::npos) << script.out;
+  trip.ExpectSettled();
 }
 
 // Types no definition type stands for are reported by sync and kept as what holds their values:
 // text for an unbounded varchar, an interval or an array, the widest common numeric for a
 // numeric without precision. The folder builds, settles, and takes every row along.
 TEST(PostgresSyncRoundTrip, TypesWithoutADefinitionTypeAreReportedAndKeptSoThatTheFolderBuilds) {
-  pgtest::ScratchDatabase source("rtks"), target("rtkt");
-  source.Run("CREATE TABLE odd (id serial PRIMARY KEY, v varchar, n numeric, iv interval, arr integer[],"
-             " j jsonb DEFAULT '{}', tz timestamptz DEFAULT now())");
-  source.Run("INSERT INTO odd (v, n, iv, arr) VALUES ('any length', 12345.6789, '1 day 02:00:00', '{1,2,3}'),"
-             " (NULL, NULL, NULL, NULL)");
-  testsupport::TempDir dir;
-  const fs::path folder = dir / "synced";
-  fs::create_directories(folder);
-  const std::string package = (dir / "rows.qdf").string();
-  const auto cli = [&](const std::string &command, const pgtest::ScratchDatabase &db,
-                       std::vector<std::string> more) {
-    std::vector<std::string> args = {command, "--folder", folder.string(), "--connection",
-                                     db.ConnectionString()};
-    args.insert(args.end(), more.begin(), more.end());
-    return runCli(args);
-  };
-  const auto sync = cli("sync", source, {"--all"});
-  ASSERT_EQ(sync.status, 0) << sync.err;
+  const RoundTrip trip("rtk",
+                       {"CREATE TABLE odd (id serial PRIMARY KEY, v varchar, n numeric, iv interval,"
+                        " arr integer[], j jsonb DEFAULT '{}', tz timestamptz DEFAULT now())",
+                        "INSERT INTO odd (v, n, iv, arr) VALUES ('any length', 12345.6789, '1 day 02:00:00',"
+                        " '{1,2,3}'), (NULL, NULL, NULL, NULL)"});
+  std::string syncReport;
+  ASSERT_NO_FATAL_FAILURE(trip.Run(syncReport));
   for (const char *kept :
        {"odd\tv\tcharacter varying\tkept as TEXT", "odd\tn\tnumeric\tkept as NUMERIC(38, 10)",
         "odd\tiv\tinterval\tkept as TEXT", "odd\tarr\tinteger[]\tkept as TEXT"})
-    EXPECT_NE(sync.err.find(kept), std::string::npos) << kept << "\n" << sync.err;
-  const auto build = cli("build", target, {});
-  ASSERT_EQ(build.status, 0) << build.out << build.err;
-  const auto script = cli("script", target, {});
-  ASSERT_EQ(script.status, 0) << script.err;
-  for (const char *change : {"CREATE", "ALTER", "DROP"})
-    EXPECT_EQ(script.out.find(change), std::string::npos) << script.out;
-  ASSERT_EQ(cli("export", source, {"--package", package}).status, 0);
-  const auto imported = cli("import", target, {"--package", package});
-  ASSERT_EQ(imported.status, 0) << imported.err;
-  EXPECT_EQ(lines(target, "SELECT v, n, iv, arr, j FROM odd ORDER BY id"),
+    EXPECT_NE(syncReport.find(kept), std::string::npos) << kept << "\n" << syncReport;
+  trip.ExpectSettled();
+  EXPECT_EQ(lines(trip.target, "SELECT v, n, iv, arr, j FROM odd ORDER BY id"),
             (std::vector<std::string>{"any length|12345.6789000000|1 day 02:00:00|{1,2,3}|{}", "||||{}"}));
 }
