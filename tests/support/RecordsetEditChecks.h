@@ -7,6 +7,7 @@
 // and gives a second connection to check what the first one saved.
 #include "qvADO/qvConnection.h"
 #include "qvADO/qvDatabaseError.h"
+#include "qvCore/text/qvSysUtils.h"
 #include "support/RowsText.h"
 
 #include <gtest/gtest.h>
@@ -115,7 +116,8 @@ inline void ConflictAppliesNothing(const TqvConnectionPtr &c, TqvConnection &oth
     rs.UpdateBatch();
     FAIL() << "no conflict";
   } catch (const EqvRowConflict &e) {
-    EXPECT_NE(std::string(e.what()).find("ID=2"), std::string::npos) << e.what();
+    // The row as the server names its table and key (PostgreSQL: in lower case).
+    EXPECT_NE(FindText(e.what(), "ID=2"), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("nothing of this save was applied"), std::string::npos) << e.what();
   }
   EXPECT_EQ(Rows(other, "SELECT NAME FROM E WHERE ID IN (1, 2) ORDER BY ID"), "one\ntheirs\n");

@@ -68,7 +68,10 @@ inline void ReadsBesideTheCallersConnection(const std::string &connectionString,
     TqvRowSourceOptions options;
     options.Table = "R";
     TqvRowSource source(connectionString, options);
-    EXPECT_EQ(mine.ExecuteParams("UPDATE R SET NAME = ? WHERE ID = ?", {"mine", 1}), 1);
+    const auto q = [&](const char *name) { return mine.QuoteIdentifier(name); };
+    EXPECT_EQ(mine.ExecuteParams("UPDATE " + q("R") + " SET " + q("NAME") + " = ? WHERE " + q("ID") + " = ?",
+                                 {"mine", 1}),
+              1);
     EXPECT_EQ(source.WaitRow(0)[1].ToString().empty(), false);
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
