@@ -55,6 +55,7 @@ TEST(PostgreSQLDialect, AnAlterChangesTypeAndNullabilityInOneStatement) {
   };
   for (const Case &c : cases)
     EXPECT_EQ(dialect().AlterColumnSQL("child", c.clause), c.statement) << c.clause;
+  EXPECT_EQ(dialect().AlterColumnSQL("child", "Qty "), "");
 }
 
 TEST(PostgreSQLCatalogReader, DefaultsReadAsDefinitionsWriteThem) {

@@ -208,7 +208,8 @@ std::string TqvPostgreSQLInfo::AlterColumnSQL(std::string_view table, std::strin
     actions += (actions.empty() ? "" : ", ") +
                Format("ALTER COLUMN %s %s",
                       {parts.name, parts.nullWords == "NULL" ? "DROP NOT NULL" : "SET NOT NULL"});
-  return Format("ALTER TABLE %s %s", {QuoteName(table), actions});
+  // A clause of the name alone changes nothing: no statement.
+  return actions.empty() ? std::string() : Format("ALTER TABLE %s %s", {QuoteName(table), actions});
 }
 
 std::string TqvPostgreSQLInfo::ConstraintsSQL(std::string_view table, std::string_view constraintName,
