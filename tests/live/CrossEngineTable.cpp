@@ -27,10 +27,14 @@ std::span<const CrossColumn> CrossColumns() {
 }
 
 Schema CrossSchema() {
+  return OneTableSchema("CrossTypes", kColumns);
+}
+
+Schema OneTableSchema(const std::string &name, std::span<const CrossColumn> columns) {
   auto table = std::make_unique<TqvResTableInfo>();
-  table->Reset("CrossTypes");
+  table->Reset(name);
   table->Header().Valid = true;
-  for (const CrossColumn &spec : kColumns) {
+  for (const CrossColumn &spec : columns) {
     TqvResRecordInfo &column = table->AddColumn();
     column.SetName(spec.name);
     column.Valid = true;
@@ -40,7 +44,7 @@ Schema CrossSchema() {
     column.Scale = spec.scale;
     column.AllowNull = std::string(spec.name) != "ID";
   }
-  table->AddPrimaryKeyRow("CrossTypes", "ID").Valid = true;
+  table->AddPrimaryKeyRow(name, "ID").Valid = true;
   Schema schema;
   schema.push_back(std::move(table));
   return schema;

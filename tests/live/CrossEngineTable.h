@@ -27,6 +27,10 @@ std::span<const CrossColumn> CrossColumns();
 // The definition of the table "CrossTypes" with those columns.
 Schema CrossSchema();
 
+// The definition of one table of these columns, keyed by its "ID" column, every other column
+// allowing NULL.
+Schema OneTableSchema(const std::string &name, std::span<const CrossColumn> columns);
+
 // Every byte value in order, times times over, as upper-case hex digits.
 std::string AllBytes(int times);
 

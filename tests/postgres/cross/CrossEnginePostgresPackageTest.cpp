@@ -163,11 +163,7 @@ namespace {
 // Values at the edges of what PostgreSQL's types hold and of what its driver hands over in one
 // piece, and columns that are NULL in every row.
 Schema edgeSchema() {
-  struct Spec {
-    const char *name, *type;
-    int length, precision, scale;
-  };
-  const Spec specs[] = {
+  static const CrossColumn specs[] = {
       {"ID", "int", -1, -1, -1},          {"BIGDEC", "decimal", -1, 38, 10},
       {"FREEDEC", "numeric", -1, 60, 30}, {"FLT", "float", -1, -1, -1},
       {"RL", "real", -1, -1, -1},         {"BT", "bit", -1, -1, -1},
@@ -177,23 +173,7 @@ Schema edgeSchema() {
       {"NODTM", "datetime", -1, -1, -1},  {"NOIMG", "image", -1, -1, -1},
       {"NOI", "int", -1, -1, -1},
   };
-  auto table = std::make_unique<TqvResTableInfo>();
-  table->Reset("EdgeValues");
-  table->Header().Valid = true;
-  for (const Spec &spec : specs) {
-    TqvResRecordInfo &column = table->AddColumn();
-    column.SetName(spec.name);
-    column.Valid = true;
-    column.TypeName = spec.type;
-    column.Length = spec.length;
-    column.Precision = spec.precision;
-    column.Scale = spec.scale;
-    column.AllowNull = std::string(spec.name) != "ID";
-  }
-  table->AddPrimaryKeyRow("EdgeValues", "ID").Valid = true;
-  Schema schema;
-  schema.push_back(std::move(table));
-  return schema;
+  return OneTableSchema("EdgeValues", specs);
 }
 
 std::string edgeRows(const pgtest::ScratchDatabase &database) {
