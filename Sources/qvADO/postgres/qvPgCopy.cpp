@@ -121,7 +121,7 @@ private:
   std::thread thread_; // last: starts once everything above is ready
 };
 
-CopyIn::CopyIn(Session &session, const std::string &insertSql, std::vector<std::size_t> columns)
+CopyIn::CopyIn(Session &session, const std::string &insertSql, std::vector<std::size_t> columns, Forms forms)
     : session_(session), columns_(std::move(columns)) {
   // "INSERT INTO <table> (<columns>) VALUES (?, ...)": the table and the column list.
   const std::string head = "INSERT INTO ";
@@ -139,9 +139,12 @@ CopyIn::CopyIn(Session &session, const std::string &insertSql, std::vector<std::
   if (std::size_t(fields) != columns_.size())
     throw EqvDatabaseError("The load through COPY names " + std::to_string(fields) + " columns for " +
                            std::to_string(columns_.size()) + " values");
+  binaryColumns_ = forms == Forms::BinaryFirst;
   for (int f = 0; f < fields; ++f) {
     TqvFieldInfo ignored;
     forms_.push_back(DescribeType(PQftype(described.get(), f), PQfmod(described.get(), f), ignored));
+    kinds_.push_back(BinaryKindOf(PQftype(described.get(), f)));
+    binaryColumns_ = binaryColumns_ && kinds_.back() != BinaryKind::None;
   }
   copySql_ = "COPY " + table + " (" + list + ") FROM STDIN";
   buffer_.reserve(kSendBytes + (kSendBytes >> 2));
@@ -152,41 +155,74 @@ CopyIn::~CopyIn() {
 }
 
 void CopyIn::start() {
+  binary_ = binaryColumns_ && !textFromNow_;
   session_.SuspendQueryTimeout();
   try {
-    session_.Check(Result(PQexec(session_.Handle(), copySql_.c_str())), true);
+    session_.Check(
+        Result(PQexec(session_.Handle(), (copySql_ + (binary_ ? " (FORMAT binary)" : "")).c_str())), true);
   } catch (...) {
     session_.ResumeQueryTimeout();
     throw;
   }
   active_ = true;
   sender_ = std::make_unique<BlockSender>(session_);
+  if (binary_)
+    AppendBinaryHeader(buffer_);
 }
 
 void CopyIn::Send() {
-  if (buffer_.empty())
-    return;
-  sender_->Put(buffer_);
-  if (buffer_.capacity() < kSendBytes)
-    buffer_.reserve(kSendBytes + (kSendBytes >> 2));
+  if (!buffer_.empty()) {
+    sender_->Put(buffer_);
+    if (buffer_.capacity() < kSendBytes)
+      buffer_.reserve(kSendBytes + (kSendBytes >> 2));
+  }
+  if (switchPending_)
+    switchToText();
 }
 
-bool CopyIn::Add(const std::vector<TqvVariant> &row) {
-  if (!active_)
-    start();
+void CopyIn::appendText(const std::vector<TqvVariant> &row) {
   for (std::size_t c = 0; c < columns_.size(); ++c) {
     if (c)
       buffer_ += '\t';
     AppendCopyValue(buffer_, row[columns_[c]], forms_[c]);
   }
   buffer_ += '\n';
+}
+
+bool CopyIn::Add(const std::vector<TqvVariant> &row) {
+  if (!active_)
+    start();
+  if (binary_) {
+    const std::size_t rowStart = buffer_.size();
+    AppendBinaryRowStart(buffer_, columns_.size());
+    for (std::size_t c = 0; c < columns_.size(); ++c)
+      if (!AppendBinaryValue(buffer_, row[columns_[c]], kinds_[c])) {
+        // The rows before it go in binary form, and this one starts the text form at Send.
+        buffer_.resize(rowStart);
+        pendingRow_ = row;
+        switchPending_ = true;
+        return true;
+      }
+  } else {
+    appendText(row);
+  }
   return buffer_.size() >= kSendBytes;
 }
 
-void CopyIn::Finish() {
-  if (!active_)
-    return;
-  Send();
+void CopyIn::switchToText() {
+  switchPending_ = false;
+  end();
+  textFromNow_ = true;
+  start();
+  appendText(pendingRow_);
+  pendingRow_.clear();
+}
+
+void CopyIn::end() {
+  if (binary_)
+    AppendBinaryTrailer(buffer_);
+  if (!buffer_.empty())
+    sender_->Put(buffer_);
   sender_->Finish();
   sender_.reset();
   active_ = false;
@@ -208,11 +244,23 @@ void CopyIn::Finish() {
     std::rethrow_exception(error);
 }
 
+void CopyIn::Finish() {
+  if (!active_)
+    return;
+  if (switchPending_)
+    switchToText();
+  end();
+  // The next COPY of this CopyIn tries the binary form again.
+  textFromNow_ = false;
+}
+
 void CopyIn::abort() noexcept {
   if (!active_)
     return;
   active_ = false;
   buffer_.clear();
+  pendingRow_.clear();
+  switchPending_ = false;
   sender_.reset(); // blocks not sent yet are dropped
   // The server ends the COPY with an error; the transaction around it is then rolled back.
   if (PQputCopyEnd(session_.Handle(), "the load was stopped") == 1)
