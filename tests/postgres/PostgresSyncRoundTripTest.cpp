@@ -25,7 +25,8 @@ const std::vector<std::string> ddl = {
     " dec1 numeric(12,2) NOT NULL DEFAULT 0.00, dec2 numeric(30,10), r real, d double precision,"
     " flag boolean NOT NULL DEFAULT true, c char(10) DEFAULT 'a''b', vc varchar(200) DEFAULT 'say \"hi\"',"
     " tx text, bin bytea, dt date, tm time, ts timestamp DEFAULT CURRENT_TIMESTAMP, tz timestamptz, u uuid,"
-    " neg integer DEFAULT -1, cjk varchar(50) NOT NULL DEFAULT '中文', PRIMARY KEY (Id, Seq))",
+    " neg integer DEFAULT -1, cjk varchar(50) NOT NULL DEFAULT '中文', wide numeric(300,2),"
+    " PRIMARY KEY (Id, Seq))",
     "CREATE TABLE \"order\" (\"key\" bigint NOT NULL PRIMARY KEY, \"group\" varchar(20) NOT NULL DEFAULT '',"
     " \"select\" integer DEFAULT -1, KindId integer, KindSeq smallint, Placed date,"
     " CONSTRAINT \"check\" FOREIGN KEY (KindId, KindSeq) REFERENCES Kinds (Id, Seq)"
@@ -41,10 +42,10 @@ const std::vector<std::string> rowsSQL = {
     " 99999999999999999999.9999999999, -3.40282e38, 1.7976931348623157e308, false, '中文字符',"
     " 'back\\slash \"q\"', E'line\\nbreak\\ttab', '\\x00ff00'::bytea, '0001-01-01', '00:00:00',"
     " '1970-01-01 00:00:01', '2024-02-29 12:34:56+02', 'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', 0, "
-    "'漢字かな한글'),"
+    "'漢字かな한글', -1e297 - 0.01),"
     " (1, 2, 32767, 2147483647, 9223372036854775807, 9999999999.99, -0.0000000001, 1.17549e-38,"
     " 2.2250738585072014e-308, true, 'O''Brien', '', '', '', '9999-12-31', '23:59:59.999999',"
-    " '9999-12-31 23:59:59.999999', NULL, NULL, NULL, '')",
+    " '9999-12-31 23:59:59.999999', NULL, NULL, NULL, '', 0)",
     "INSERT INTO Kinds (Id, Seq) VALUES (2, 1)",
     "INSERT INTO \"order\" VALUES (1, '', -1, 1, 1, '2024-01-01'), (2, '中文', 0, 1, 2, NULL),"
     " (9223372036854775807, 'max', 1, 2, 1, '9999-12-31')",

@@ -57,8 +57,7 @@ private:
 // The type a definition column builds, as the engine writes it.
 std::string keptAs(const TqvCustomSQLInfo &dialect, const TqvResRecordInfo &column) {
   const std::string type = LowerCase(column.TypeName);
-  std::string text = dialect.TypeText(type, static_cast<std::uint8_t>(column.Precision & 0xFF),
-                                      static_cast<std::uint8_t>(column.Scale & 0xFF));
+  std::string text = dialect.TypeText(type, column.Precision, column.Scale);
   if (!dialect.IsLengthlessType(type))
     text += "(" + std::to_string(column.Length) + ")";
   return text;
@@ -224,8 +223,8 @@ int TqvCustomBuilder::ReadColumns(const std::string &table, TqvResTableInfo &def
     scratch.DataType = in.Int("DATA_TYPE");
     scratch.ColumnFlags = in.Int("COLUMN_FLAGS");
     scratch.OctetLength = in.Int("CHARACTER_OCTET_LENGTH");
-    scratch.Precision = in.Int("NUMERIC_PRECISION") & 0xFF;
-    scratch.Scale = in.Int("NUMERIC_SCALE") & 0xFF;
+    scratch.Precision = in.Int("NUMERIC_PRECISION");
+    scratch.Scale = in.Int("NUMERIC_SCALE");
     scratch.Length = in.Int("CHARACTER_MAXIMUM_LENGTH");
     // The type is named from the reported length, before a long column's length becomes 0:
     // otherwise a long column without the long flag would be named as a short one.

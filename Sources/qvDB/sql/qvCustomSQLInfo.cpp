@@ -299,8 +299,7 @@ std::string TqvCustomSQLInfo::QuotePattern() const {
   return {};
 }
 
-std::string TqvCustomSQLInfo::TypeText(std::string_view name, std::uint8_t precision,
-                                       std::uint8_t scale) const {
+std::string TqvCustomSQLInfo::TypeText(std::string_view name, int precision, int scale) const {
   const TqvSQLDataType &types = DataTypeClass();
   // A common name first, then a name of this vocabulary (its own types included: MySQL's
   // DATE must not become the DATETIME another vocabulary's "date" stands for), then a
@@ -314,6 +313,10 @@ std::string TqvCustomSQLInfo::TypeText(std::string_view name, std::uint8_t preci
     result = types.FromCommonType(TransClass().ToCommonType(name));
   if (result.empty())
     result = name;
+  // A precision or scale not given (negative) counts as 0; precisions go beyond 255 (PostgreSQL
+  // takes 1000 digits).
+  precision = std::max(precision, 0);
+  scale = std::max(scale, 0);
   if (HasPrecisionAndScale(result) && (precision != 0 || scale != 0))
     result += Format("(%d, %d)", {qvsql::Int(precision), qvsql::Int(scale)});
   return result;

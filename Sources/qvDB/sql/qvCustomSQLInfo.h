@@ -123,7 +123,7 @@ public:
   // Type services of the dialect. MapColumnType names the type of a column read from
   // a live database from its OLE DB type code, flags, lengths and precision.
   virtual std::string MapColumnType(const TqvResRecordInfo &column) const;
-  virtual std::string TypeText(std::string_view name, std::uint8_t precision, std::uint8_t scale) const;
+  virtual std::string TypeText(std::string_view name, int precision, int scale) const;
   virtual bool IsAlterableType(std::string_view name) const;
   virtual bool IsLengthlessType(std::string_view name) const;
   virtual bool IgnoresPrecision(std::string_view name) const;

@@ -694,8 +694,7 @@ TqvStatementPlan TqvCustomSQLParser::TablePlan(const std::string &table, const T
 
 std::string TqvCustomSQLParser::TypeDescription(const TqvResRecordInfo &column) const {
   const std::string type = LowerCase(Trim(column.TypeName));
-  std::string text = Info().TypeText(type, static_cast<std::uint8_t>(column.Precision & 0xFF),
-                                     static_cast<std::uint8_t>(column.Scale & 0xFF));
+  std::string text = Info().TypeText(type, column.Precision, column.Scale);
   if (!Info().IsLengthlessType(type))
     text += Format("(%d)", {Int(column.Length)});
   return text;

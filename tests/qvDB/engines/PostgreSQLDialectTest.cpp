@@ -1,6 +1,6 @@
 // What PostgreSQL's dialect writes without a server: names that land in lower case, column alters
-// that change type and nullability in one statement, and catalogue defaults read the way
-// definitions hold them.
+// that change type and nullability in one statement, numerics of up to 1000 digits, and catalogue
+// defaults read the way definitions hold them.
 #include "qvDB/engines/PostgreSQL/qvPostgreSQLCatalogReader.h"
 #include "qvDB/engines/PostgreSQL/qvPostgreSQLDialect.h"
 
@@ -85,4 +85,10 @@ TEST(PostgreSQLCatalogReader, DefaultsReadAsDefinitionsWriteThem) {
         << c.expression;
     EXPECT_EQ(serial, c.serial) << c.expression;
   }
+}
+
+TEST(PostgreSQLDialect, NumericsKeepPrecisionsBeyond255Digits) {
+  EXPECT_EQ(dialect().TypeText("decimal", 300, 2), "NUMERIC(300, 2)");
+  EXPECT_EQ(dialect().TypeText("numeric", 1000, 0), "NUMERIC(1000, 0)");
+  EXPECT_EQ(dialect().TypeText("decimal", -1, -1), "NUMERIC");
 }

@@ -134,9 +134,7 @@ const TypeTextCase typeTextCases[] = {
 
 TEST(SQLDataType, TypeText) {
   for (const auto &c : typeTextCases)
-    EXPECT_EQ(info(c.engine).TypeText(c.name, static_cast<std::uint8_t>(c.precision),
-                                      static_cast<std::uint8_t>(c.scale)),
-              c.expected)
+    EXPECT_EQ(info(c.engine).TypeText(c.name, c.precision, c.scale), c.expected)
         << name(c.engine) << " " << c.name;
 }
 

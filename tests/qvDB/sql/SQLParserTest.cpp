@@ -79,8 +79,10 @@ const ClauseCase clauseCases[] = {
     {MySQL, "numeric precision", "P", "numeric", -1, 18, 2, true, "", true, true, "P DECIMAL(18, 2)  NULL"},
     {Oracle, "decimal precision", "P", "decimal", -1, 18, 2, true, "", true, true,
      "\"P\" NUMBER(18, 2)  NULL"},
-    {SQLServer, "precision low byte", "P", "numeric", -1, 256 + 10, 2, true, "", true, true,
-     "[P] numeric(10, 2)  NULL"},
+    // A precision beyond a byte is written whole, never cut to its low byte (266 is not 10): the
+    // definition check or the server refuses what the engine cannot take.
+    {SQLServer, "precision beyond a byte", "P", "numeric", -1, 256 + 10, 2, true, "", true, true,
+     "[P] numeric(266, 2)  NULL"},
     {Access, "wide type without length", "N", "nvarchar", 50, -1, -1, true, "", true, true,
      "[N] nvarchar NULL "},
     // Binary types carry their length wherever the engine gives them one.
