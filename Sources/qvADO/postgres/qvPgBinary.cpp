@@ -1,5 +1,7 @@
 #include "qvADO/postgres/qvPgBinary.h"
 
+#include "qvADO/postgres/qvPgTypeOids.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -11,27 +13,6 @@
 namespace qvpg {
 
 namespace {
-
-// Type OIDs of PostgreSQL's built-in types (pg_type.dat); they never change.
-enum : unsigned {
-  boolOid = 16,
-  byteaOid = 17,
-  int8Oid = 20,
-  int2Oid = 21,
-  int4Oid = 23,
-  textOid = 25,
-  jsonOid = 114,
-  float4Oid = 700,
-  float8Oid = 701,
-  bpcharOid = 1042,
-  varcharOid = 1043,
-  dateOid = 1082,
-  timeOid = 1083,
-  timestampOid = 1114,
-  numericOid = 1700,
-  uuidOid = 2950,
-  jsonbOid = 3802
-};
 
 constexpr std::int64_t kMicrosPerSecond = 1'000'000;
 constexpr std::int64_t kMicrosPerDay = 86'400 * kMicrosPerSecond;
@@ -355,36 +336,36 @@ bool appendBool(std::string &out, const TqvVariant::Value &value) {
 
 BinaryKind BinaryKindOf(unsigned oid) {
   switch (oid) {
-  case boolOid:
+  case typeoid::Bool:
     return BinaryKind::Bool;
-  case int2Oid:
+  case typeoid::Int2:
     return BinaryKind::Int2;
-  case int4Oid:
+  case typeoid::Int4:
     return BinaryKind::Int4;
-  case int8Oid:
+  case typeoid::Int8:
     return BinaryKind::Int8;
-  case float4Oid:
+  case typeoid::Float4:
     return BinaryKind::Float4;
-  case float8Oid:
+  case typeoid::Float8:
     return BinaryKind::Float8;
-  case numericOid:
+  case typeoid::Numeric:
     return BinaryKind::Numeric;
-  case textOid:
-  case varcharOid:
-  case bpcharOid:
-  case jsonOid:
+  case typeoid::Text:
+  case typeoid::Varchar:
+  case typeoid::Bpchar:
+  case typeoid::Json:
     return BinaryKind::Text;
-  case byteaOid:
+  case typeoid::Bytea:
     return BinaryKind::Bytea;
-  case dateOid:
+  case typeoid::Date:
     return BinaryKind::Date;
-  case timeOid:
+  case typeoid::Time:
     return BinaryKind::Time;
-  case timestampOid:
+  case typeoid::Timestamp:
     return BinaryKind::Timestamp;
-  case uuidOid:
+  case typeoid::Uuid:
     return BinaryKind::Uuid;
-  case jsonbOid:
+  case typeoid::Jsonb:
     return BinaryKind::Jsonb;
   default:
     return BinaryKind::None;

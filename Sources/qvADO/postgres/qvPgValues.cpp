@@ -1,5 +1,7 @@
 #include "qvADO/postgres/qvPgValues.h"
 
+#include "qvADO/postgres/qvPgTypeOids.h"
+
 #include <libpq-fe.h>
 
 #include <charconv>
@@ -11,29 +13,6 @@
 namespace qvpg {
 
 namespace {
-
-// Type OIDs of PostgreSQL's built-in types (pg_type.dat); they never change.
-enum : unsigned {
-  boolOid = 16,
-  byteaOid = 17,
-  charOid = 18,
-  nameOid = 19,
-  int8Oid = 20,
-  int2Oid = 21,
-  int4Oid = 23,
-  textOid = 25,
-  oidOid = 26,
-  float4Oid = 700,
-  float8Oid = 701,
-  bpcharOid = 1042,
-  varcharOid = 1043,
-  dateOid = 1082,
-  timeOid = 1083,
-  timestampOid = 1114,
-  timestamptzOid = 1184,
-  numericOid = 1700,
-  uuidOid = 2950
-};
 
 constexpr char hexDigits[] = "0123456789abcdef";
 
@@ -103,65 +82,65 @@ void appendBytea(std::string &out, const unsigned char *data, std::size_t size) 
 ValueForm DescribeType(unsigned oid, int modifier, TqvFieldInfo &field) {
   const int size = modifier >= 4 ? modifier - 4 : 0;
   switch (oid) {
-  case boolOid:
+  case typeoid::Bool:
     field.Type = qvado::adBoolean;
     return ValueForm::Boolean;
-  case byteaOid:
+  case typeoid::Bytea:
     field.Type = qvado::adLongVarBinary;
     return ValueForm::Binary;
-  case int2Oid:
+  case typeoid::Int2:
     field.Type = qvado::adSmallInt;
     field.Precision = 5;
     return ValueForm::Integer;
-  case int4Oid:
+  case typeoid::Int4:
     field.Type = qvado::adInteger;
     field.Precision = 10;
     return ValueForm::Integer;
-  case int8Oid:
-  case oidOid:
+  case typeoid::Int8:
+  case typeoid::Oid:
     field.Type = qvado::adBigInt;
     field.Precision = 19;
     return ValueForm::Integer;
-  case float4Oid:
+  case typeoid::Float4:
     field.Type = qvado::adSingle;
     field.Precision = 7;
     return ValueForm::Double;
-  case float8Oid:
+  case typeoid::Float8:
     field.Type = qvado::adDouble;
     field.Precision = 15;
     return ValueForm::Double;
-  case numericOid:
+  case typeoid::Numeric:
     field.Type = qvado::adNumeric;
     if (modifier >= 4) {
       field.Precision = (size >> 16) & 0xffff;
       field.NumericScale = size & 0xffff;
     }
     return ValueForm::Decimal;
-  case dateOid:
+  case typeoid::Date:
     field.Type = qvado::adDBDate;
     field.DefinedSize = 10;
     return ValueForm::Text;
-  case timeOid:
+  case typeoid::Time:
     field.Type = qvado::adDBTime;
     return ValueForm::Text;
-  case timestampOid:
-  case timestamptzOid:
+  case typeoid::Timestamp:
+  case typeoid::Timestamptz:
     field.Type = qvado::adDBTimeStamp;
     return ValueForm::Text;
-  case bpcharOid:
-  case charOid:
+  case typeoid::Bpchar:
+  case typeoid::Char:
     field.Type = qvado::adWChar;
-    field.DefinedSize = oid == charOid ? 1 : size;
+    field.DefinedSize = oid == typeoid::Char ? 1 : size;
     return ValueForm::Text;
-  case varcharOid:
+  case typeoid::Varchar:
     field.Type = qvado::adVarWChar;
     field.DefinedSize = size;
     return ValueForm::Text;
-  case nameOid:
+  case typeoid::Name:
     field.Type = qvado::adVarWChar;
     field.DefinedSize = 63;
     return ValueForm::Text;
-  case uuidOid:
+  case typeoid::Uuid:
     field.Type = qvado::adVarWChar;
     field.DefinedSize = 36;
     return ValueForm::Text;
