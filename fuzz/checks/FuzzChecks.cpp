@@ -93,6 +93,7 @@ const std::vector<FuzzTarget> &AllTargets() {
       {"connection_value", CheckConnectionValue},
       {"odbc_connection_string", CheckODBCConnectionString},
       {"cipher", CheckCipher},
+      {"pg_binary_value", CheckPgBinaryValue},
   };
   return targets;
 }

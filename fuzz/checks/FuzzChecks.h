@@ -60,6 +60,10 @@ void CheckODBCConnectionString(std::string_view input);
 // encrypt -> decrypt gives the plain text back.
 void CheckCipher(std::string_view input);
 
+// PostgreSQL's binary COPY values: a value written in binary form decodes back to its text
+// (numerics, dates, times, timestamps, integers); every other text is refused, never misread.
+void CheckPgBinaryValue(std::string_view input);
+
 // Every target, in a fixed order.
 const std::vector<FuzzTarget> &AllTargets();
 const FuzzTarget *FindTarget(std::string_view name);

@@ -110,6 +110,7 @@ const std::vector<Case> &cases() {
       {"timestamp", V("0001-01-01 00:00:00"), true},
       {"timestamp", V("infinity"), false},
       {"timestamp", V("2024-02-29 23:59:59.9999995"), false},
+      {"timestamp", V("2024-02-29 23:59:59." + std::string(40, '9')), false},
       {"timestamp", V("2020-01-01 00:00:00+02"), false},
       {"timestamp", V(std::int64_t(5)), false},
       {"timestamp(0)", V("2024-02-29 23:59:59.5"), true},

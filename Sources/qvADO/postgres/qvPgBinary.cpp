@@ -240,10 +240,13 @@ bool readTime(std::string_view text, std::size_t &pos, std::int64_t &micros) {
   if (pos < text.size() && text[pos] == '.') {
     ++pos;
     std::size_t n = 0;
-    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos, ++n)
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos, ++n) {
+      // More digits than microseconds are rounded by the server: its text form keeps that.
+      if (n == 6)
+        return false;
       fraction = fraction * 10 + (text[pos] - '0');
-    // More digits than microseconds are rounded by the server: its text form keeps that.
-    if (n == 0 || n > 6)
+    }
+    if (n == 0)
       return false;
     for (; n < 6; ++n)
       fraction *= 10;
