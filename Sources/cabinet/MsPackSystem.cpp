@@ -109,6 +109,8 @@ int TMsPackSystem::write(mspack_file *handle, void *buffer, int bytes) {
     file->owner->lastFailureWasWrite_ = true;
     return -1;
   }
+  if (file->writing && file->owner->writeObserver_)
+    file->owner->writeObserver_(static_cast<const unsigned char *>(buffer), std::size_t(bytes));
   return bytes;
 }
 

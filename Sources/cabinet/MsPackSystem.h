@@ -3,6 +3,7 @@
 // operating-system error kept for messages, and extracted files flushed to disk on close.
 #include <mspack.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ public:
   const std::vector<std::string> &Messages() const { return messages_; }
   // Whether files written through this system are flushed to disk as they are closed.
   void SetSyncOnClose(bool sync) { syncOnClose_ = sync; }
+  // Sees the bytes written to files opened for writing, until set to nothing again.
+  void SetWriteObserver(std::function<void(const unsigned char *data, std::size_t size)> observer) {
+    writeObserver_ = std::move(observer);
+  }
   void ResetErrors() {
     lastErrno_ = 0;
     lastFailureWasWrite_ = false;
@@ -30,6 +35,7 @@ private:
   bool lastFailureWasWrite_ = false;
   bool syncOnClose_ = true;
   std::vector<std::string> messages_;
+  std::function<void(const unsigned char *data, std::size_t size)> writeObserver_;
 
   static TMsPackSystem *owner(mspack_system *system) { return reinterpret_cast<Base *>(system)->owner; }
   static mspack_file *open(mspack_system *self, const char *filename, int mode);

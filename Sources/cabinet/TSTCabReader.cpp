@@ -2,15 +2,18 @@
 
 #include "cabinet/CabFormat.h"
 #include "cabinet/CabLibrarySet.h"
+#include "cabinet/CabMszip.h"
 #include "cabinet/CabSet.h"
 #include "cabinet/ESTCabinet.h"
 #include "cabinet/MsPackSystem.h"
+#include "qvCore/io/qvFileIO.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +58,12 @@ public:
   FileExtractor(TSTCabReader &reader, TMsPackSystem &system, LibrarySet &set,
                 const std::vector<SetMember> &members, const fs::path &destination,
                 std::vector<std::string> &sourceNames, std::vector<std::string> &destinationPaths);
+  ~FileExtractor() {
+    if (cabinetFd_ >= 0)
+      ::close(cabinetFd_);
+  }
+  FileExtractor(const FileExtractor &) = delete;
+  FileExtractor &operator=(const FileExtractor &) = delete;
   // Extracts one file: the events may redirect, skip or stop it; it is decompressed into a
   // temporary file beside its target, given its stored date, time and read-only attribute and
   // renamed into place.
@@ -64,6 +73,16 @@ private:
   // Decompresses file into a temporary file beside target and renames it over target.
   void writeFile(mscabd_file &file, const std::string &name, std::uint16_t date, std::uint16_t time,
                  const fs::path &target);
+  // The decoder of file's folder when it is an MSZIP folder of a single cabinet, else nullptr
+  // (libmspack decodes it).
+  MszipFolder *mszipFolderOf(const mscabd_file &file);
+  // Decodes file with zlib into the open descriptor fd; throws ESTCabinet naming the entry.
+  void inflateInto(MszipFolder &folder, const mscabd_file &file, const std::string &name, int fd);
+  // Decompresses file with libmspack into the file temp.
+  void extractWithLibrary(mscabd_file &file, const std::string &name, const std::string &temp);
+  // Gives temp the entry's stored date, time and read-only attribute and renames it over target.
+  void setStoredAttributes(const mscabd_file &file, std::uint16_t date, std::uint16_t time,
+                           const std::string &temp, const fs::path &target);
 
   TSTCabReader &reader_;
   TMsPackSystem &system_;
@@ -76,6 +95,10 @@ private:
   const mscabd_folder *partialFolder_ = nullptr;
   const mscabd_folder *trailingFolder_ = nullptr;
   std::map<const mscabd_folder *, int> folderNumbers_;
+  // A single cabinet's directory (its MSZIP folders are decoded with zlib), else nullptr.
+  const Directory *single_ = nullptr;
+  int cabinetFd_ = -1;
+  std::map<int, std::unique_ptr<MszipFolder>> mszipFolders_;
   std::vector<std::string> &sourceNames_;
   std::vector<std::string> &destinationPaths_;
 };
@@ -107,6 +130,9 @@ FileExtractor::FileExtractor(TSTCabReader &reader, TMsPackSystem &system, Librar
   int folderNumber = 0;
   for (const mscabd_folder *folder = set.Folders(); folder; folder = folder->next)
     folderNumbers_[folder] = folderNumber++;
+  if (members.size() == 1 && !(first.flags & (kFlagPrevCabinet | kFlagNextCabinet)) &&
+      std::size_t(folderNumber) == first.folders.size())
+    single_ = &first;
 
   std::error_code ec;
   fs::create_directories(destination_, ec);
@@ -173,14 +199,35 @@ void FileExtractor::Extract(mscabd_file &file) {
 
 void FileExtractor::writeFile(mscabd_file &file, const std::string &name, std::uint16_t date,
                               std::uint16_t time, const fs::path &target) {
+  MszipFolder *folder = mszipFolderOf(file);
   std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  int tempFd = mkstemp(temp.data());
+  const int tempFd = mkstemp(temp.data());
   if (tempFd < 0)
     fail(ESTCabinet::FDIERROR_TARGET_FILE, errno, target.string());
-  ::close(tempFd);
+  if (folder) {
+    try {
+      inflateInto(*folder, file, name, tempFd);
+    } catch (...) {
+      ::close(tempFd);
+      ::unlink(temp.c_str());
+      throw;
+    }
+    ::close(tempFd);
+  } else {
+    ::close(tempFd);
+    extractWithLibrary(file, name, temp);
+  }
+  setStoredAttributes(file, date, time, temp, target);
+}
+
+void FileExtractor::extractWithLibrary(mscabd_file &file, const std::string &name, const std::string &temp) {
   system_.ResetErrors();
   mscab_decompressor &cabd = set_.Decompressor();
+  if (reader_.OnFileData)
+    system_.SetWriteObserver(
+        [&](const unsigned char *data, std::size_t size) { reader_.OnFileData(name, data, size); });
   int error = cabd.extract(&cabd, &file, temp.c_str());
+  system_.SetWriteObserver(nullptr);
   if (error == MSPACK_ERR_OK && system_.LastFailureWasWrite())
     error = MSPACK_ERR_WRITE; // the final flush failed
   if (error != MSPACK_ERR_OK) {
@@ -193,6 +240,58 @@ void FileExtractor::writeFile(mscabd_file &file, const std::string &name, std::u
       detail += ": the cabinet ends early";
     fail(code, code == ESTCabinet::FDIERROR_TARGET_FILE ? system_.LastErrno() : 0, detail);
   }
+}
+
+MszipFolder *FileExtractor::mszipFolderOf(const mscabd_file &file) {
+  if (!single_ || !file.folder)
+    return nullptr;
+  const int number = folderNumbers_[file.folder];
+  const FolderEntry &entry = single_->folders[std::size_t(number)];
+  if ((entry.compression & 0x0F) != kCompressMsZip || file.folder->num_blocks != entry.blockCount)
+    return nullptr;
+  std::unique_ptr<MszipFolder> &decoder = mszipFolders_[number];
+  if (!decoder) {
+    if (cabinetFd_ < 0) {
+      cabinetFd_ = qvio::OpenDescriptor(firstPath_, O_RDONLY | O_CLOEXEC);
+      if (cabinetFd_ < 0)
+        fail(ESTCabinet::FDIERROR_CABINET_NOT_FOUND, errno, firstPath_);
+    }
+    decoder = std::make_unique<MszipFolder>(cabinetFd_, single_->fileSize, entry, single_->dataReserve);
+  }
+  return decoder.get();
+}
+
+void FileExtractor::inflateInto(MszipFolder &folder, const mscabd_file &file, const std::string &name,
+                                int fd) {
+  int writeError = 0;
+  const MszipFolder::Status status =
+      folder.Extract(file.offset, file.length, [&](const unsigned char *data, std::size_t size) {
+        writeError = qvio::WriteAll(fd, data, size).Error;
+        if (writeError == 0 && reader_.OnFileData)
+          reader_.OnFileData(name, data, size);
+        return writeError == 0;
+      });
+  const std::string detail = "While extracting \"" + name + "\" from " + firstPath_;
+  switch (status) {
+  case MszipFolder::Status::Ok:
+    break;
+  case MszipFolder::Status::Truncated:
+    fail(ESTCabinet::FDIERROR_CORRUPT_CABINET, 0, detail + ": the cabinet ends early");
+  case MszipFolder::Status::Checksum:
+    fail(ESTCabinet::FDIERROR_CORRUPT_CABINET, 0, detail + ": a data block fails its checksum");
+  case MszipFolder::Status::Corrupt:
+    fail(ESTCabinet::FDIERROR_CORRUPT_CABINET, 0, detail + ": a data block cannot be decoded");
+  case MszipFolder::Status::WriteFailed:
+    fail(ESTCabinet::FDIERROR_TARGET_FILE, writeError, detail);
+  }
+  // An extracted file is on disk before it is renamed into place.
+  if (reader_.SyncExtractedFiles)
+    if (const int error = qvio::SyncDescriptor(fd))
+      fail(ESTCabinet::FDIERROR_TARGET_FILE, error, detail);
+}
+
+void FileExtractor::setStoredAttributes(const mscabd_file &file, std::uint16_t date, std::uint16_t time,
+                                        const std::string &temp, const fs::path &target) {
   // Stored date and time (local time) and the read-only attribute; the others have no
   // counterpart here and are reported to OnCloseFile.
   std::time_t when = fromDosDateTime(date, time);

@@ -31,6 +31,10 @@ public:
   TSTCopyFileEvent OnCopyFile;
   TSTCopyPartialFileEvent OnCopyPartialFile;
   TSTCloseFileEvent OnCloseFile;
+  // Sees the bytes of each extracted file as they are written, in order from its first
+  // (sourceName as OnCopyFile had it), for a check that needs no second reading. It must not
+  // throw.
+  std::function<void(const std::string &sourceName, const unsigned char *data, std::size_t size)> OnFileData;
   TSTNextCabinetEvent OnNextCabinet;
   TSTUnrecognizedNotifyEvent OnUnrecognizedNotify;
   // Called for an extracted file whose execute flag is set when croExecuteOnExtract is in

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 #include <sys/stat.h>
 
@@ -141,8 +142,15 @@ TEST(CabinetTest, LargeFilesSpanManyBlocksWithEitherCompression) {
     EXPECT_GT(blocks, 100);
     EXPECT_TRUE(cabextractAccepts(cabinet));
     TSTCabReader reader;
+    // Every byte written is seen, in order, whichever decoder wrote it.
+    std::map<std::string, std::string> seen;
+    reader.OnFileData = [&](const std::string &name, const unsigned char *data, std::size_t size) {
+      seen[name].append(reinterpret_cast<const char *>(data), size);
+    };
     reader.Extract(cabinet.string(), (dir / "out").string());
     expectExtracted(dir / "out", files);
+    for (const SourceFile &file : files)
+      EXPECT_TRUE(seen[file.name] == file.data) << file.name;
     if (type == TSTCabCompressionType::cctMsZip) {
       EXPECT_LT(fs::file_size(cabinet), 1'300'000u + 2'500'000u / 4 + 3 * 32768 + 4096);
     }
@@ -443,6 +451,35 @@ TEST(CabinetTest, EntriesTheLibraryReadsElsewhereAreCheckedToo) {
     EXPECT_NE(std::string(e.what()).find("outside the destination folder"), std::string::npos) << e.what();
   }
   EXPECT_EQ(filesBelow(dir.path()).size(), 1u) << "only the cabinet itself";
+}
+
+// The file entries of a cabinet need not follow the order of the files in their folder: a file
+// that begins before the one extracted last decodes the folder again from its start, with every
+// block's history intact.
+TEST(CabinetTest, FilesListedOutOfFolderOrderComeBackExact) {
+  TempDir dir;
+  TSTCabWriter writer;
+  const std::vector<SourceFile> files = {
+      {"a.txt", textBytes(100'000, 3)}, {"b.txt", textBytes(70'000, 4)}, {"c.bin", randomBytes(40'000, 5)}};
+  fs::path cabinet = writeCabinet(dir, files, writer);
+  std::string bytes = readFile(cabinet);
+  // Entries of equal length (16 bytes and a 6-byte name): the first and the last change places.
+  const std::size_t entries = cabformat::getU32(reinterpret_cast<const unsigned char *>(bytes.data()) + 16);
+  const std::size_t entrySize = cabformat::kFileEntrySize + 6;
+  ASSERT_EQ(bytes.substr(entries + cabformat::kFileEntrySize, 5), "a.txt");
+  std::swap_ranges(bytes.begin() + std::ptrdiff_t(entries),
+                   bytes.begin() + std::ptrdiff_t(entries + entrySize),
+                   bytes.begin() + std::ptrdiff_t(entries + 2 * entrySize));
+  ASSERT_EQ(bytes.substr(entries + cabformat::kFileEntrySize, 5), "c.bin");
+  writeFile(dir / "swapped.cab", bytes);
+
+  TSTCabReader reader;
+  std::vector<std::string> order;
+  reader.OnCopyFile = [&](const std::string &name, std::int64_t, std::uint16_t, std::uint16_t, std::uint16_t,
+                          int, std::string &, bool &) { order.push_back(name); };
+  reader.Extract((dir / "swapped.cab").string(), (dir / "out").string());
+  EXPECT_EQ(order, (std::vector<std::string>{"c.bin", "b.txt", "a.txt"}));
+  expectExtracted(dir / "out", files);
 }
 
 TEST(CabinetTest, DamagedAndForeignFilesFailCleanly) {
