@@ -83,6 +83,7 @@ std::string TqvPackageImport::stagedFile(const std::string &table) const {
 
 const TqvStringArray &TqvPackageImport::ExtractAndVerify(const EntryEvent &onEntry) {
   tables_.clear();
+  std::vector<std::string> entries; // the package's name of each table's entry
   TSTCabReader reader;
   reader.SyncExtractedFiles = false; // staging files, gone when the import ends
   // The reader calls this for every entry before it writes it: a foreign entry stops the
@@ -96,13 +97,24 @@ const TqvStringArray &TqvPackageImport::ExtractAndVerify(const EntryEvent &onEnt
                      package_ + ": " + table + ")");
     destination = stagedFile(table);
     tables_.push_back(table);
+    entries.push_back(entry);
     if (onEntry)
       onEntry(table, int(tables_.size()));
   };
+  // Each row file's checksum is worked out as it is written, so verifying it reads only its
+  // header and trailer again.
+  std::map<std::string, TqvRowFileChecksum> checksums;
+  reader.OnFileData = [&](const std::string &entry, const unsigned char *data, std::size_t size) {
+    checksums[entry].Add(data, size);
+  };
   reader.Extract(package_, folder_, 0);
-  for (const std::string &table : tables_) {
+  for (std::size_t i = 0; i < tables_.size(); ++i) {
     qvCheckCancelled();
-    TqvRowFileReader::Verify(stagedFile(table));
+    const auto checksum = checksums.find(entries[i]);
+    if (checksum == checksums.end())
+      TqvRowFileReader::Verify(stagedFile(tables_[i]));
+    else
+      TqvRowFileReader::Verify(stagedFile(tables_[i]), checksum->second);
   }
   return tables_;
 }

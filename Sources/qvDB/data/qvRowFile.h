@@ -82,11 +82,33 @@ public:
   // the checksum. Fails as the reader does. Meant for checking a set of files before any of
   // them is used; the rows themselves are still checked as they are read.
   static void Verify(const std::string &fileName);
+  // The same check of a file whose bytes were folded into checksum as they were written (an
+  // entry of a package as it is extracted): the header, the columns and the trailer are read,
+  // the rows are not read again.
+  static void Verify(const std::string &fileName, const class TqvRowFileChecksum &checksum);
 
 private:
   struct State;
+  static void checkTrailer(const State &s, std::uint32_t crc);
   std::unique_ptr<State> state_;
 };
 
 // Whether the bytes start like a recordset saved by ADO in its ADTG format.
 bool qvLooksLikeAdtg(const std::string &leadingBytes);
+
+// A row file's CRC-32 worked out from its bytes as they are written, in order and from the
+// first: a file just extracted is then verified without reading its rows a second time.
+class TqvRowFileChecksum {
+public:
+  void Add(const void *data, std::size_t size);
+  // Bytes added so far.
+  std::uint64_t Size() const { return size_; }
+  // The CRC-32 of the bytes after the fixed header up to all but the last four (the stored CRC).
+  std::uint32_t Value() const { return std::uint32_t(crc_); }
+
+private:
+  std::uint64_t size_ = 0;
+  unsigned long crc_ = 0; // zlib's CRC-32 of no bytes
+  unsigned char tail_[4] = {};
+  std::size_t tailSize_ = 0; // the last bytes added, not folded in yet
+};

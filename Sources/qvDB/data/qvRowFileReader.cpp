@@ -239,19 +239,9 @@ bool TqvRowFileReader::ReadRow(std::vector<TqvVariant> &row) {
   return true;
 }
 
-void TqvRowFileReader::Verify(const std::string &fileName) {
-  TqvRowFileReader reader(fileName); // the header and the column entries
-  State &s = *reader.state_;
-  // The rest is checksummed as raw bytes up to the CRC itself.
-  const std::uint64_t crcOffset = s.fileSize - 4;
-  if (s.offset() + kTrailerSize > s.fileSize)
-    s.bad("the file ends early (truncated)");
-  while (s.offset() < crcOffset) {
-    if (s.pos == s.end)
-      s.need(1);
-    s.pos += std::size_t(std::min<std::uint64_t>(s.end - s.pos, crcOffset - s.offset()));
-  }
-  s.foldChecksum();
+// Checks the trailer of the file s reads against the header's row count and against crc, the
+// CRC-32 of every byte after the fixed header up to the stored CRC.
+void TqvRowFileReader::checkTrailer(const State &s, std::uint32_t crc) {
   unsigned char trailer[kTrailerSize];
   if (qvio::PReadFull(s.fd, trailer, sizeof trailer, std::int64_t(s.fileSize - kTrailerSize)).Bytes !=
       sizeof trailer)
@@ -267,6 +257,64 @@ void TqvRowFileReader::Verify(const std::string &fileName) {
   if (count != s.rowCount)
     s.bad("the row counts disagree (" + std::to_string(count) + " in the trailer, " +
           std::to_string(s.rowCount) + " in the header)");
-  if (stored != std::uint32_t(s.crc))
+  if (stored != crc)
     s.bad("the file is damaged (checksum mismatch)");
+}
+
+void TqvRowFileReader::Verify(const std::string &fileName) {
+  TqvRowFileReader reader(fileName); // the header and the column entries
+  State &s = *reader.state_;
+  // The rest is checksummed as raw bytes up to the CRC itself.
+  const std::uint64_t crcOffset = s.fileSize - 4;
+  if (s.offset() + kTrailerSize > s.fileSize)
+    s.bad("the file ends early (truncated)");
+  while (s.offset() < crcOffset) {
+    if (s.pos == s.end)
+      s.need(1);
+    s.pos += std::size_t(std::min<std::uint64_t>(s.end - s.pos, crcOffset - s.offset()));
+  }
+  s.foldChecksum();
+  checkTrailer(s, std::uint32_t(s.crc));
+}
+
+void TqvRowFileReader::Verify(const std::string &fileName, const TqvRowFileChecksum &checksum) {
+  TqvRowFileReader reader(fileName); // the header and the column entries
+  const State &s = *reader.state_;
+  if (s.offset() + kTrailerSize > s.fileSize)
+    s.bad("the file ends early (truncated)");
+  if (checksum.Size() != s.fileSize)
+    s.bad("the file is not the one whose checksum was taken (" + std::to_string(s.fileSize) + " bytes, " +
+          std::to_string(checksum.Size()) + " written)");
+  checkTrailer(s, checksum.Value());
+}
+
+void TqvRowFileChecksum::Add(const void *data, std::size_t size) {
+  const auto *bytes = static_cast<const unsigned char *>(data);
+  if (size_ < kFixedHeaderSize) {
+    const auto skipped = std::size_t(std::min<std::uint64_t>(size, kFixedHeaderSize - size_));
+    bytes += skipped;
+    size -= skipped;
+    size_ += skipped;
+  }
+  size_ += size;
+  // The last four bytes seen are held back: they are the stored CRC once the file ends.
+  if (size >= sizeof tail_) {
+    crc_ = crc32(crc_, tail_, uInt(tailSize_));
+    for (std::size_t done = 0; done < size - sizeof tail_;) {
+      const auto chunk = std::size_t(std::min<std::size_t>(size - sizeof tail_ - done, 1u << 30));
+      crc_ = crc32(crc_, bytes + done, uInt(chunk));
+      done += chunk;
+    }
+    std::memcpy(tail_, bytes + size - sizeof tail_, sizeof tail_);
+    tailSize_ = sizeof tail_;
+    return;
+  }
+  unsigned char joined[2 * sizeof tail_];
+  std::memcpy(joined, tail_, tailSize_);
+  std::memcpy(joined + tailSize_, bytes, size);
+  const std::size_t total = tailSize_ + size;
+  const std::size_t folded = total > sizeof tail_ ? total - sizeof tail_ : 0;
+  crc_ = crc32(crc_, joined, uInt(folded));
+  std::memcpy(tail_, joined + folded, total - folded);
+  tailSize_ = total - folded;
 }

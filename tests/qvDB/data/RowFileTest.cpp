@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -118,6 +119,14 @@ TEST(RowFileTest, ATableWithoutRowsReadsAsEmpty) {
   EXPECT_FALSE(reader.ReadRow(row));
 }
 
+// The checksum of bytes as an extraction writes them, chunk bytes at a time.
+TqvRowFileChecksum streamedChecksum(const std::string &bytes, std::size_t chunk) {
+  TqvRowFileChecksum checksum;
+  for (std::size_t at = 0; at < bytes.size(); at += chunk)
+    checksum.Add(bytes.data() + at, std::min(chunk, bytes.size() - at));
+  return checksum;
+}
+
 TEST(RowFileTest, EveryTruncationAndEveryFlippedByteIsRefused) {
   TempDir dir;
   fs::path file = dir / "small.qvr";
@@ -132,10 +141,19 @@ TEST(RowFileTest, EveryTruncationAndEveryFlippedByteIsRefused) {
   ASSERT_EQ(readAll(file).size(), 3u);
   fs::path bad = dir / "bad.qvr";
   TqvRowFileReader::Verify(file.string());
+  // The checksum taken while writing, whatever the pieces the bytes came in.
+  for (std::size_t chunk : {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(5), good.size()})
+    TqvRowFileReader::Verify(file.string(), streamedChecksum(good, chunk));
   for (std::size_t length = 0; length < good.size(); ++length) {
     writeFile(bad, good.substr(0, length));
     EXPECT_THROW(readAll(bad), EqvRowFileError) << "truncated to " << length;
     EXPECT_THROW(TqvRowFileReader::Verify(bad.string()), EqvRowFileError) << "truncated to " << length;
+    EXPECT_THROW(TqvRowFileReader::Verify(bad.string(), streamedChecksum(good.substr(0, length), 3)),
+                 EqvRowFileError)
+        << "truncated to " << length;
+    // A file that is not the one whose bytes were checksummed.
+    EXPECT_THROW(TqvRowFileReader::Verify(bad.string(), streamedChecksum(good, 3)), EqvRowFileError)
+        << "truncated to " << length;
   }
   for (std::size_t at = 0; at < good.size(); ++at) {
     for (unsigned char mask : {0x01, 0x80, 0xFF}) {
@@ -144,6 +162,8 @@ TEST(RowFileTest, EveryTruncationAndEveryFlippedByteIsRefused) {
       writeFile(bad, damaged);
       EXPECT_THROW(readAll(bad), EqvRowFileError) << "byte " << at << " ^ " << int(mask);
       EXPECT_THROW(TqvRowFileReader::Verify(bad.string()), EqvRowFileError)
+          << "byte " << at << " ^ " << int(mask);
+      EXPECT_THROW(TqvRowFileReader::Verify(bad.string(), streamedChecksum(damaged, 4)), EqvRowFileError)
           << "byte " << at << " ^ " << int(mask);
     }
   }
