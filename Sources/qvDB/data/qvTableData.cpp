@@ -175,6 +175,13 @@ public:
     changed_.notify_all();
     return true;
   }
+  // Hands a chunk whose rows were used back: its rows and values are freed and allocated again
+  // on the reading thread, where the allocator serves them from that thread's own cache.
+  void Recycle(std::vector<std::vector<TqvVariant>> &&chunk) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (returned_.size() <= kChunksAhead)
+      returned_.push_back(std::move(chunk));
+  }
 
 private:
   static constexpr std::size_t kChunkRows = 1000;
@@ -183,12 +190,17 @@ private:
   void run() {
     try {
       for (;;) {
-        std::vector<std::vector<TqvVariant>> chunk;
+        std::vector<std::vector<TqvVariant>> chunk = reused();
         chunk.reserve(kChunkRows);
-        std::vector<TqvVariant> row;
+        std::size_t rows = 0;
         bool more = true;
-        while (chunk.size() < kChunkRows && (more = reader_.ReadRow(row)))
-          chunk.push_back(std::move(row));
+        for (; rows < kChunkRows; ++rows) {
+          if (rows == chunk.size())
+            chunk.emplace_back();
+          if (!(more = reader_.ReadRow(chunk[rows])))
+            break;
+        }
+        chunk.resize(rows);
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [this] { return chunks_.size() < kChunksAhead || cancelled_; });
         if (cancelled_)
@@ -210,10 +222,21 @@ private:
     changed_.notify_all();
   }
 
+  // A chunk handed back by Recycle, or a new one.
+  std::vector<std::vector<TqvVariant>> reused() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (returned_.empty())
+      return {};
+    std::vector<std::vector<TqvVariant>> chunk = std::move(returned_.front());
+    returned_.pop_front();
+    return chunk;
+  }
+
   TqvRowFileReader &reader_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::vector<std::vector<TqvVariant>>> chunks_;
+  std::deque<std::vector<std::vector<TqvVariant>>> returned_;
   bool finished_ = false;
   bool cancelled_ = false;
   std::exception_ptr error_;
@@ -449,6 +472,7 @@ bool TqvMorwen::LoadTableData(const std::string &file, const std::string &table,
           batch.AddRow(std::move(row));
           ++done;
         }
+        rows.Recycle(std::move(chunk));
       }
       batch.Flush();
       identity.MoveCounter();
