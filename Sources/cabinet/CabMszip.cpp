@@ -29,7 +29,7 @@ struct MszipFolder::Inflater {
 
 MszipFolder::MszipFolder(int fd, std::uint64_t fileSize, const FolderEntry &folder, std::uint8_t dataReserve)
     : fd_(fd), fileSize_(fileSize), folder_(folder), dataReserve_(dataReserve),
-      inflater_(std::make_unique<Inflater>()), input_(kInputBytes) {
+      inflater_(std::make_unique<Inflater>()), input_(new unsigned char[kInputBytes]) {
   restart();
 }
 
@@ -47,16 +47,16 @@ void MszipFolder::restart() {
 bool MszipFolder::fill(std::size_t want) {
   if (inEnd_ - inPos_ >= want)
     return true;
-  std::memmove(input_.data(), input_.data() + inPos_, inEnd_ - inPos_);
+  std::memmove(input_.get(), input_.get() + inPos_, inEnd_ - inPos_);
   inEnd_ -= inPos_;
   inPos_ = 0;
   while (inEnd_ < want) {
     const std::uint64_t left = fileSize_ > readOffset_ ? fileSize_ - readOffset_ : 0;
-    const std::size_t ask = std::size_t(std::min<std::uint64_t>(input_.size() - inEnd_, left));
+    const std::size_t ask = std::size_t(std::min<std::uint64_t>(kInputBytes - inEnd_, left));
     if (ask == 0)
       return false;
     const qvio::TqvTransfer read =
-        qvio::PReadFull(fd_, input_.data() + inEnd_, ask, std::int64_t(readOffset_));
+        qvio::PReadFull(fd_, input_.get() + inEnd_, ask, std::int64_t(readOffset_));
     if (read.Error || read.Bytes == 0)
       return false;
     inEnd_ += read.Bytes;
@@ -66,8 +66,10 @@ bool MszipFolder::fill(std::size_t want) {
 }
 
 MszipFolder::Status MszipFolder::nextBlock() {
-  if (blocksDone_ >= folder_.blockCount || !inflater_->ready)
-    return Status::Corrupt;
+  if (!inflater_->ready)
+    return Status::NoMemory;
+  if (blocksDone_ >= folder_.blockCount)
+    return Status::PastEnd; // the file goes on past the folder's last block
   const std::size_t head = kDataHeaderSize + dataReserve_;
   if (!fill(head))
     return Status::Truncated;
@@ -83,7 +85,7 @@ MszipFolder::Status MszipFolder::nextBlock() {
   if (sum != 0 && dataBlockChecksum(data, compressed, uncompressed) != sum)
     return Status::Checksum;
   if (data[0] != 'C' || data[1] != 'K')
-    return Status::Corrupt;
+    return Status::NoSignature;
 
   // The history of the new block: the folder's last 32 KB of output.
   history_.insert(history_.end(), block_.begin(), block_.end());
@@ -111,8 +113,20 @@ MszipFolder::Status MszipFolder::nextBlock() {
 }
 
 MszipFolder::Status MszipFolder::Extract(std::uint64_t offset, std::uint64_t length, const Sink &sink) {
+  // No block decodes to more than kMaxBlockData bytes: a range past that bound is damage,
+  // whatever the blocks hold (an empty file too, as the library has it).
+  const std::uint64_t bound = std::uint64_t(folder_.blockCount) * kMaxBlockData;
+  if (offset > bound || length > bound - offset)
+    return Status::PastEnd;
   if (offset < outputDone_ - block_.size())
     restart(); // the file begins before the block at hand
+  const Status status = copyRange(offset, length, sink);
+  if (status != Status::Ok)
+    restart(); // a block half decoded leaves no trustworthy history or position
+  return status;
+}
+
+MszipFolder::Status MszipFolder::copyRange(std::uint64_t offset, std::uint64_t length, const Sink &sink) {
   std::uint64_t at = offset;
   while (length > 0) {
     if (at >= outputDone_) {

@@ -98,7 +98,10 @@ private:
   // A single cabinet's directory (its MSZIP folders are decoded with zlib), else nullptr.
   const Directory *single_ = nullptr;
   int cabinetFd_ = -1;
-  std::map<int, std::unique_ptr<MszipFolder>> mszipFolders_;
+  // The decoder of the MSZIP folder extracted last (one at a time: each holds buffers of
+  // about a megabyte, and a cabinet may hold thousands of folders), and that folder's number.
+  std::unique_ptr<MszipFolder> mszip_;
+  int mszipNumber_ = -1;
   std::vector<std::string> &sourceNames_;
   std::vector<std::string> &destinationPaths_;
 };
@@ -249,16 +252,17 @@ MszipFolder *FileExtractor::mszipFolderOf(const mscabd_file &file) {
   const FolderEntry &entry = single_->folders[std::size_t(number)];
   if ((entry.compression & 0x0F) != kCompressMsZip || file.folder->num_blocks != entry.blockCount)
     return nullptr;
-  std::unique_ptr<MszipFolder> &decoder = mszipFolders_[number];
-  if (!decoder) {
+  if (!mszip_ || mszipNumber_ != number) {
     if (cabinetFd_ < 0) {
       cabinetFd_ = qvio::OpenDescriptor(firstPath_, O_RDONLY | O_CLOEXEC);
       if (cabinetFd_ < 0)
         fail(ESTCabinet::FDIERROR_CABINET_NOT_FOUND, errno, firstPath_);
     }
-    decoder = std::make_unique<MszipFolder>(cabinetFd_, single_->fileSize, entry, single_->dataReserve);
+    mszip_.reset(); // the previous folder's buffers go before the next one's are taken
+    mszip_ = std::make_unique<MszipFolder>(cabinetFd_, single_->fileSize, entry, single_->dataReserve);
+    mszipNumber_ = number;
   }
-  return decoder.get();
+  return mszip_.get();
 }
 
 void FileExtractor::inflateInto(MszipFolder &folder, const mscabd_file &file, const std::string &name,
@@ -279,8 +283,15 @@ void FileExtractor::inflateInto(MszipFolder &folder, const mscabd_file &file, co
     fail(ESTCabinet::FDIERROR_CORRUPT_CABINET, 0, detail + ": the cabinet ends early");
   case MszipFolder::Status::Checksum:
     fail(ESTCabinet::FDIERROR_CORRUPT_CABINET, 0, detail + ": a data block fails its checksum");
+  case MszipFolder::Status::NoSignature:
+    fail(ESTCabinet::FDIERROR_CORRUPT_CABINET, 0, detail + ": a data block lacks its MSZIP signature");
   case MszipFolder::Status::Corrupt:
     fail(ESTCabinet::FDIERROR_CORRUPT_CABINET, 0, detail + ": a data block cannot be decoded");
+  case MszipFolder::Status::PastEnd:
+    fail(ESTCabinet::FDIERROR_CORRUPT_CABINET, 0,
+         detail + ": the file goes past the end of its folder's data");
+  case MszipFolder::Status::NoMemory:
+    fail(ESTCabinet::FDIERROR_ALLOC_FAIL, 0, detail);
   case MszipFolder::Status::WriteFailed:
     fail(ESTCabinet::FDIERROR_TARGET_FILE, writeError, detail);
   }

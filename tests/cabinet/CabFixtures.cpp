@@ -2,6 +2,10 @@
 
 #include "cabinet/CabFormat.h"
 
+#include <algorithm>
+#include <stdexcept>
+#include <zlib.h>
+
 using namespace cabformat;
 
 namespace cabfixtures {
@@ -108,6 +112,77 @@ std::string buildCabinet(const std::vector<Entry> &entries, Method method) {
   putU16(cab, std::uint16_t(blocks.size()));
   putU16(cab, method == Method::Stored ? kCompressNone : std::uint16_t((15 << 8) | kCompressLzx));
   return cab + files + data;
+}
+
+std::vector<Block> msZipBlocks(const std::string &data, std::size_t blockSize) {
+  std::vector<Block> blocks;
+  for (std::size_t pos = 0; pos < data.size(); pos += blockSize) {
+    const std::string chunk = data.substr(pos, blockSize);
+    z_stream z{};
+    if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+      throw std::runtime_error("deflateInit2 failed");
+    const std::size_t historyStart = pos > 32768 ? pos - 32768 : 0;
+    if (pos > 0)
+      deflateSetDictionary(&z, reinterpret_cast<const Bytef *>(data.data() + historyStart),
+                           uInt(pos - historyStart));
+    std::string out(deflateBound(&z, uLong(chunk.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(chunk.data()));
+    z.avail_in = uInt(chunk.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    const int result = deflate(&z, Z_FINISH);
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    if (result != Z_STREAM_END)
+      throw std::runtime_error("deflate failed");
+    blocks.push_back({"CK" + out, std::uint16_t(chunk.size()), {}, {}});
+  }
+  return blocks;
+}
+
+std::string assembleCabinet(const std::vector<Folder> &folders, const std::vector<FileAt> &files) {
+  std::string entries;
+  for (const FileAt &file : files) {
+    putU32(entries, file.size);
+    putU32(entries, file.offset);
+    putU16(entries, file.folder);
+    putU16(entries, (41 << 9) | (3 << 5) | 4);
+    putU16(entries, 0);
+    putU16(entries, 0x20);
+    entries += file.name + '\0';
+  }
+  const std::uint32_t filesOffset = std::uint32_t(kHeaderSize + kFolderEntrySize * folders.size());
+  std::uint32_t dataOffset = filesOffset + std::uint32_t(entries.size());
+  std::string folderEntries, data;
+  for (const Folder &folder : folders) {
+    putU32(folderEntries, dataOffset + std::uint32_t(data.size()));
+    putU16(folderEntries, std::uint16_t(folder.blocks.size()));
+    putU16(folderEntries, folder.compression);
+    for (const Block &block : folder.blocks) {
+      const auto compressed = block.compressed.value_or(std::uint16_t(block.bytes.size()));
+      const auto *bytes = reinterpret_cast<const unsigned char *>(block.bytes.data());
+      putU32(data, block.checksum.value_or(
+                       dataBlockChecksum(bytes, std::uint16_t(block.bytes.size()), block.uncompressed)));
+      putU16(data, compressed);
+      putU16(data, block.uncompressed);
+      data += block.bytes;
+    }
+  }
+  std::string cab;
+  putU32(cab, kSignature);
+  putU32(cab, 0);
+  putU32(cab, dataOffset + std::uint32_t(data.size()));
+  putU32(cab, 0);
+  putU32(cab, filesOffset);
+  putU32(cab, 0);
+  cab.push_back(3);
+  cab.push_back(1);
+  putU16(cab, std::uint16_t(folders.size()));
+  putU16(cab, std::uint16_t(files.size()));
+  putU16(cab, 0);
+  putU16(cab, 0);
+  putU16(cab, 0);
+  return cab + folderEntries + entries + data;
 }
 
 } // namespace cabfixtures

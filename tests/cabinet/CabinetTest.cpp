@@ -16,10 +16,12 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using testsupport::readFile;
@@ -480,6 +482,144 @@ TEST(CabinetTest, FilesListedOutOfFolderOrderComeBackExact) {
   reader.Extract((dir / "swapped.cab").string(), (dir / "out").string());
   EXPECT_EQ(order, (std::vector<std::string>{"c.bin", "b.txt", "a.txt"}));
   expectExtracted(dir / "out", files);
+}
+
+// MSZIP blocks damaged in ways no writer makes: each is refused with a cabinet error that names
+// the entry and the reason, leaves neither the entry nor a temporary behind, and a block stored
+// without checksum (0) is read as whole.
+TEST(CabinetTest, DamagedMsZipBlocksFailNamingTheEntryAndTheReason) {
+  using cabfixtures::Block;
+  using cabfixtures::FileAt;
+  const std::string a = textBytes(50'000, 11), b = randomBytes(30'000, 12);
+  const std::vector<Block> good = cabfixtures::msZipBlocks(a + b);
+  ASSERT_EQ(good.size(), 3u);
+  const std::vector<FileAt> files = {{"a.txt", 0, 0, 50'000}, {"b.bin", 0, 50'000, 30'000}};
+
+  struct Case {
+    const char *what;
+    std::function<void(std::vector<Block> &, std::vector<FileAt> &)> damage;
+    const char *failingEntry; // nullptr: the cabinet extracts
+    const char *reason;
+  };
+  const std::vector<Case> cases = {
+      {"no checksums",
+       [](auto &blocks, auto &) {
+         for (Block &block : blocks)
+           block.checksum = 0;
+       },
+       nullptr, ""},
+      {"wrong checksum", [](auto &blocks, auto &) { blocks[1].checksum = 1; }, "a.txt", "checksum"},
+      {"no CK", [](auto &blocks, auto &) { blocks[2].bytes[1] = 'X'; }, "b.bin", "MSZIP signature"},
+      {"more output than the header says", [](auto &blocks, auto &) { --blocks[2].uncompressed; }, "b.bin",
+       "cannot be decoded"},
+      {"less output than the header says", [](auto &blocks, auto &) { ++blocks[2].uncompressed; }, "b.bin",
+       "cannot be decoded"},
+      {"a block of nothing", [](auto &blocks, auto &) { blocks[2].uncompressed = 0; }, "b.bin",
+       "cannot be decoded"},
+      {"compressed size past the limit",
+       [](auto &blocks, auto &) {
+         blocks[2].compressed = 40'000;
+         blocks[2].checksum = 0;
+       },
+       "b.bin", "cannot be decoded"},
+      {"compressed size of one byte",
+       [](auto &blocks, auto &) {
+         blocks[0].compressed = 1;
+         blocks[0].checksum = 0;
+       },
+       "a.txt", "cannot be decoded"},
+      {"a block that inflates past 32 KB",
+       [](auto &blocks, auto &entries) {
+         blocks = cabfixtures::msZipBlocks(textBytes(40'000, 13), 40'000);
+         blocks[0].uncompressed = 32'768;
+         entries = {{"a.txt", 0, 0, 30'000}};
+       },
+       "a.txt", "cannot be decoded"},
+      {"a block cut short",
+       [](auto &blocks, auto &) {
+         blocks[2].compressed = std::uint16_t(blocks[2].bytes.size() + 100);
+         blocks[2].checksum = 0;
+       },
+       "b.bin", "ends early"},
+      {"a file past the last block",
+       [](auto &, auto &entries) {
+         entries.push_back({"c.txt", 0, 80'000, 10'000});
+       },
+       "c.txt", "past the end"},
+      {"an empty file past any block the folder could hold",
+       [](auto &, auto &entries) {
+         entries.push_back({"d.txt", 0, 3 * 32'768 + 1, 0});
+       },
+       "d.txt", "past the end"},
+  };
+  for (const Case &c : cases) {
+    TempDir work;
+    std::vector<Block> blocks = good;
+    std::vector<FileAt> entries = files;
+    c.damage(blocks, entries);
+    writeFile(work / "in.cab", cabfixtures::assembleCabinet({{blocks}}, entries));
+    TSTCabReader reader;
+    std::string message;
+    int code = -1;
+    try {
+      reader.Extract((work / "in.cab").string(), (work / "out").string());
+    } catch (const ESTCabinet &e) {
+      code = e.ErrorCode();
+      message = e.what();
+    }
+    for (const fs::path &file : filesBelow(work / "out"))
+      EXPECT_NE(file.filename().string().front(), '.') << c.what << ": temporary left behind";
+    if (!c.failingEntry) {
+      EXPECT_EQ(code, -1) << c.what << ": " << message;
+      expectExtracted(work / "out", {{"a.txt", a}, {"b.bin", b}});
+      EXPECT_TRUE(cabextractAccepts(work / "in.cab")) << c.what;
+      continue;
+    }
+    EXPECT_EQ(code, ESTCabinet::FDIERROR_CORRUPT_CABINET) << c.what << ": " << message;
+    EXPECT_NE(message.find(std::string("\"") + c.failingEntry + "\""), std::string::npos)
+        << c.what << ": " << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
+    EXPECT_FALSE(fs::exists(work / "out" / c.failingEntry)) << c.what;
+  }
+}
+
+// Current resident memory of this process, in bytes.
+static std::size_t residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * std::size_t(sysconf(_SC_PAGESIZE));
+}
+
+// A cabinet may hold thousands of MSZIP folders, its entries in any order: one folder's decoder
+// at a time is kept, so memory stays flat, and files that alternate between folders come back exact.
+TEST(CabinetTest, ManyMsZipFoldersAreDecodedOneAtATime) {
+  TempDir dir;
+  std::vector<cabfixtures::Folder> folders;
+  std::vector<cabfixtures::FileAt> entries;
+  std::vector<SourceFile> expected;
+  const int count = 1500;
+  for (int i = 0; i < count; ++i) {
+    const std::string first = textBytes(300, unsigned(i)), second = textBytes(200, unsigned(i + count));
+    folders.push_back({cabfixtures::msZipBlocks(first + second)});
+    entries.push_back({"f" + std::to_string(i) + "a", std::uint16_t(i), 0, 300});
+    expected.push_back({"f" + std::to_string(i) + "a", first});
+    expected.push_back({"f" + std::to_string(i) + "b", second});
+  }
+  // The second file of every folder after all the first ones: each folder is decoded twice.
+  for (int i = 0; i < count; ++i)
+    entries.push_back({"f" + std::to_string(i) + "b", std::uint16_t(i), 300, 200});
+  writeFile(dir / "folders.cab", cabfixtures::assembleCabinet(folders, entries));
+  ASSERT_TRUE(cabextractAccepts(dir / "folders.cab"));
+
+  TSTCabReader reader;
+  const std::size_t before = residentBytes();
+  std::size_t most = before;
+  reader.OnCloseFile = [&](const std::string &, std::uint16_t, std::uint16_t, std::uint16_t, bool &,
+                           const std::string &, bool &) { most = std::max(most, residentBytes()); };
+  reader.Extract((dir / "folders.cab").string(), (dir / "out").string());
+  expectExtracted(dir / "out", expected);
+  EXPECT_LT(most - before, std::size_t(256) << 20) << "memory grows with the number of folders";
 }
 
 TEST(CabinetTest, DamagedAndForeignFilesFailCleanly) {
