@@ -44,10 +44,24 @@ Extraction extract(const std::string &cabinet, const fs::path &folder) {
   // entry that fails after a complete one of the same name leaves the complete one's file).
   std::map<std::string, std::int64_t> announced;
   std::int64_t pending = -1;
-  reader.OnCopyFile = [&](const std::string &, std::int64_t size, std::uint16_t, std::uint16_t, std::uint16_t,
-                          int, std::string &, bool &) { pending = size; };
+  // The bytes OnFileData showed for the entry at hand, taken for its destination likewise.
+  std::map<std::string, std::string> shown;
+  std::string pendingBytes, pendingName;
+  reader.OnCopyFile = [&](const std::string &name, std::int64_t size, std::uint16_t, std::uint16_t,
+                          std::uint16_t, int, std::string &, bool &) {
+    pending = size;
+    pendingName = name;
+    pendingBytes.clear();
+  };
+  reader.OnFileData = [&](const std::string &name, const unsigned char *data, std::size_t size) {
+    FUZZ_EXPECT(name == pendingName, "OnFileData names " + name + " while " + pendingName + " is extracted");
+    pendingBytes.append(reinterpret_cast<const char *>(data), size);
+  };
   reader.OnCloseFile = [&](const std::string &, std::uint16_t, std::uint16_t, std::uint16_t, bool &,
-                           const std::string &destination, bool &) { announced[destination] = pending; };
+                           const std::string &destination, bool &) {
+    announced[destination] = pending;
+    shown[destination] = pendingBytes;
+  };
   try {
     reader.Extract(cabinet, folder.string());
     result.ok = true;
@@ -81,6 +95,8 @@ Extraction extract(const std::string &cabinet, const fs::path &folder) {
     FUZZ_EXPECT(!ec && announced.count(path) && size == announced[path],
                 "extracted " + path + " has " + std::to_string(size) + " bytes for an entry of " +
                     std::to_string(announced[path]));
+    FUZZ_EXPECT(ReadWholeFile(path) == shown[path],
+                "OnFileData showed other bytes than were written to " + path);
     result.sizes[path] = size;
   }
   return result;
