@@ -118,6 +118,8 @@ MszipFolder::Status MszipFolder::Extract(std::uint64_t offset, std::uint64_t len
   const std::uint64_t bound = std::uint64_t(folder_.blockCount) * kMaxBlockData;
   if (offset > bound || length > bound - offset)
     return Status::PastEnd;
+  if (length == 0)
+    return Status::Ok; // nothing to decode: the folder stays where it is for the next file
   if (offset < outputDone_ - block_.size())
     restart(); // the file begins before the block at hand
   const Status status = copyRange(offset, length, sink);

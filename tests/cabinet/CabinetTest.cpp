@@ -583,6 +583,35 @@ TEST(CabinetTest, DamagedMsZipBlocksFailNamingTheEntryAndTheReason) {
   }
 }
 
+// An empty entry decodes nothing, wherever it says it begins: the folder is not decoded again
+// from its start for it. Shown by damaging the first block on disk once it has been decoded: an
+// empty entry at offset 0 between two files that follow each other must not read it again.
+TEST(CabinetTest, AnEmptyEntryDoesNotStartTheFolderAgain) {
+  TempDir dir;
+  const std::string a = textBytes(40'000, 21), b = textBytes(30'000, 22);
+  const std::vector<cabfixtures::Block> blocks = cabfixtures::msZipBlocks(a + b);
+  std::string cabinet = cabfixtures::assembleCabinet(
+      {{blocks}}, {{"a.txt", 0, 0, 40'000}, {"empty.txt", 0, 0, 0}, {"b.txt", 0, 40'000, 30'000}});
+  writeFile(dir / "in.cab", cabinet);
+  const std::size_t firstBlockData =
+      cabformat::getU32(reinterpret_cast<const unsigned char *>(cabinet.data()) + cabformat::kHeaderSize) +
+      cabformat::kDataHeaderSize;
+  ASSERT_EQ(cabinet.substr(firstBlockData, 2), "CK");
+
+  TSTCabReader reader;
+  reader.OnCopyFile = [&](const std::string &name, std::int64_t, std::uint16_t, std::uint16_t, std::uint16_t,
+                          int, std::string &, bool &) {
+    if (name != "empty.txt")
+      return;
+    cabinet[firstBlockData + 100] = char(cabinet[firstBlockData + 100] ^ 0x55);
+    std::fstream file((dir / "in.cab").string(), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(std::streamoff(firstBlockData + 100));
+    file.put(cabinet[firstBlockData + 100]);
+  };
+  reader.Extract((dir / "in.cab").string(), (dir / "out").string());
+  expectExtracted(dir / "out", {{"a.txt", a}, {"empty.txt", ""}, {"b.txt", b}});
+}
+
 // Current resident memory of this process, in bytes.
 static std::size_t residentBytes() {
   std::ifstream statm("/proc/self/statm");
