@@ -1,5 +1,6 @@
 #include "FuzzChecks.h"
 
+#include "cabinet/CabFormat.h"
 #include "cabinet/ESTCabinet.h"
 #include "cabinet/TSTCabReader.h"
 #include "cabinet/TSTCabWriter.h"
@@ -7,6 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <mspack.h>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 
@@ -33,6 +36,7 @@ struct Extraction {
   std::string error;
   std::vector<std::string> names, paths;
   std::map<std::string, std::int64_t> sizes; // by destination, the last entry written there
+  std::vector<std::string> written;          // each extracted entry's bytes, in order
 };
 
 // Extracts cabinet into folder and checks what any extraction must leave: only the files it
@@ -61,6 +65,7 @@ Extraction extract(const std::string &cabinet, const fs::path &folder) {
                            const std::string &destination, bool &) {
     announced[destination] = pending;
     shown[destination] = pendingBytes;
+    result.written.push_back(pendingBytes);
   };
   try {
     reader.Extract(cabinet, folder.string());
@@ -108,6 +113,67 @@ mode_t modeOf(const std::string &path) {
   return info.st_mode & 0777;
 }
 
+// Whether input is a single cabinet (no neighbours) whose MSZIP folders hold only full blocks
+// before their last: libmspack starts each block's window at its own position 0, so only then
+// do its MSZIP bytes and those of the zlib decoder (the true last 32 KB as history) agree.
+bool singleWithFullMsZipBlocks(std::string_view input) {
+  using namespace cabformat;
+  if (input.size() < kHeaderSize)
+    return false;
+  const auto *bytes = reinterpret_cast<const unsigned char *>(input.data());
+  const std::uint16_t flags = getU16(bytes + 30);
+  if (flags & (kFlagPrevCabinet | kFlagNextCabinet))
+    return false;
+  std::size_t offset = kHeaderSize;
+  std::uint8_t folderReserve = 0, dataReserve = 0;
+  if (flags & kFlagReservePresent) {
+    if (input.size() < offset + 4)
+      return false;
+    folderReserve = bytes[offset + 2];
+    dataReserve = bytes[offset + 3];
+    offset += 4 + getU16(bytes + offset);
+  }
+  const std::uint16_t folders = getU16(bytes + 26);
+  for (std::uint16_t i = 0; i < folders; ++i, offset += kFolderEntrySize + folderReserve) {
+    if (input.size() < offset + kFolderEntrySize)
+      return false;
+    if ((getU16(bytes + offset + 6) & 0x0F) != kCompressMsZip)
+      continue;
+    std::size_t block = getU32(bytes + offset);
+    const std::uint16_t count = getU16(bytes + offset + 4);
+    for (std::uint16_t b = 0; b + 1 < count; ++b) {
+      if (input.size() < block + kDataHeaderSize || getU16(bytes + block + 6) != kMaxBlockData)
+        return false;
+      block += kDataHeaderSize + dataReserve + getU16(bytes + block + 4);
+    }
+  }
+  return true;
+}
+
+// Each entry's bytes as libmspack extracts them, in its order; nothing when any entry fails.
+std::optional<std::vector<std::string>> libraryExtraction(const std::string &cabinet,
+                                                          const fs::path &folder) {
+  mscab_decompressor *cabd = mspack_create_cab_decompressor(nullptr);
+  if (!cabd)
+    return std::nullopt;
+  std::optional<std::vector<std::string>> result;
+  if (mscabd_cabinet *opened = cabd->open(cabd, cabinet.c_str())) {
+    result.emplace();
+    fs::create_directories(folder);
+    int index = 0;
+    for (mscabd_file *file = opened->files; file && result; file = file->next) {
+      const std::string out = (folder / std::to_string(index++)).string();
+      if (cabd->extract(cabd, file, out.c_str()) != MSPACK_ERR_OK)
+        result.reset();
+      else
+        result->push_back(ReadWholeFile(out));
+    }
+    cabd->close(cabd, opened);
+  }
+  mspack_destroy_cab_decompressor(cabd);
+  return result;
+}
+
 } // namespace
 
 void CheckCabinet(std::string_view input) {
@@ -128,6 +194,15 @@ void CheckCabinet(std::string_view input) {
                 "extraction left " + entry.path().string() + " beside the destination");
   if (!first.ok || first.names.empty())
     return;
+
+  // Where both decoders can read the cabinet, they read the same bytes (the reader decodes a
+  // single cabinet's MSZIP folders with zlib, everything else with libmspack).
+  if (singleWithFullMsZipBlocks(input))
+    if (const auto library = libraryExtraction(cabinet, work / "library"))
+      if (library->size() == first.written.size())
+        for (std::size_t i = 0; i < library->size(); ++i)
+          FUZZ_EXPECT((*library)[i] == first.written[i],
+                      "libmspack reads other bytes for " + first.names[i] + " than the reader wrote");
 
   // What was extracted packs into a new cabinet that extracts to the same files.
   const std::string repacked = (work / "repacked.cab").string();
