@@ -113,9 +113,9 @@ mode_t modeOf(const std::string &path) {
   return info.st_mode & 0777;
 }
 
-// Whether input is a single cabinet (no neighbours) whose MSZIP folders hold only full blocks
-// before their last: libmspack starts each block's window at its own position 0, so only then
-// do its MSZIP bytes and those of the zlib decoder (the true last 32 KB as history) agree.
+// Whether input is a single cabinet (no neighbours) of MSZIP and stored folders, whose MSZIP
+// folders hold only full blocks before their last: libmspack starts each block's window at its own position
+// 0, so only then do its MSZIP bytes and those of the zlib decoder (the true last 32 KB as history) agree.
 bool singleWithFullMsZipBlocks(std::string_view input) {
   using namespace cabformat;
   if (input.size() < kHeaderSize)
@@ -137,8 +137,13 @@ bool singleWithFullMsZipBlocks(std::string_view input) {
   for (std::uint16_t i = 0; i < folders; ++i, offset += kFolderEntrySize + folderReserve) {
     if (input.size() < offset + kFolderEntrySize)
       return false;
-    if ((getU16(bytes + offset + 6) & 0x0F) != kCompressMsZip)
+    // Only MSZIP and stored folders: both extractions would decode the others with libmspack
+    // alike, and on damaged Quantum data two libmspack runs were seen to give different bytes.
+    const unsigned method = getU16(bytes + offset + 6) & 0x0F;
+    if (method == kCompressNone)
       continue;
+    if (method != kCompressMsZip)
+      return false;
     std::size_t block = getU32(bytes + offset);
     const std::uint16_t count = getU16(bytes + offset + 4);
     for (std::uint16_t b = 0; b + 1 < count; ++b) {
