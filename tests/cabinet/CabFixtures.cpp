@@ -57,6 +57,26 @@ std::string lzxFrame(const std::string &frame, bool first) {
   return out;
 }
 
+// The fixed header of a single cabinet (version 1.3, no reserve, no neighbours).
+std::string cabinetHeader(std::uint32_t cabinetSize, std::uint32_t filesOffset, std::uint16_t folders,
+                          std::uint16_t files) {
+  std::string cab;
+  putU32(cab, kSignature);
+  putU32(cab, 0);
+  putU32(cab, cabinetSize);
+  putU32(cab, 0);
+  putU32(cab, filesOffset);
+  putU32(cab, 0);
+  cab.push_back(3);
+  cab.push_back(1);
+  putU16(cab, folders);
+  putU16(cab, files);
+  putU16(cab, 0); // flags
+  putU16(cab, 0); // set id
+  putU16(cab, 0); // index in the set
+  return cab;
+}
+
 } // namespace
 
 std::string buildCabinet(const std::vector<Entry> &entries, Method method) {
@@ -94,20 +114,8 @@ std::string buildCabinet(const std::vector<Entry> &entries, Method method) {
   }
   const std::uint32_t filesOffset = kHeaderSize + kFolderEntrySize;
   const std::uint32_t dataOffset = filesOffset + std::uint32_t(files.size());
-  std::string cab;
-  putU32(cab, kSignature);
-  putU32(cab, 0);
-  putU32(cab, dataOffset + std::uint32_t(data.size()));
-  putU32(cab, 0);
-  putU32(cab, filesOffset);
-  putU32(cab, 0);
-  cab.push_back(3);
-  cab.push_back(1);
-  putU16(cab, 1);
-  putU16(cab, std::uint16_t(entries.size()));
-  putU16(cab, 0);
-  putU16(cab, 0);
-  putU16(cab, 0);
+  std::string cab =
+      cabinetHeader(dataOffset + std::uint32_t(data.size()), filesOffset, 1, std::uint16_t(entries.size()));
   putU32(cab, dataOffset);
   putU16(cab, std::uint16_t(blocks.size()));
   putU16(cab, method == Method::Stored ? kCompressNone : std::uint16_t((15 << 8) | kCompressLzx));
@@ -168,20 +176,8 @@ std::string assembleCabinet(const std::vector<Folder> &folders, const std::vecto
       data += block.bytes;
     }
   }
-  std::string cab;
-  putU32(cab, kSignature);
-  putU32(cab, 0);
-  putU32(cab, dataOffset + std::uint32_t(data.size()));
-  putU32(cab, 0);
-  putU32(cab, filesOffset);
-  putU32(cab, 0);
-  cab.push_back(3);
-  cab.push_back(1);
-  putU16(cab, std::uint16_t(folders.size()));
-  putU16(cab, std::uint16_t(files.size()));
-  putU16(cab, 0);
-  putU16(cab, 0);
-  putU16(cab, 0);
+  std::string cab = cabinetHeader(dataOffset + std::uint32_t(data.size()), filesOffset,
+                                  std::uint16_t(folders.size()), std::uint16_t(files.size()));
   return cab + folderEntries + entries + data;
 }
 
