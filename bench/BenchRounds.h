@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -22,6 +23,20 @@ using Benchmark = std::pair<const char *, void (*)(benchmark::State &)>;
 inline std::map<std::string, std::vector<double>> &Seconds() {
   static std::map<std::string, std::vector<double>> results;
   return results;
+}
+
+// Times work() once per iteration under name; before() runs untimed ahead of each.
+template <typename Work, typename Before>
+void TimeIterations(benchmark::State &state, const char *name, Work work, Before before) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    before();
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    Seconds()[name].push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
 }
 
 inline double Median(std::vector<double> values) {

@@ -18,7 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -127,17 +126,10 @@ const std::string rowsFile() {
 template <typename Work>
 void timed(benchmark::State &state, const char *name, Work work, bool before = false) {
   admin();
-  for (auto _ : state) {
-    if (before) {
-      state.PauseTiming();
+  benchrounds::TimeIterations(state, name, work, [=] {
+    if (before)
       emptyTable();
-      state.ResumeTiming();
-    }
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    benchrounds::Seconds()[name].push_back(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
+  });
   if (before)
     checkLoaded();
   state.counters["rows/s"] =

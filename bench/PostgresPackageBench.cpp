@@ -19,7 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -142,17 +141,10 @@ std::unique_ptr<TqvDBResController> controller() {
 
 template <typename Work> void timed(benchmark::State &state, const char *name, Work work, bool load = false) {
   admin();
-  for (auto _ : state) {
-    if (load) {
-      state.PauseTiming();
+  benchrounds::TimeIterations(state, name, work, [=] {
+    if (load)
       emptyTable();
-      state.ResumeTiming();
-    }
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    benchrounds::Seconds()[name].push_back(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
+  });
   if (load)
     checkLoaded();
   state.counters["rows/s"] =

@@ -27,7 +27,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -267,20 +266,6 @@ void prepareTables() {
   done = true;
 }
 
-// Times work() once per iteration; before() runs untimed ahead of each.
-template <typename Work, typename Before>
-void timed(benchmark::State &state, const char *name, Work work, Before before) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    before();
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    benchrounds::Seconds()[name].push_back(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-}
-
 void nothing() {}
 
 void checkImported(const fs::path &file) {
@@ -292,7 +277,7 @@ void checkImported(const fs::path &file) {
 void BM_PackageImport(benchmark::State &state) {
   prepareRows();
   const fs::path file = work("imported.db");
-  timed(
+  benchrounds::TimeIterations(
       state, "package import",
       [&] {
         if (controller(file)->ImportData(work("bench.qdf").string(), nullptr, true) != 1)
@@ -307,7 +292,7 @@ void BM_PackageImport(benchmark::State &state) {
 void BM_ShellImportCSV(benchmark::State &state) {
   prepareRows();
   const fs::path file = work("shell-imported.db");
-  timed(
+  benchrounds::TimeIterations(
       state, "sqlite3 .import",
       [&] { shell("sqlite3 " + quoted(file) + " < " + quoted(work("import.sql"))); },
       [&] { emptyBenchTable(file); });
@@ -321,7 +306,7 @@ void BM_ReadStructure(benchmark::State &state) {
   builder.SetConnectionString(connectionString(work("structure.db")));
   builder.Connect();
   std::size_t rows = 0;
-  timed(
+  benchrounds::TimeIterations(
       state, "structure read",
       [&] {
         TqvCatalogSnapshot snapshot(builder);
@@ -346,7 +331,7 @@ void BM_ReadStructure(benchmark::State &state) {
 
 void BM_ShellSchema(benchmark::State &state) {
   prepareTables();
-  timed(
+  benchrounds::TimeIterations(
       state, "sqlite3 .schema",
       [] { shell("sqlite3 " + quoted(work("structure.db")) + " .schema > /dev/null"); }, nothing);
 }
@@ -354,14 +339,14 @@ void BM_ShellSchema(benchmark::State &state) {
 void BM_Build(benchmark::State &state) {
   prepareTables();
   const fs::path file = work("built.db");
-  timed(
+  benchrounds::TimeIterations(
       state, "build", [&] { shell(buildCommand(file, work("build-again.sql"))); }, [&] { fs::remove(file); });
 }
 
 void BM_ShellBuildScript(benchmark::State &state) {
   prepareTables();
   const fs::path file = work("shell-built.db");
-  timed(
+  benchrounds::TimeIterations(
       state, "sqlite3 < build script",
       [&] { shell("sqlite3 -bail " + quoted(file) + " < " + quoted(work("build.sql"))); },
       [&] { fs::remove(file); });
@@ -370,7 +355,7 @@ void BM_ShellBuildScript(benchmark::State &state) {
 void BM_ShellBuildScriptOneTransaction(benchmark::State &state) {
   prepareTables();
   const fs::path file = work("shell-built-once.db");
-  timed(
+  benchrounds::TimeIterations(
       state, "sqlite3 < script, 1 transaction",
       [&] { shell("sqlite3 -bail " + quoted(file) + " < " + quoted(work("build-one-transaction.sql"))); },
       [&] { fs::remove(file); });

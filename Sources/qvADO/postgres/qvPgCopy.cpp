@@ -33,6 +33,24 @@ std::size_t findUnquoted(const std::string &text, char c, std::size_t from) {
   return std::string::npos;
 }
 
+// Ends a COPY statement whose data is done: every result is read so the session is ready again,
+// the query timeout is back on, and the first error among them is raised.
+void endStatement(Session &session) {
+  std::exception_ptr error;
+  while (pg_result *next = PQgetResult(session.Handle())) {
+    Result result(next);
+    if (!error)
+      try {
+        session.Check(std::move(result));
+      } catch (...) {
+        error = std::current_exception();
+      }
+  }
+  session.ResumeQueryTimeout();
+  if (error)
+    std::rethrow_exception(error);
+}
+
 } // namespace
 
 // Sends the blocks of a COPY on a thread of its own: libpq's send waits until the kernel takes
@@ -228,20 +246,7 @@ void CopyIn::end() {
   active_ = false;
   if (PQputCopyEnd(session_.Handle(), nullptr) != 1)
     session_.Fail("Ending the rows");
-  // The COPY's outcome, then nothing: every result is read so the session is ready again.
-  std::exception_ptr error;
-  while (pg_result *next = PQgetResult(session_.Handle())) {
-    Result result(next);
-    if (!error)
-      try {
-        session_.Check(std::move(result));
-      } catch (...) {
-        error = std::current_exception();
-      }
-  }
-  session_.ResumeQueryTimeout();
-  if (error)
-    std::rethrow_exception(error);
+  endStatement(session_);
 }
 
 void CopyIn::Finish() {
@@ -330,19 +335,7 @@ CopyOut::~CopyOut() {
 
 void CopyOut::finish() {
   active_ = false;
-  std::exception_ptr error;
-  while (pg_result *next = PQgetResult(session_.Handle())) {
-    Result result(next);
-    if (!error)
-      try {
-        session_.Check(std::move(result));
-      } catch (...) {
-        error = std::current_exception();
-      }
-  }
-  session_.ResumeQueryTimeout();
-  if (error)
-    std::rethrow_exception(error);
+  endStatement(session_);
 }
 
 bool CopyOut::Fetch(std::vector<TqvVariant> &row) {
